@@ -94,11 +94,12 @@ int CTelegramMake::MessageMake(const TelegramItems& items, char* buffer,
   }
   const std::size_t total = sum + 1;
   if (buffer == nullptr || total > capacity || total > 9999) {
-    VST_LOG(2, "CTelegramMake::MessageMake", "TELEGRAM TOO LONG (%zu)", total);
+    VST_LOG(2, "CTelegramMake::MessageMake", "TELEGRAM TOO LONG (%d)",
+            static_cast<int>(std::min<std::size_t>(total, 99999)));
     return kErrNotBuilt;
   }
   char length[8];
-  std::snprintf(length, sizeof length, "%04zu", total);
+  std::snprintf(length, sizeof length, "%04d", static_cast<int>(total));
   std::size_t pos = 0;
   for (const auto& item : items) {
     if (item.field == field::kBcc) break;

@@ -107,7 +107,7 @@ int CVSTUtil::BmpToEncSign(const CMasterKeys& masterKeys, const char* workingKey
   std::fclose(f);
   constexpr std::size_t kNeeded = kBmpPixelOffset + 64 * kBmpRowBytes;
   if (read < kNeeded) {
-    VST_LOG(2, kMethod, "BITMAP TOO SHORT (%zu)", read);
+    VST_LOG(2, kMethod, "BITMAP TOO SHORT (%d)", static_cast<int>(read));
     return kErrBitmapOpen;
   }
   unsigned char pad[kPadImageSize];
