@@ -129,8 +129,10 @@ int CTelegramMake::MessageRcvParser(const char* frame, std::size_t length,
     return kErrNoLayout;
   }
   const CByteString code = UpToZero(frame + 5, 4);
-  VST_LOG(1, "CTelegramMake::MessageRcvParser", "START strCode(%s)", code.c_str());
   const int layout = FindLayout(code);
+  // Bytes that are no service code may be anything the peer sent, card data included.
+  VST_LOG(1, "CTelegramMake::MessageRcvParser", "START strCode(%s)",
+          layout >= 0 ? code.c_str() : "****");
   if (layout < 0) return kErrNoLayout;
 
   // Bytes after the frame's own length (a following chunk) are not the frame's.
