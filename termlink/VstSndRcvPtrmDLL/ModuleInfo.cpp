@@ -1,0 +1,7 @@
+#include "ModuleInfo.h"
+
+namespace vst {
+
+const char* ModuleName() { return kModuleName; }
+
+}  // namespace vst
