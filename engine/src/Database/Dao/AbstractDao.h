@@ -234,8 +234,8 @@ class AbstractDao {
       text = sql;
     }
     auto statement = database_->prepare(text);
-    int nextOther = 1;
-    int nextListed = static_cast<int>(kOthers) + 1;
+    [[maybe_unused]] int nextOther = 1;
+    [[maybe_unused]] int nextListed = static_cast<int>(kOthers) + 1;
     (
         [&](const auto& arg) {
           if constexpr (detail::IsList<std::decay_t<decltype(arg)>>::value) {
