@@ -40,10 +40,18 @@ void print(char level, std::string_view tag, std::string_view message) {
 
 }  // namespace
 
-void Log::d(std::string_view tag, std::string_view message) { print('D', tag, message); }
-void Log::i(std::string_view tag, std::string_view message) { print('I', tag, message); }
-void Log::w(std::string_view tag, std::string_view message) { print('W', tag, message); }
-void Log::e(std::string_view tag, std::string_view message) { print('E', tag, message); }
+void Log::d(std::string_view tag, std::string_view message) {
+  print('D', tag, message);
+}
+void Log::i(std::string_view tag, std::string_view message) {
+  print('I', tag, message);
+}
+void Log::w(std::string_view tag, std::string_view message) {
+  print('W', tag, message);
+}
+void Log::e(std::string_view tag, std::string_view message) {
+  print('E', tag, message);
+}
 
 void Log::logPrint(std::string_view text) {
   if (text.size() <= kPieceLength) {

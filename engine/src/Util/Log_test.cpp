@@ -26,7 +26,8 @@ TEST(Log, LevelLetterTagAndMessageWithNothingBetween) {
   Log::i("Tag", " spaced");
   Log::w("T", "");
   Log::e("Err", "x");
-  EXPECT_EQ(cap.lines, (std::vector<std::string>{"D:[Tag]message", "I:[Tag] spaced", "W:[T]", "E:[Err]x"}));
+  EXPECT_EQ(cap.lines,
+            (std::vector<std::string>{"D:[Tag]message", "I:[Tag] spaced", "W:[T]", "E:[Err]x"}));
 }
 
 TEST(Log, LongTextsArePrintedInPiecesOf900) {

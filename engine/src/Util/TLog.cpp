@@ -39,7 +39,8 @@ void TLog::w(std::string_view tag, std::string_view message) {
   if (traceSwitch) trace("WARN", tag, message);
 }
 
-void TLog::e(std::string_view tag, std::string_view message, std::optional<std::string_view> error) {
+void TLog::e(std::string_view tag, std::string_view message,
+             std::optional<std::string_view> error) {
   Log::e(tag, message);
   trace("ERR", tag, message);
   if (error) {
@@ -58,9 +59,13 @@ void TLog::enable(bool on) {
   traceSwitch = on;
 }
 
-void TLog::pingEnable(bool on) { Log::d("TLog", on ? "TLog Ping enable" : "TLog Ping disable"); }
+void TLog::pingEnable(bool on) {
+  Log::d("TLog", on ? "TLog Ping enable" : "TLog Ping disable");
+}
 
-bool TLog::enabled() { return traceSwitch; }
+bool TLog::enabled() {
+  return traceSwitch;
+}
 
 TLog::TraceSink TLog::setTraceSink(TraceSink sink) {
   TraceSink old = std::move(traceSink());

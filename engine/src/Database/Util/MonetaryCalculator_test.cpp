@@ -1,0 +1,185 @@
+#include "Database/Util/MonetaryCalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmo {
+namespace {
+
+// Sets the process-wide scale and mode for one test and restores them afterwards.
+class MoneyTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    MonetaryCalculator::decimalPlaces = savedPlaces_;
+    MonetaryCalculator::roundingMode = savedMode_;
+  }
+  static void use(int places, int mode) {
+    MonetaryCalculator::decimalPlaces = places;
+    MonetaryCalculator::roundingMode = mode;
+  }
+
+ private:
+  int savedPlaces_ = MonetaryCalculator::decimalPlaces;
+  int savedMode_ = MonetaryCalculator::roundingMode;
+};
+
+struct RoundCase {
+  std::string operand;
+  int places;
+  int mode;
+  std::string expected;  // "!" for "Rounding necessary"
+};
+
+TEST_F(MoneyTest, RoundsByEveryModeAtTheNamedScale) {
+  const std::vector<RoundCase> cases = {
+      // 2.5 and -2.5 in modes 0..7 at scale 0
+      {"2.5", 0, 0, "3"},
+      {"2.5", 0, 1, "2"},
+      {"2.5", 0, 2, "3"},
+      {"2.5", 0, 3, "2"},
+      {"2.5", 0, 4, "3"},
+      {"2.5", 0, 5, "2"},
+      {"2.5", 0, 6, "2"},
+      {"2.5", 0, 7, "!"},
+      {"-2.5", 0, 0, "-3"},
+      {"-2.5", 0, 1, "-2"},
+      {"-2.5", 0, 2, "-2"},
+      {"-2.5", 0, 3, "-3"},
+      {"-2.5", 0, 4, "-3"},
+      {"-2.5", 0, 5, "-2"},
+      {"-2.5", 0, 6, "-2"},
+      {"-2.5", 0, 7, "!"},
+      // half even looks at the parity of t, also below zero, and at the whole fraction
+      {"3.5", 0, 6, "4"},
+      {"-3.5", 0, 6, "-4"},
+      {"2.51", 0, 6, "3"},
+      {"2.51", 0, 5, "3"},
+      // the whole discarded fraction decides, not one digit
+      {"1.0001", 2, 0, "1.01"},
+      {"1.0001", 2, 2, "1.01"},
+      {"1.0001", 2, 1, "1"},
+      {"1.0001", 2, 3, "1"},
+      {"1.0001", 2, 4, "1"},
+      {"1.0001", 2, 5, "1"},
+      {"1.0001", 2, 6, "1"},
+      {"1.0001", 2, 7, "!"},
+      {"-1.0001", 2, 3, "-1.01"},
+      {"-1.0001", 2, 2, "-1"},
+      // an exact value passes every mode, 7 included
+      {"1.5", 2, 7, "1.5"},
+      {"10", 0, 7, "10"},
+      // an unknown mode cuts toward zero
+      {"2.9", 0, 8, "2"},
+      {"-2.9", 0, -1, "-2"},
+      {"12.345", 2, 4, "12.35"},
+      {"12.345", 0, 4, "12"},
+      {"0.5", 0, 4, "1"},
+      {"-0.5", 0, 4, "-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operand + " s=" + std::to_string(c.places) + " m=" + std::to_string(c.mode));
+    use(c.places, c.mode);
+    MonetaryCalculator calc(c.operand);
+    if (c.expected == "!") {
+      try {
+        calc.getValue();
+        ADD_FAILURE() << "no error";
+      } catch (const ArithmeticError& e) {
+        EXPECT_STREQ(e.what(), "Rounding necessary");
+      }
+      EXPECT_EQ(calc.toString(), Decimal::parse(c.operand).toString()) << "left unrounded";
+    } else {
+      EXPECT_EQ(calc.getValue(), std::stod(c.expected));
+      EXPECT_EQ(calc.toString(), c.expected);
+      EXPECT_EQ(calc.getValue(), std::stod(c.expected)) << "a second rounding changes nothing";
+    }
+  }
+}
+
+TEST_F(MoneyTest, DoublesCountWithTheDigitsOfTheirShortestText) {
+  use(2, Decimal::kHalfUp);
+  EXPECT_EQ(MonetaryCalculator::value(1.005), 1.01);  // the binary value is below 1.005
+  EXPECT_EQ(MonetaryCalculator::value(2.675), 2.68);
+  EXPECT_EQ(MonetaryCalculator(0.1).add(0.2).toString(), "0.3");
+  EXPECT_EQ(MonetaryCalculator(0.1 + 0.2).toString(), "0.30000000000000004");
+  EXPECT_EQ(MonetaryCalculator(1e21).toString(), "1000000000000000000000");
+  EXPECT_EQ(MonetaryCalculator(-0.0).toString(), "0");
+}
+
+TEST_F(MoneyTest, DivisionKeepsFiniteQuotientsAndCutsOthersAtTenDigits) {
+  use(2, Decimal::kHalfUp);
+  EXPECT_EQ(MonetaryCalculator(1).divide(2048).toString(), "0.00048828125");
+  EXPECT_EQ(MonetaryCalculator(1).divide(3).toString(), "0.3333333333");
+  EXPECT_EQ(MonetaryCalculator(-2).divide(3).toString(), "-0.6666666666");
+  MonetaryCalculator third(1);
+  EXPECT_EQ(third.divide(3).getValue(), 0.33);
+
+  // a zero divisor keeps the value; a null one is a format error
+  EXPECT_EQ(MonetaryCalculator("7.5").divide(0).toString(), "7.5");
+  EXPECT_EQ(MonetaryCalculator("7.5").divide(0.0).toString(), "7.5");
+  EXPECT_EQ(MonetaryCalculator("7.5").divide("-0.00").toString(), "7.5");
+  MonetaryCalculator calc("7.5");
+  EXPECT_THROW(calc.divide(std::nullopt), FormatError);
+  EXPECT_EQ(calc.toString(), "7.5");
+}
+
+TEST_F(MoneyTest, ChainsExactlyAndPrintsTheExactValue) {
+  use(0, Decimal::kHalfUp);
+  MonetaryCalculator ten(10);
+  EXPECT_EQ(ten.getValue(), 10);
+  EXPECT_EQ(ten.toString(), "10");
+  EXPECT_EQ(MonetaryCalculator("1.50").toString(), "1.5");
+  EXPECT_EQ(MonetaryCalculator("-.25").toString(), "-0.25");
+  EXPECT_EQ(MonetaryCalculator("1.5E3").toString(), "1500");
+  EXPECT_EQ(MonetaryCalculator("125e-5").toString(), "0.00125");
+  EXPECT_EQ(MonetaryCalculator("1000").multiply("0.1").subtract(1).add(std::nullopt).toString(),
+            "99");
+  EXPECT_EQ(MonetaryCalculator(std::optional<double>(2.5)).toString(), "2.5");
+
+  EXPECT_EQ(MonetaryCalculator::value(std::nullopt), 0);
+  EXPECT_EQ(MonetaryCalculator::value("0"), 0);
+  EXPECT_FALSE(MonetaryCalculator(0).isNotZero());
+  EXPECT_FALSE(MonetaryCalculator(0.0).isNotZero());
+  EXPECT_FALSE(MonetaryCalculator("-0").isNotZero());
+  EXPECT_TRUE(MonetaryCalculator("0.001").isNotZero());
+
+  // a change of the statics applies to calculators created earlier
+  MonetaryCalculator early("2.5");
+  use(0, Decimal::kHalfEven);
+  EXPECT_EQ(early.getValue(), 2);
+}
+
+TEST_F(MoneyTest, BadOperandsFailWithAFormatErrorAndLeaveTheValue) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  MonetaryCalculator calc("12.5");
+  for (const MoneyOperand& bad :
+       {MoneyOperand("abc"), MoneyOperand(""), MoneyOperand("1.2.3"), MoneyOperand(" 1"),
+        MoneyOperand("1e"), MoneyOperand("."), MoneyOperand("-"), MoneyOperand("Infinity"),
+        MoneyOperand("NaN"), MoneyOperand("1e99999999"), MoneyOperand(nan), MoneyOperand(inf),
+        MoneyOperand(-inf)}) {
+    EXPECT_THROW(calc.add(bad), FormatError);
+    EXPECT_THROW(calc.multiply(bad), FormatError);
+    EXPECT_THROW(calc.setValue(bad), FormatError);
+    EXPECT_THROW(calc.divide(bad), FormatError);
+  }
+  EXPECT_EQ(calc.toString(), "12.5");
+  EXPECT_THROW(MonetaryCalculator::value("12,5"), FormatError);
+}
+
+TEST(DecimalTest, ConvertsToTheNearestDoubleThroughItsText) {
+  EXPECT_EQ(Decimal::parse("0.1").toDouble(), 0.1);
+  EXPECT_EQ(Decimal::parse("1e-400").toDouble(), 0.0);
+  EXPECT_EQ(Decimal::parse("-1e400").toDouble(), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(Decimal::parse("9007199254740993").toDouble(), 9007199254740992.0);
+  EXPECT_THROW(Decimal(1).divide(Decimal()), ArithmeticError);
+  EXPECT_EQ(Decimal::parse("1234.5").round(-2, Decimal::kHalfUp).toString(), "1200");
+}
+
+}  // namespace
+}  // namespace pelmo

@@ -1,0 +1,114 @@
+#include "Util/KeyValueBox.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Util/AtomicFile.h"
+#include "Util/CommonUtil.h"
+#include "Util/Log.h"
+
+namespace pelmo {
+namespace {
+
+constexpr const char* kTag = "KeyValueBox";
+// A date-time is stored as {"dateTime": "yyyyMMddHHmmssSSS"}: JSON has no such type.
+constexpr const char* kDateTimeKey = "dateTime";
+
+nlohmann::json toJson(const KeyValueBox::Value& value) {
+  struct Visitor {
+    nlohmann::json operator()(const std::string& v) const { return v; }
+    nlohmann::json operator()(std::int64_t v) const { return v; }
+    nlohmann::json operator()(bool v) const { return v; }
+    nlohmann::json operator()(LocalDateTime v) const {
+      return {{kDateTimeKey, CommonUtil::convertDateForm1(v)}};
+    }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+KeyValueBox::Value fromJson(const nlohmann::json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer()) return j.get<std::int64_t>();
+  if (j.is_object() && j.size() == 1 && j.contains(kDateTimeKey) && j[kDateTimeKey].is_string()) {
+    const auto text = j[kDateTimeKey].get<std::string>();
+    if (text.size() == 17) return CommonUtil::convertStringToDate(text);
+  }
+  throw std::runtime_error("unsupported value " + j.dump());
+}
+
+}  // namespace
+
+KeyValueBox::KeyValueBox(std::filesystem::path folder, std::string name)
+    : path_(std::move(folder) / (name + ".json")), name_(std::move(name)) {
+  std::filesystem::create_directories(path_.parent_path());
+  load();
+}
+
+void KeyValueBox::load() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return;  // a new box
+  std::stringstream content;
+  content << in.rdbuf();
+  try {
+    const auto json = nlohmann::json::parse(content.str());
+    if (!json.is_object()) throw std::runtime_error("not an object");
+    std::map<std::string, Value> loaded;
+    for (const auto& [key, value] : json.items()) loaded.emplace(key, fromJson(value));
+    entries_ = std::move(loaded);
+  } catch (const std::exception& e) {
+    std::filesystem::path aside = path_;
+    aside += ".corrupt";
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    Log::e(kTag, "box \"" + name_ + "\" is unreadable (" + e.what() + "); moved to " +
+                     aside.string() + (ec ? " failed: " + ec.message() : "") + "; starting empty");
+  }
+}
+
+bool KeyValueBox::save() {
+  nlohmann::json json = nlohmann::json::object();
+  for (const auto& [key, value] : entries_) json[key] = toJson(value);
+  try {
+    AtomicFile::write(path_, json.dump(1));
+    return true;
+  } catch (const std::exception& e) {
+    Log::e(kTag, "box \"" + name_ + "\" was not saved: " + e.what());
+    return false;
+  }
+}
+
+template <typename T>
+std::optional<T> KeyValueBox::get(const std::string& key, const char* typeName) const {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  if (const T* value = std::get_if<T>(&it->second)) return *value;
+  throw TypeError("Stored value of \"" + key + "\" in box \"" + name_ + "\" is not " + typeName);
+}
+
+std::optional<std::string> KeyValueBox::getText(const std::string& key) const {
+  return get<std::string>(key, "a text");
+}
+std::optional<std::int64_t> KeyValueBox::getInteger(const std::string& key) const {
+  return get<std::int64_t>(key, "an integer");
+}
+std::optional<bool> KeyValueBox::getFlag(const std::string& key) const {
+  return get<bool>(key, "a flag");
+}
+std::optional<LocalDateTime> KeyValueBox::getDateTime(const std::string& key) const {
+  return get<LocalDateTime>(key, "a date-time");
+}
+
+bool KeyValueBox::put(const std::string& key, Value value) {
+  entries_[key] = std::move(value);
+  return save();
+}
+
+bool KeyValueBox::remove(const std::string& key) {
+  if (entries_.erase(key) == 0) return true;
+  return save();
+}
+
+}  // namespace pelmo

@@ -1,0 +1,20 @@
+// Process-wide values that device start-up and the store domain set and the rest of the
+// engine reads. Plain globals on purpose: the engine runs on one thread and takes no
+// locks (all reads and writes happen on the engine's event loop).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pelmo {
+
+// The employee in whose name the terminal works; none until start-up sets it.
+inline std::optional<std::string> currentEmployeeId;
+// This installation's store terminal id, from the preferences at start-up.
+inline std::string currentStoreTerminalId;
+// The server region of the start flags ("KZ" and "DEV_KZ" are the Kazakhstan regions).
+inline std::string serverRegion;
+// The platform's external storage folder; empty before device start-up.
+inline std::string storageFolder;
+
+}  // namespace pelmo
