@@ -17,6 +17,7 @@
 
 #include "Database/Entity/EntityFields.h"
 #include "Database/Sqlite/Statement.h"
+#include "Util/DateTimeConverter.h"
 
 namespace pelmo::dao {
 
@@ -53,9 +54,7 @@ inline void bindField(sqlite::Statement& s, int i, bool v) {
   s.bindInt64(i, v ? 1 : 0);
 }
 inline void bindField(sqlite::Statement& s, int i, const std::optional<entity::DateTime>& v) {
-  using std::chrono::duration_cast;
-  using std::chrono::milliseconds;
-  s.bindInt64(i, v ? duration_cast<milliseconds>(v->time_since_epoch()).count() : 0);
+  s.bindInt64(i, DateTimeConverter::encode(v));
 }
 
 // Context of one value being read, for the error message.

@@ -17,11 +17,12 @@
 #include <string_view>
 
 #include "Database/Schema/Column.h"
+#include "Util/Clock.h"
 
 namespace pelmo::entity {
 
-// A date-time column's value; stored as milliseconds since the epoch.
-using DateTime = std::chrono::system_clock::time_point;
+// A date-time column's value, a local date-time; stored as milliseconds since the epoch.
+using DateTime = LocalDateTime;
 
 template <schema::ColumnKind K>
 struct FieldTypeOf;
