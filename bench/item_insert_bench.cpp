@@ -70,18 +70,26 @@ int main(int argc, char** argv) {
     Item::forEachField(item, [&](const auto& field) {
       using T = std::decay_t<decltype(field)>;
       if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-        if (field) sqlite3_bind_text(stmt, i, field->c_str(), static_cast<int>(field->size()),
-                                     SQLITE_TRANSIENT);
-        else sqlite3_bind_null(stmt, i);
+        if (field)
+          sqlite3_bind_text(stmt, i, field->c_str(), static_cast<int>(field->size()),
+                            SQLITE_TRANSIENT);
+        else
+          sqlite3_bind_null(stmt, i);
       } else if constexpr (std::is_same_v<T, std::optional<double>>) {
-        if (field) sqlite3_bind_double(stmt, i, *field);
-        else sqlite3_bind_null(stmt, i);
+        if (field)
+          sqlite3_bind_double(stmt, i, *field);
+        else
+          sqlite3_bind_null(stmt, i);
       } else if constexpr (std::is_same_v<T, std::optional<bool>>) {
-        if (field) sqlite3_bind_int64(stmt, i, *field ? 1 : 0);
-        else sqlite3_bind_null(stmt, i);
+        if (field)
+          sqlite3_bind_int64(stmt, i, *field ? 1 : 0);
+        else
+          sqlite3_bind_null(stmt, i);
       } else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>) {
-        if (field) sqlite3_bind_int64(stmt, i, *field);
-        else sqlite3_bind_null(stmt, i);
+        if (field)
+          sqlite3_bind_int64(stmt, i, *field);
+        else
+          sqlite3_bind_null(stmt, i);
       }
       ++i;
     });
