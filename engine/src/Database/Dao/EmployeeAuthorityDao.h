@@ -1,0 +1,18 @@
+// Access object of `ST1_EMP_AUTH`: the shared writes it holds are insert, delete. The table's
+// queries are added here as the features that need them arrive.
+#pragma once
+
+#include <memory>
+
+#include "Database/Dao/AbstractDao.h"
+#include "Database/Entity/EmployeeAuthority.h"
+
+namespace pelmo::dao {
+
+class EmployeeAuthorityDao : public AbstractDao<entity::EmployeeAuthority> {
+ public:
+  EmployeeAuthorityDao(std::shared_ptr<sqlite::Connection> database, const ChangeListener* changes)
+      : AbstractDao(std::move(database), {.insert = true, .remove = true}, changes) {}
+};
+
+}  // namespace pelmo::dao

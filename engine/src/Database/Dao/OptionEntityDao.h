@@ -1,0 +1,18 @@
+// Access object of `IT1_OPT_ENTY`: the shared writes it holds are insert. The table's queries
+// are added here as the features that need them arrive.
+#pragma once
+
+#include <memory>
+
+#include "Database/Dao/AbstractDao.h"
+#include "Database/Entity/OptionEntity.h"
+
+namespace pelmo::dao {
+
+class OptionEntityDao : public AbstractDao<entity::OptionEntity> {
+ public:
+  OptionEntityDao(std::shared_ptr<sqlite::Connection> database, const ChangeListener* changes)
+      : AbstractDao(std::move(database), {.insert = true}, changes) {}
+};
+
+}  // namespace pelmo::dao

@@ -1,0 +1,19 @@
+// Access object of `ST1_STR_TRM`: the shared writes it holds are insert, update, delete. The
+// table's queries are added here as the features that need them arrive.
+#pragma once
+
+#include <memory>
+
+#include "Database/Dao/AbstractDao.h"
+#include "Database/Entity/StoreTerminal.h"
+
+namespace pelmo::dao {
+
+class StoreTerminalDao : public AbstractDao<entity::StoreTerminal> {
+ public:
+  StoreTerminalDao(std::shared_ptr<sqlite::Connection> database, const ChangeListener* changes)
+      : AbstractDao(std::move(database), {.insert = true, .update = true, .remove = true},
+                    changes) {}
+};
+
+}  // namespace pelmo::dao

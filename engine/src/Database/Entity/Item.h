@@ -1,0 +1,51 @@
+// Record of the table `IT1_ITM`: one field per column, in column order, as its column list
+// below describes it.
+#pragma once
+
+#include "Database/Entity/EntityFields.h"
+
+// clang-format off
+#define PELMO_COLUMNS_IT1_ITM(X)                          \
+  X(ITM_ID, itemId, Text)                                 \
+  X(ITM_GRP_ID, itemGroupId, Text)                        \
+  X(ITM_CD, itemCode, Text)                               \
+  X(ITM_NM, itemName, Text)                               \
+  X(OPR_TP_CD, operationTypeCode, Text)                   \
+  X(SLS_TP_CD, saleTypeCode, Text)                        \
+  X(PRICE_TP_CD, priceTypeCode, Text)                     \
+  X(COST, cost, Real)                                     \
+  X(SELL_PRICE, sellingPrice, Real)                       \
+  X(BARCD, barcode, Text)                                 \
+  X(APLY_TAX_0_YN, applyTax0Yn, Text)                     \
+  X(APLY_TAX_1_YN, applyTax1Yn, Text)                     \
+  X(APLY_TAX_2_YN, applyTax2Yn, Text)                     \
+  X(APLY_DC_YN, applyDiscountYn, Flag)                    \
+  X(HIDE_YN, hidingYn, Flag)                              \
+  X(INV_QTY, inventoryQuantity, Real)                     \
+  X(KTCHN_PRNTR_OUTPUT_YN, kitchenPrinterOutputYn, Flag)  \
+  X(OPT_USE_TP_CD, optionUseTypeCode, Text)               \
+  X(RECMND_ITM_YN, recommendedItemYn, Flag)               \
+  X(PACK_PSBL_YN, packingPossibleYn, Flag)                \
+  X(ONLINE_SLS_YN, onlineSaleYn, Flag)                    \
+  X(SOLD_OUT_YN, soldOutYn, Flag)                         \
+  X(IMG_URL, imageUrl, Text)                              \
+  X(LNK_CODE, linkCode, Text)                             \
+  X(SYNCD_YN, synchronizedYn, Flag)                       \
+  X(FRST_REGST_ID, firstRegistrantId, Text)               \
+  X(FRST_REG_DTTM, firstRegistrationDatetime, Text)       \
+  X(LAST_REVSR_ID, lastReviserId, Text)                   \
+  X(LAST_REV_DTTM, lastRevisionDatetime, Text)            \
+  X(STAT_CD, stateCode, Text)                             \
+  X(ITEM_UNIT, itemUnit, Text)                            \
+  X(MARGIN_PCNT, marginPercent, Real)                     \
+  X(INVENTORY_USE_YN, isUseInventory, Flag)               \
+  X(UNIT_CNT, unitCount, Real)
+// clang-format on
+
+namespace pelmo::entity {
+
+struct Item {
+  PELMO_ENTITY(IT1_ITM, PELMO_COLUMNS_IT1_ITM, "ITM_ID")
+};
+
+}  // namespace pelmo::entity

@@ -1,0 +1,34 @@
+#include "Database/PosDatabaseBuilder.h"
+
+#include "Database/MigrationPlan.h"
+#include "Database/PosDatabase.h"
+#include "Database/Schema/PosSchema.h"
+#include "Database/Sqlite/Connection.h"
+#include "Database/Sqlite/DatabaseOpener.h"
+
+namespace pelmo {
+
+PosDatabaseBuilder& PosDatabaseBuilder::addMigrations(
+    const std::vector<sqlite::Migration>& migrations) {
+  migrations_.insert(migrations_.end(), migrations.begin(), migrations.end());
+  return *this;
+}
+
+std::filesystem::path PosDatabaseBuilder::fullPath() const {
+  return sqlite::DatabaseOpener::databasePath(name_);
+}
+
+std::shared_ptr<PosDatabase> PosDatabaseBuilder::build() {
+  sqlite::OpenOptions options;
+  options.version = PosDatabase::kSchemaVersion;
+  options.configure = [](sqlite::Connection& c) { c.exec("PRAGMA foreign_keys = ON"); };
+  options.create = [](sqlite::Connection& c) {
+    for (const std::string& statement : schema::PosSchema::createStatements()) c.exec(statement);
+  };
+  options.upgrade = [migrations = migrations_](sqlite::Connection& c, int stored, int wanted) {
+    MigrationPlan::run(migrations, c, stored, wanted);
+  };
+  return std::make_shared<PosDatabase>(sqlite::DatabaseOpener::open(fullPath(), options));
+}
+
+}  // namespace pelmo
