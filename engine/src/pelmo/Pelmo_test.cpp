@@ -108,11 +108,13 @@ TEST_F(FacadeTest, AnImmediateAnswerStaysImmediateAndALaterOneIsPending) {
             R"({"common":{"resCode":200,"resMessage":"later"},"content":{"group":"all"}})");
 }
 
+// g++ 12 cannot keep a braced initializer list alive across co_await: params are named.
 asio::awaitable<Json> awaitBoth() {
-  Json now = co_await Pelmo::invoke("device.isPaused").get();
-  // g++ 12 cannot keep a braced initializer list alive across co_await: build it first.
+  Reply paused = Pelmo::invoke("device.isPaused");
+  Json now = co_await paused.get();
   const Json params = {{"a", 1}};
-  Json later = co_await Pelmo::invoke("settings.get", params).get();
+  Reply settings = Pelmo::invoke("settings.get", params);
+  Json later = co_await settings.get();
   Json both = Json::array();
   both.push_back(Pelmo::resMessage(now));
   both.push_back(Pelmo::result(later, "a"));

@@ -72,11 +72,14 @@ asio::awaitable<Json> Reply::wait(std::shared_ptr<State> state) {
     if (state->error) std::rethrow_exception(state->error);
     co_return state->answer;
   }
+  // The initiation holds a plain pointer (this frame keeps the state alive): with g++ 12 a
+  // shared_ptr captured by this temporary lambda was released once too often (a use after
+  // free under the address sanitizer).
   co_return co_await asio::async_initiate<const asio::use_awaitable_t<>,
                                           void(std::exception_ptr, Json)>(
-      [state](auto handler) {
+      [pending = state.get()](auto handler) {
         auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        state->callbacks.push_back([shared](std::exception_ptr error, const Json& answer) {
+        pending->callbacks.push_back([shared](std::exception_ptr error, const Json& answer) {
           auto executor = asio::get_associated_executor(*shared);
           asio::dispatch(
               executor, [shared, error, answer]() mutable { (*shared)(error, std::move(answer)); });
