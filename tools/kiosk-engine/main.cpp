@@ -1,7 +1,157 @@
-// Engine console: runs engine commands from the command line.
-#include <cstdio>
+// Engine console: runs engine commands from a shell on one engine.
+//
+//   kiosk-engine --data DIR invoke COMMAND [JSON]   one command, one response line
+//   kiosk-engine --data DIR repl                    one {"command", "params"} object per line
+//
+// Every answer is the command's response map as one JSON line on standard output, with
+// secret entries masked; input it cannot use gets a 400 response line instead. Engine log
+// lines go to standard error. The data folder is created when missing.
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
 
-int main() {
-  std::puts("kiosk-engine: not ready");
+#include "DataFolder.h"
+#include "Engine.h"
+#include "pelmo/CallLog.h"
+#include "pelmo/Pelmo.h"
+#include "pelmo/Utils.h"
+
+namespace {
+
+using pelmo::Json;
+
+constexpr const char* kUsage =
+    "usage: kiosk-engine --data DIR invoke COMMAND [JSON]\n"
+    "       kiosk-engine --data DIR repl\n";
+
+// Input the console cannot run; becomes a 400 response line.
+struct BadInput {
+  std::string message;
+};
+
+void printLine(const Json& response) {
+  std::cout << pelmo::CallLog::masked(response).dump(-1, ' ', false, Json::error_handler_t::replace)
+            << std::endl;
+}
+
+void printBadInput(const BadInput& bad) {
+  printLine(Json{{"common", {{"resCode", 400}, {"resMessage", bad.message}}}});
+}
+
+// The text may hold secrets, so the error names a position, never the text itself.
+Json parseJson(const std::string& text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& error) {
+    throw BadInput{"Bad JSON at byte " + std::to_string(error.byte)};
+  }
+}
+
+Json checkedParams(Json params) {
+  if (!params.is_null() && !params.is_object()) throw BadInput{"\"params\" must be a map"};
+  return params;
+}
+
+// Runs one command on the engine thread and waits for its response map.
+Json run(const std::string& command, Json params) {
+  auto done = std::make_shared<std::promise<Json>>();
+  auto answer = done->get_future();
+  pelmo::Engine::instance().post([done, command, params = std::move(params)] {
+    pelmo::Pelmo::invoke(command, params).then([done](std::exception_ptr error, const Json& map) {
+      if (error) {
+        done->set_exception(error);
+      } else {
+        done->set_value(map);
+      }
+    });
+  });
+  return answer.get();
+}
+
+int invokeOnce(const std::string& command, const std::optional<std::string>& paramsText) {
+  Json params;
+  try {
+    if (paramsText) params = checkedParams(parseJson(*paramsText));
+  } catch (const BadInput& bad) {
+    printBadInput(bad);
+    return 2;
+  }
+  printLine(run(command, std::move(params)));
   return 0;
+}
+
+int repl() {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    try {
+      Json request = parseJson(line);
+      auto command = request.is_object() ? request.find("command") : request.end();
+      if (command == request.end() || !command->is_string()) {
+        throw BadInput{"Each line must be a JSON object with a text \"command\""};
+      }
+      auto params = request.find("params");
+      printLine(run(command->get<std::string>(),
+                    checkedParams(params == request.end() ? Json() : *params)));
+    } catch (const BadInput& bad) {
+      printBadInput(bad);
+    }
+  }
+  return 0;
+}
+
+int usage(const std::string& problem) {
+  std::cerr << "kiosk-engine: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::filesystem::path> data;
+  int at = 1;
+  while (at < argc && std::string(argv[at]).rfind("--", 0) == 0) {
+    std::string option = argv[at];
+    if (option == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (option != "--data" || at + 1 >= argc) return usage("unknown option " + option);
+    data = argv[at + 1];
+    at += 2;
+  }
+  if (!data || data->empty()) return usage("--data DIR is required");
+  if (at >= argc) return usage("no mode given");
+  std::string mode = argv[at++];
+  const int rest = argc - at;
+  if (!(mode == "invoke" && (rest == 1 || rest == 2)) && !(mode == "repl" && rest == 0)) {
+    return usage("bad arguments for " + mode);
+  }
+
+  std::error_code error;
+  std::filesystem::create_directories(*data, error);
+  if (error || !std::filesystem::is_directory(*data)) {
+    return usage("cannot use data folder " + data->string() + ": " + error.message());
+  }
+  pelmo::DataFolder::set(std::filesystem::absolute(*data));
+
+  int status = 0;
+  try {
+    if (mode == "invoke") {
+      status =
+          invokeOnce(argv[at], rest == 2 ? std::optional<std::string>(argv[at + 1]) : std::nullopt);
+    } else {
+      status = repl();
+    }
+  } catch (const std::exception& failure) {
+    std::cerr << "kiosk-engine: " << failure.what() << "\n";
+    status = 1;
+  }
+  pelmo::Engine::instance().shutdown();
+  return status;
 }

@@ -1,0 +1,26 @@
+#include "pelmo/PelmoPayApiPlatform.h"
+
+#include <stdexcept>
+
+namespace pelmo {
+namespace {
+
+std::shared_ptr<PelmoPayApiPlatform>& current() {
+  static auto* platform = new std::shared_ptr<PelmoPayApiPlatform>();
+  return *platform;
+}
+
+}  // namespace
+
+void PelmoPayApiPlatform::listenEvents(EventCallback) {}
+
+std::shared_ptr<PelmoPayApiPlatform> PelmoPayApiPlatform::instance() {
+  return current();
+}
+
+void PelmoPayApiPlatform::setInstance(std::shared_ptr<PelmoPayApiPlatform> platform) {
+  if (!platform) throw std::invalid_argument("No platform implementation given");
+  current() = std::move(platform);
+}
+
+}  // namespace pelmo

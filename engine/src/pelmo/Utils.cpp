@@ -1,0 +1,86 @@
+#include "pelmo/Utils.h"
+
+#include <ctime>
+#include <stdexcept>
+
+namespace pelmo {
+namespace {
+
+using namespace std::chrono;
+
+Utils::Clock& clockSlot() {
+  static Utils::Clock* clock = new Utils::Clock();
+  return *clock;
+}
+
+LocalDateTime systemLocalNow() {
+  auto now = floor<milliseconds>(system_clock::now());
+  std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  local_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+  return LocalDateTime{day} + hours{local.tm_hour} + minutes{local.tm_min} +
+         std::chrono::seconds{local.tm_sec} + (now.time_since_epoch() % std::chrono::seconds{1});
+}
+
+int digits(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// "yyyyMMdd", optionally followed by "HH", "HHmm", "HHmmss" or "HHmmssSSS".
+LocalDateTime convertStringToDate(std::string_view text) {
+  auto bad = [&] { return std::invalid_argument("Invalid date: " + std::string(text)); };
+  const std::size_t n = text.size();
+  if (n != 8 && n != 10 && n != 12 && n != 14 && n != 17) throw bad();
+  for (char c : text) {
+    if (c < '0' || c > '9') throw bad();
+  }
+  year_month_day ymd{year{digits(text, 0, 4)}, month{static_cast<unsigned>(digits(text, 4, 2))},
+                     day{static_cast<unsigned>(digits(text, 6, 2))}};
+  int h = n >= 10 ? digits(text, 8, 2) : 0;
+  int m = n >= 12 ? digits(text, 10, 2) : 0;
+  int s = n >= 14 ? digits(text, 12, 2) : 0;
+  int ms = n >= 17 ? digits(text, 14, 3) : 0;
+  if (!ymd.ok() || h > 23 || m > 59 || s > 59) throw bad();
+  return LocalDateTime{local_days{ymd}} + hours{h} + minutes{m} + seconds{s} + milliseconds{ms};
+}
+
+}  // namespace
+
+Json Utils::bizResponse(std::int64_t code, std::optional<std::string> message, Json content) {
+  Json common = Json::object();
+  common["resCode"] = code;
+  common["resMessage"] = message ? Json(std::move(*message)) : Json(nullptr);
+  Json response = Json::object();
+  response["common"] = std::move(common);
+  response["content"] = content.is_null() ? Json::object() : std::move(content);
+  return response;
+}
+
+LocalDateTime Utils::parseSearchDate(std::optional<std::string_view> date, bool isStart, int days) {
+  LocalDateTime when;
+  if (date && !date->empty()) {
+    when = convertStringToDate(*date);
+    days = 0;
+  } else {
+    when = now();
+  }
+  const local_days day = floor<std::chrono::days>(when);
+  if (isStart) return LocalDateTime{day - std::chrono::days{days}};
+  return LocalDateTime{day + std::chrono::days{days}} + hours{23} + minutes{59} + seconds{59};
+}
+
+LocalDateTime Utils::now() {
+  const Clock& clock = clockSlot();
+  return clock ? clock() : systemLocalNow();
+}
+
+Utils::Clock Utils::setClock(Clock clock) {
+  Clock old = std::move(clockSlot());
+  clockSlot() = std::move(clock);
+  return old;
+}
+
+}  // namespace pelmo
