@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <type_traits>
 
@@ -47,6 +48,10 @@ struct ExchangeCase {
   const char* responseCode;  // field 0073 of receive map 1 ("" when none)
   const char* state;         // the status code ("" when none)
 };
+
+void PrintTo(const ExchangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SyncExchange : public ::testing::TestWithParam<ExchangeCase> {};
 
