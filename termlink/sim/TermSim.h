@@ -1,0 +1,90 @@
+// A stand-in for the card-terminal program: a TCP server on 127.0.0.1 that speaks
+// the terminal telegram protocol, for tests and for running the kiosk without a
+// terminal. Not part of the link library.
+//
+// Each connection is served in turn on the simulator's own thread: the request
+// frame is read, then the connection's script runs. A script is a list of steps
+// separated by blanks:
+//   ack nak ff dle eot    three of that control byte in one send
+//   ack1                  a single ACK byte
+//   ffdle                 FF FF FF DLE in one send
+//   ackdle                ACK ACK ACK DLE in one send
+//   cut:N from:N          the first N bytes / the bytes from N on of the reply telegram
+//   long:N                N bytes of a frame whose length field says 4000
+//   reply                 the reply telegram to the request (0101 -> 0102 approved,
+//                         2101 -> 2102 cancelled; anything else -> 0102 refused "99")
+//   ack+reply             ACK ACK ACK and the reply telegram in one send
+//   half1 half2           the first / the rest of the reply telegram, sent apart
+//   reply:CODE            a reply telegram under the service code CODE
+//   evt:CC                a status event frame with the code CC
+//   wrong                 bytes that are neither a frame nor a control message
+//   read                  wait (at most 5 s) for bytes from the library and record them
+//   pause:MS              wait MS milliseconds
+//   close                 close the connection now
+//   hold                  keep the connection open until the library closes it
+// The default script answers like a terminal: "ack reply read dle hold".
+// Thread-safe: scripts may be set and records read while the server runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace termsim {
+
+inline constexpr const char* kDefaultScript = "ack reply read dle hold";
+
+// What one connection carried.
+struct Session {
+  std::string request;   // the request frame as read
+  std::string received;  // everything the library sent after the request
+};
+
+class TermSim {
+ public:
+  // Listens on 127.0.0.1 at `port` (0: a free port); throws std::runtime_error when
+  // the port cannot be bound.
+  explicit TermSim(std::uint16_t port = 0);
+  ~TermSim();
+  TermSim(const TermSim&) = delete;
+  TermSim& operator=(const TermSim&) = delete;
+
+  std::uint16_t Port() const { return m_port; }
+  // Scripts for the next connections, in order; once they are used up, the default.
+  void QueueScript(const std::string& script);
+  void SetDefaultScript(const std::string& script);
+  // Sessions finished so far.
+  std::vector<Session> Sessions() const;
+  int Connections() const { return m_connections; }
+  // Ends the server after `count` connections (0: never).
+  void StopAfter(int count) { m_stopAfter = count; }
+  bool Running() const { return !m_stopped; }
+  void Stop();
+
+ private:
+  void Serve();
+  void RunSession(int fd);
+  std::string NextScript();
+
+  int m_listen = -1;
+  std::uint16_t m_port = 0;
+  std::thread m_thread;
+  std::atomic<bool> m_stopped{false};
+  std::atomic<int> m_connections{0};
+  std::atomic<int> m_stopAfter{0};
+  mutable std::mutex m_mutex;
+  std::deque<std::string> m_scripts;
+  std::string m_default = kDefaultScript;
+  std::vector<Session> m_sessions;
+};
+
+// The reply telegram the simulator gives to a request frame.
+std::string ReplyFor(const std::string& request, const std::string& codeOverride = {});
+// A status event frame.
+std::string StatusEvent(const std::string& code);
+
+}  // namespace termsim

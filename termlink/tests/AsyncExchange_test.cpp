@@ -1,0 +1,184 @@
+// The asynchronous exchange through the C exports: results arrive at the registered
+// receiver, in the order of the receive steps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Common/Port/PortTypes.h"
+#include "Common/TelegramMake/TelegramMake.h"
+#include "LinkLibrary.h"
+#include "TermSim.h"
+
+namespace vst::test {
+namespace {
+
+// Collects the delivered results; `WaitFor` blocks until a final one (1000-1002).
+class Results {
+ public:
+  Results() : m_receiver{&Results::Deliver, this} {}
+  VstResultReceiver* Handle() { return &m_receiver; }
+
+  std::vector<long long> WaitForEnd(std::chrono::seconds limit = std::chrono::seconds(10)) {
+    std::unique_lock lock(m_mutex);
+    m_cv.wait_for(lock, limit, [this] { return m_ended; });
+    return m_values;
+  }
+  std::vector<long long> WaitForCount(std::size_t n) {
+    std::unique_lock lock(m_mutex);
+    m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_values.size() >= n; });
+    return m_values;
+  }
+  std::vector<long long> Values() {
+    std::lock_guard lock(m_mutex);
+    return m_values;
+  }
+
+ private:
+  static void Deliver(void* context, unsigned message, intptr_t wParam, intptr_t lParam) {
+    auto* self = static_cast<Results*>(context);
+    std::lock_guard lock(self->m_mutex);
+    EXPECT_EQ(message, 0x412u);
+    EXPECT_EQ(wParam, 1);
+    self->m_values.push_back(lParam);
+    if (lParam >= 1000 && lParam <= 1002) self->m_ended = true;
+    self->m_cv.notify_all();
+  }
+
+  VstResultReceiver m_receiver;
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  std::vector<long long> m_values;
+  bool m_ended = false;
+};
+
+void SetApproval(const LinkLibrary& lib) {
+  lib.InitData();
+  lib.VSTSetData("0062", "0101");
+  lib.VSTSetData("0064", "1100");
+}
+
+CStringMap ParseRequest(const std::string& frame) {
+  CTelegramMake make;
+  TelegramItems items;
+  CStringMap map;
+  if (make.MessageRcvParser(frame.data(), frame.size(), items) >= 0)
+    make.MessageMapRcvMake(kKeyTypeCode, items, map);
+  return map;
+}
+
+TEST(AsyncExchange, ApprovalReportsAckTelegramAndEnd) {
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  sim.QueueScript("ack pause:150 reply read pause:150 dle hold");
+  SetApproval(lib);
+  Results results;
+  const int sent = lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle());
+  EXPECT_GT(sent, 0);
+  // 0: acknowledgement; 1: the row of reply layout 0102; 1000: ended after a reply.
+  EXPECT_EQ(results.WaitForEnd(), (std::vector<long long>{0, 1, 1000}));
+  EXPECT_STREQ(lib.VSTGetDataRet(1, "0073"), "00");
+  EXPECT_EQ(lib.GetExitErrorCode(), 1);
+  sim.Stop();  // returns only once the library closed the connection
+  const auto sessions = sim.Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0].received, "\x06\x06\x06");
+  // The receive wait travels in FILLER1: at least 45 s, as digit count and value.
+  EXPECT_EQ(ParseRequest(sessions[0].request)["0004"], "9900245");
+}
+
+TEST(AsyncExchange, NakIsAnsweredWithEotAndEndsTheThread) {
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  sim.QueueScript("nak read hold");
+  SetApproval(lib);
+  Results results;
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 60, results.Handle()), 0);
+  EXPECT_EQ(results.WaitForEnd(), (std::vector<long long>{1002}));
+  EXPECT_EQ(lib.GetExitErrorCode(), -100);
+  sim.Stop();
+  EXPECT_EQ(sim.Sessions().at(0).received, "\x04\x04\x04");
+  EXPECT_EQ(ParseRequest(sim.Sessions().at(0).request)["0004"], "9900260");
+}
+
+TEST(AsyncExchange, StatusEventIsReportedWithoutAnAnswer) {
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  sim.QueueScript("ack pause:150 evt:07 pause:150 reply read pause:150 dle hold");
+  SetApproval(lib);
+  Results results;
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  EXPECT_EQ(results.WaitForEnd(), (std::vector<long long>{0, 1003, 1, 1000}));
+  EXPECT_STREQ(lib.VSTStateGetDataRet(), "07");
+  sim.Stop();
+  EXPECT_EQ(sim.Sessions().at(0).received, "\x06\x06\x06");
+}
+
+TEST(AsyncExchange, SilenceEndsWithTheReceiveFailure) {
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  sim.QueueScript("hold");
+  SetApproval(lib);
+  Results results;
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  EXPECT_EQ(results.WaitForEnd(), (std::vector<long long>{1002}));
+  EXPECT_EQ(lib.GetExitErrorCode(), -612);
+}
+
+TEST(AsyncExchange, SecondRequestRidesTheRunningThread) {
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  // One connection: the first request is acknowledged, the second one is read as
+  // bytes of the session, then the reply ends the exchange.
+  sim.QueueScript("ack read pause:150 reply read pause:150 dle hold");
+  SetApproval(lib);
+  Results results;
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  results.WaitForCount(1);
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  EXPECT_EQ(results.WaitForEnd(), (std::vector<long long>{0, 1, 1000}));
+  sim.Stop();
+  EXPECT_EQ(sim.Connections(), 1);
+}
+
+TEST(AsyncExchange, NoReceiverMeansNoThreadWork) {
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  sim.QueueScript("ack hold");
+  SetApproval(lib);
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, nullptr), 0);
+  // The request went out; a synchronous exchange afterwards takes over cleanly.
+  sim.QueueScript("ack reply read dle hold");
+  EXPECT_EQ(lib.VSTTcpSendRcv(1, "127.0.0.1", sim.Port(), 30), 1);
+}
+
+TEST(AsyncExchange, SynchronousExchangeStopsAWaitingThreadWithoutDelivery) {
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  sim.QueueScript("hold");
+  SetApproval(lib);
+  Results results;
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  sim.QueueScript("ack+reply read dle hold");
+  EXPECT_EQ(lib.VSTTcpSendRcv(1, "127.0.0.1", sim.Port(), 30), 1);
+  EXPECT_TRUE(results.Values().empty());
+  lib.InitData();
+}
+
+TEST(AsyncExchange, ConnectFailuresComeBackAtOnce) {
+  const auto& lib = Lib();
+  Results results;
+  termsim::TermSim sim;
+  const auto port = sim.Port();
+  sim.Stop();
+  SetApproval(lib);
+  EXPECT_EQ(lib.VSTTcpSend(1, "127.0.0.1", port, 30, results.Handle()), -603);
+  EXPECT_EQ(lib.VSTTcpSend(1, "", port, 30, results.Handle()), -617);
+  EXPECT_TRUE(results.Values().empty());
+}
+
+}  // namespace
+}  // namespace vst::test

@@ -1,0 +1,25 @@
+# Fails unless the shared library defines exactly the twelve C exports as its
+# dynamic symbols. Usage: cmake -DLIBRARY=path -P CheckExports.cmake
+set(expected BmpToEncSign DecodeBASE64 DecodeBASE64Bmp GetExitErrorCode InitData VSTGetData
+             VSTGetDataRet VSTSetData VSTStateGetData VSTStateGetDataRet VSTTcpSend VSTTcpSendRcv)
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Za-z] [^\n]+" lines "${listing}")
+set(found)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$" "\\1;\\2" parts "${line}")
+  list(GET parts 0 kind)
+  list(GET parts 1 name)
+  if(NOT kind STREQUAL "T")
+    message(FATAL_ERROR "unexpected dynamic symbol: ${line}")
+  endif()
+  list(APPEND found ${name})
+endforeach()
+list(SORT found)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "exports are [${found}], expected [${expected}]")
+endif()
+message(STATUS "exactly the twelve exports: ${found}")
