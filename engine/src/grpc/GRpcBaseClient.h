@@ -104,6 +104,8 @@ class GRpcBaseClient {
 
   // One bidirectional stream on the current stubs, run on a worker: writes every
   // request, closes its side and answers every reply until the server ends the call.
+  // It holds a worker for the whole call: meant for batches (the log uploads), not
+  // for a stream that stays open for hours.
   template <class Stub, class Request, class Reply>
   asio::awaitable<std::vector<Reply>> exchange(
       std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(
