@@ -78,6 +78,7 @@ asio::awaitable<void> AuthEndpoint::serve(asio::ip::tcp::socket socket) {
   std::getline(head, line);
   std::istringstream(line) >> request.method >> request.path;
   std::size_t length = 0;
+  bool expectContinue = false;
   while (std::getline(head, line)) {
     const auto colon = line.find(':');
     if (colon == std::string::npos) continue;
@@ -88,8 +89,16 @@ asio::awaitable<void> AuthEndpoint::serve(asio::ip::tcp::socket socket) {
       if (ec != std::errc() || end != value.data() + value.size()) co_return;
     }
     if (name == "content-type") request.contentType = value;
+    if (name == "expect" && lower(value) == "100-continue") expectContinue = true;
   }
   if (length > kMaxRequestBytes) co_return;
+  if (expectContinue && data.size() < headEnd + length) {
+    // Clients that ask first would otherwise wait a while before sending the body.
+    static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    auto [writeError, written] = co_await asio::async_write(
+        socket, asio::buffer(kContinue), asio::experimental::as_tuple(asio::use_awaitable));
+    if (writeError) co_return;
+  }
   if (data.size() < headEnd + length) {
     auto [readError, ignored] = co_await asio::async_read(
         socket, buffer, asio::transfer_exactly(headEnd + length - data.size()),

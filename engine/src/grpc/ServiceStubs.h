@@ -45,7 +45,6 @@ class ServiceStubs {
                                                     Metadata metadata);
 
   const std::shared_ptr<grpc::Channel>& channel() const { return channel_; }
-  bool hasMetadata() const { return !metadata_.empty(); }
 
   // Fills a call's context with the set's metadata and the call's own options.
   void prepare(grpc::ClientContext& context, const CallOptions& options) const;
