@@ -1,0 +1,37 @@
+#include "DemoStore.h"
+
+#include <api/v1/sync_messages.pb.h>
+
+namespace backoffice {
+
+void installDemoStore(BackOfficeSim& sim) {
+  using namespace api::v1;
+
+  Stores stores;
+  auto* store = stores.mutable_content()->add_stores();
+  store->set_storeid("S0001");
+  store->set_storename("Demo store");
+  sim.setReply("/api.v1.BusinessService/GetAvailableStores", stores);
+
+  StoreTerminals terminals;
+  for (const char* id : {"T0001", "T0002"}) {
+    auto* terminal = terminals.mutable_content()->add_terminals();
+    terminal->set_storeid("S0001");
+    terminal->set_terminalid(id);
+    terminal->set_terminalname(std::string("Kiosk ") + id);
+  }
+  sim.setReply("/api.v1.BusinessService/GetAvailableTerminals", terminals);
+
+  LoginDomain domains;
+  domains.mutable_content()->add_domain("demo");
+  sim.setReply("/api.v1.BusinessService/GetLoginDomains", domains);
+
+  Terms terms;
+  terms.mutable_content()->set_software("Demo software terms.");
+  terms.mutable_content()->set_service("Demo service terms.");
+  terms.mutable_content()->set_personalinfoagreement("Demo personal information agreement.");
+  terms.mutable_content()->set_marketinginfoagreement("Demo marketing agreement.");
+  sim.setReply("/api.v1.BusinessService/GetTerms", terms);
+}
+
+}  // namespace backoffice

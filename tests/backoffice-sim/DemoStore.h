@@ -1,0 +1,12 @@
+// The demo store that the standalone simulator serves: one store with two kiosk
+// terminals, one login domain and short terms texts, as standing replies of the
+// store, terminal, domain and terms queries.
+#pragma once
+
+#include "BackOfficeSim.h"
+
+namespace backoffice {
+
+void installDemoStore(BackOfficeSim& sim);
+
+}  // namespace backoffice

@@ -1,0 +1,55 @@
+// One call on the back-office simulator, unary or streaming, served from the method's
+// descriptor (see BackOfficeSim.h for what it answers). Created by gRPC for every
+// incoming call and deleted when gRPC reports it done; its reactions run on gRPC's
+// threads and, for delayed answers, on the simulator's own thread.
+#pragma once
+
+#include <google/protobuf/descriptor.h>
+#include <grpcpp/generic/async_generic_service.h>
+#include <grpcpp/support/server_callback.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "BackOfficeSim.h"
+
+namespace backoffice {
+
+class SimCall final : public grpc::ServerGenericBidiReactor {
+ public:
+  SimCall(BackOfficeSim& sim, grpc::GenericCallbackServerContext* context);
+
+  void OnReadDone(bool ok) override;
+  void OnWriteDone(bool ok) override;
+  void OnCancel() override;
+  void OnDone() override { delete this; }
+
+ private:
+  void answer(const Step& step, const std::string& request);
+  void streamRead(const std::string& request);
+  void enqueue(std::string bytes);
+  void finishOnce(const grpc::Status& status);
+  void finishWhenWritten(const grpc::Status& status);
+  bool echoes() const;
+
+  BackOfficeSim& sim_;
+  std::string method_;
+  std::string authorization_;
+  const google::protobuf::MethodDescriptor* descriptor_ = nullptr;
+  grpc::ByteBuffer in_;
+  grpc::ByteBuffer out_;
+
+  std::mutex mutex_;
+  std::deque<grpc::ByteBuffer> writes_;  // the front one is being written
+  std::optional<grpc::Status> finishAfterWrites_;
+  bool finished_ = false;
+  bool cancelled_ = false;
+  bool firstRead_ = true;
+  Step streamStep_;
+  std::shared_ptr<asio::steady_timer> timer_;
+};
+
+}  // namespace backoffice

@@ -1,0 +1,74 @@
+// The back-office simulator as a program: serves the demo store until SIGINT or
+// SIGTERM. Prints one line "grpc=<port> auth=<port>" once it listens, so a script
+// that passes port 0 learns the ports chosen.
+//
+//   backoffice-sim --port N --auth-port M [--user-type T] [--login-id I]
+//                  [--domain D] [--password P]
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "BackOfficeSim.h"
+#include "DemoStore.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: backoffice-sim --port N --auth-port M [--user-type T] [--login-id I]"
+               " [--domain D] [--password P]\n";
+  return 2;
+}
+
+bool parsePort(const char* text, int& port) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 0 || value > 65535) return false;
+  port = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  backoffice::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) return usage();
+    const char* value = argv[++i];
+    if (flag == "--port") {
+      if (!parsePort(value, options.grpcPort)) return usage();
+    } else if (flag == "--auth-port") {
+      if (!parsePort(value, options.authPort)) return usage();
+    } else if (flag == "--user-type") {
+      options.credentials.userType = value;
+    } else if (flag == "--login-id") {
+      options.credentials.id = value;
+    } else if (flag == "--domain") {
+      options.credentials.domain = value;
+    } else if (flag == "--password") {
+      options.credentials.password = value;
+    } else {
+      return usage();
+    }
+  }
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts
+
+  try {
+    backoffice::BackOfficeSim sim(options);
+    backoffice::installDemoStore(sim);
+    std::cout << "grpc=" << sim.grpcPort() << " auth=" << sim.authPort() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+  } catch (const std::exception& error) {
+    std::cerr << "backoffice-sim: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
