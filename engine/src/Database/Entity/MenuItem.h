@@ -2,7 +2,10 @@
 // below describes it.
 #pragma once
 
+#include <optional>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/Item.h"
 
 // clang-format off
 #define PELMO_COLUMNS_ST1_MNU_ITM(X)                 \
@@ -29,6 +32,10 @@ namespace pelmo::entity {
 
 struct MenuItem {
   PELMO_ENTITY(ST1_MNU_ITM, PELMO_COLUMNS_ST1_MNU_ITM, "MNU_ITM_ID")
+
+  // The item of itemId from the open POS database, none when no row has that id. Throws
+  // DatabaseNotOpen without a database and std::invalid_argument when itemId is unset.
+  std::optional<Item> getItem() const;
 };
 
 }  // namespace pelmo::entity

@@ -2,6 +2,8 @@
 // column list below describes it.
 #pragma once
 
+#include <string>
+
 #include "Database/Entity/EntityFields.h"
 
 // clang-format off
@@ -46,6 +48,10 @@ namespace pelmo::entity {
 struct StoreTerminalBasicDataItem {
   PELMO_ENTITY(BA1_STR_TRM_BAS_DAT_ITM, PELMO_COLUMNS_BA1_STR_TRM_BAS_DAT_ITM,
                "STR_TRM_BAS_DAT_ITM_ID")
+
+  void updateTime();
+  void setLastRevisionDatetime(std::string value) { lastRevisionDatetime = std::move(value); }
+  void setSynchronizedYn(bool value) { synchronizedYn = value; }
 };
 
 }  // namespace pelmo::entity
