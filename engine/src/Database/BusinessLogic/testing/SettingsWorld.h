@@ -21,6 +21,7 @@
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
 #include "Database/PosDatabaseBuilder.h"
+#include "Database/Sqlite/Connection.h"
 #include "Database/testing/TempDatabaseFolder.h"
 #include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
@@ -33,6 +34,8 @@ class SettingsWorld {
   static constexpr const char* kTerminalId = "TRM1";
 
   SettingsWorld() : db_(PosDatabaseFactory::databaseBuilder("pandro-W.db").build()) {
+    // A test database need not survive a power cut: skip the syncs that make it slow.
+    db_->database().exec("PRAGMA synchronous = OFF");
     posDatabaseSlot.set(db_);
     currentStoreTerminalId = kTerminalId;
     currentEmployeeId = "EMP1";
