@@ -51,14 +51,19 @@ class SettingsWorld {
 
   // The process-wide preferences, opened once for the whole test run.
   static MyPrefs& prefs() {
-    static const std::filesystem::path folder = [] {
-      auto path =
-          std::filesystem::temp_directory_path() / ("pelmo-prefs-" + std::to_string(::getpid()));
-      std::filesystem::remove_all(path);
-      return path;
-    }();
+    // Removed when the test process ends.
+    struct Folder {
+      std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                   ("pelmo-prefs-" + std::to_string(::getpid()));
+      Folder() { std::filesystem::remove_all(path); }
+      ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+      }
+    };
+    static const Folder folder;
     MyPrefs& p = MyPrefs::instance();
-    if (!p.isInit()) p.init(folder);
+    if (!p.isInit()) p.init(folder.path);
     return p;
   }
 
