@@ -1,8 +1,20 @@
-// Access object of `OD1_ODR_HIS_DC`: the shared writes it holds are insert, update, delete. The
-// table's queries are added here as the features that need them arrive.
+// Access object of `OD1_ODR_HIS_DC`, the discounts of open orders: the single shared writes
+// (insert or replace, update by `ID` with abort, delete by `ID`), the list delete, and the
+// queries of the order logic and the order upload.
+//
+// Insert or replace also removes a stored discount of another `ID` that holds the same
+// business day, order serial and discount serial (the unique index): callers number a new
+// discount as the order's highest discount serial + 1 so that an insert never silently
+// replaces one.
+//
+// Engine thread only; SQLite failures pass through as SqliteError.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Database/Dao/AbstractDao.h"
 #include "Database/Entity/OrderHistoryDiscount.h"
@@ -11,10 +23,21 @@ namespace pelmo::dao {
 
 class OrderHistoryDiscountDao : public AbstractDao<entity::OrderHistoryDiscount> {
  public:
+  using Discount = entity::OrderHistoryDiscount;
+
   OrderHistoryDiscountDao(std::shared_ptr<sqlite::Connection> database,
                           const ChangeListener* changes)
       : AbstractDao(std::move(database), {.insert = true, .update = true, .remove = true},
                     changes) {}
+
+  std::optional<Discount> findById(const std::string& id) {
+    return querySingle("SELECT * FROM OD1_ODR_HIS_DC WHERE ID = ?1", id);
+  }
+  std::vector<Discount> findAllByOrder(const std::string& commonDate,
+                                       std::int64_t commonSerialNumber) {
+    return queryList("SELECT * FROM OD1_ODR_HIS_DC WHERE COM_DT = ?1 AND COM_SNO = ?2", commonDate,
+                     commonSerialNumber);
+  }
 };
 
 }  // namespace pelmo::dao

@@ -103,13 +103,21 @@ void readField(const ReadSite& site, bool& out) {
 }
 
 void readField(const ReadSite& site, std::optional<entity::DateTime>& out) {
+  // The range a date-time can take: 100,000,000 days either side of the epoch.
+  constexpr std::int64_t kMaxMillis = 8'640'000'000'000'000;
   int type = typeAt(site);
   std::int64_t millis = 0;
   if (type == SQLITE_INTEGER)
     millis = site.statement.columnInt64(site.index);
   else if (type != SQLITE_NULL)
     throwWrongType(site, "a date-time");
-  out = entity::DateTime(std::chrono::milliseconds(millis));
+  if (millis < -kMaxMillis || millis > kMaxMillis)
+    throw sqlite::SqliteError(SQLITE_RANGE, "Column `" + std::string(site.column) + "` of `" +
+                                                std::string(site.table) +
+                                                "` holds a date-time out of range: " +
+                                                std::to_string(millis));
+  // Stored as an instant: written through the same converter, so the zone round-trips.
+  out = DateTimeConverter::decode(millis);
 }
 
 }  // namespace pelmo::dao::detail

@@ -33,6 +33,13 @@ namespace pelmo::entity {
 
 struct CashdrawCashInOutHistory {
   PELMO_ENTITY(BI1_CDRW_CASH_IO_HIS, PELMO_COLUMNS_BI1_CDRW_CASH_IO_HIS, "ID")
+
+  // `commonDate` "_" `commonSerialNumber` "_" `cashdrawSectionCode`; an unset part is written
+  // as the text null. Never throws beyond allocation.
+  void createId();
+  // Stamps as every record does and also makes the current employee the one who moved the
+  // cash.
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -46,6 +46,27 @@ namespace pelmo::entity {
 
 struct CashierBankHistory {
   PELMO_ENTITY(BI1_CSHR_BNK_HIS, PELMO_COLUMNS_BI1_CSHR_BNK_HIS, "ID")
+
+  // A shift has no cancel serial and no shift serial until one is given: 0 and the empty
+  // text, never none (a NULL read from a row becomes them too, see `fillDefaults`).
+  CashierBankHistory() : cancelSerialNumber(0), shiftSerialNumber("") {}
+  void fillDefaults() {
+    if (!cancelSerialNumber) cancelSerialNumber = 0;
+    if (!shiftSerialNumber) shiftSerialNumber = "";
+  }
+
+  // `commonDate` "_" `commonSerialNumber` "_" `cashdrawSectionCode`. Throws
+  // std::logic_error (id unchanged) when commonDate or cashdrawSectionCode is unset.
+  void createId();
+  void updateTime();
+
+  double getOpenBusinessCashTotalAmount() const;
+  double getCloseBusinessCashTotalAmount() const;
+  double getSalesTotalAmount() const;
+  // The start, end and change time stamps as local date-times; an unset one gives now.
+  LocalDateTime getBusinessStartDate() const;
+  LocalDateTime getBusinessEndDate() const;
+  LocalDateTime getBusinessChangeDate() const;
 };
 
 }  // namespace pelmo::entity

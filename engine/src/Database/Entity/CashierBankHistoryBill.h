@@ -48,6 +48,13 @@ namespace pelmo::entity {
 
 struct CashierBankHistoryBill {
   PELMO_ENTITY(BI1_CSHR_BNK_HIS_BIL, PELMO_COLUMNS_BI1_CSHR_BNK_HIS_BIL, "ID")
+
+  // `commonDate` "_" `cashdrawSectionCode` "_" `businessOpenCloseSectionCode` "_"
+  // `commonSerialNumber`: the opening and the closing count of a shift differ, two counts of
+  // one kind share the id (the count serial is not part of it). Throws std::logic_error (id
+  // unchanged) when the date, the drawer or the open/close section is unset.
+  void createId();
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -15,6 +15,12 @@ namespace pelmo::entity {
 
 struct CommonId {
   PELMO_ENTITY(BA1_COM_ID, PELMO_COLUMNS_BA1_COM_ID, "ID")
+
+  CommonId() : id(""), commonDate(""), commonSerialNumber(0) {}
+
+  // `commonDate` "_" `commonSerialNumber`: the same id as the order it numbers. Throws
+  // std::logic_error (id unchanged) when commonDate is unset.
+  void createId();
 };
 
 }  // namespace pelmo::entity

@@ -35,6 +35,12 @@ namespace pelmo::entity {
 
 struct DailyReportHistory {
   PELMO_ENTITY(BI1_DAILY_RPT_HIS, PELMO_COLUMNS_BI1_DAILY_RPT_HIS, "ID")
+
+  // `commonDate` "_" `commonSerialNumber`. Throws std::logic_error (id unchanged) when
+  // commonDate is unset.
+  void createId();
+  // Leaves synchronizedYn alone: the report logic decides when a report is to be sent again.
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -33,6 +33,12 @@ namespace pelmo::entity {
 
 struct DailyReportHistoryPayments {
   PELMO_ENTITY(BI1_DAILY_RPT_HIS_PAYMENTS, PELMO_COLUMNS_BI1_DAILY_RPT_HIS_PAYMENTS, "ID")
+
+  // `commonDate` "_" `commonSerialNumber` "_" `paymentSectionCode`. Throws std::logic_error
+  // (id unchanged) when commonDate or paymentSectionCode is unset.
+  void createId();
+  // Leaves synchronizedYn alone, as the report's own stamp does.
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -1,8 +1,20 @@
-// Record of the table `OD1_ODR_HIS`: one field per column, in column order, as its column list
-// below describes it.
+// Record of the table `OD1_ODR_HIS`, the header of one open order: one field per column, in
+// column order, as its column list below describes it, plus the order's working discount
+// totals, which are never stored.
+//
+// The load operations take the access objects from the open POS database in its slot at each
+// call; they throw DatabaseNotOpen while the slot is empty and std::logic_error when the key
+// fields they need are unset. Engine thread only.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/OrderHistoryDiscount.h"
+#include "Database/Entity/OrderHistoryItem.h"
+#include "Database/Entity/OrderHistoryKitchenMemo.h"
+#include "Database/Entity/Table.h"
 
 // clang-format off
 #define PELMO_COLUMNS_OD1_ODR_HIS(X)                 \
@@ -45,6 +57,43 @@ namespace pelmo::entity {
 
 struct OrderHistory {
   PELMO_ENTITY(OD1_ODR_HIS, PELMO_COLUMNS_OD1_ODR_HIS, "ID")
+
+  // Totals of the lines' order and menu discounts, as the order recalculation or the
+  // payment-line recording last set them; not columns.
+  double orderDcAmt = 0;
+  double menuDcAmt = 0;
+
+  // `commonDate` "_" `commonSerialNumber`. Throws std::logic_error (id unchanged) when
+  // commonDate is unset.
+  void createId();
+  void updateTime();
+
+  double getSupplyValue() const;
+  double getSupplyAmount() const;
+  double getTaxAmount0() const;
+  double getTaxAmount1() const;
+  double getTaxAmount2() const;
+  double getOrderDiscountTotalAmount() const;
+  double getOrderTotalAmount() const;
+  double getPreTipTotalAmount() const;
+  double getPreTipAmount() const;
+  double getPreTipTaxAmount() const;
+  double getPaymentTipTotalAmount() const;
+  double getPaymentTipAmount() const;
+  double getPaymentTipTaxAmount() const;
+  double getOrderDcAmt() const;
+  double getMenuDcAmt() const;
+  // The three taxes, each rounded, summed exactly and rounded once more.
+  double getTaxes() const;
+
+  // Every line of the order, whatever its quantity.
+  std::vector<OrderHistoryItem> getOrderHistoryItems() const;
+  // The lines whose quantity is 0 or more.
+  std::vector<OrderHistoryItem> getOrderHistoryItemsForPayment() const;
+  std::vector<OrderHistoryDiscount> getOrderHistoryDiscounts() const;
+  std::vector<OrderHistoryKitchenMemo> getOrderHistoryKitchenMemos() const;
+  // The table the order stands on, none when it is not stored.
+  std::optional<Table> getTable() const;
 };
 
 }  // namespace pelmo::entity

@@ -33,6 +33,11 @@ namespace pelmo::entity {
 
 struct OrderHistoryCancelItem {
   PELMO_ENTITY(OD1_ODR_HIS_CNCL_ITM, PELMO_COLUMNS_OD1_ODR_HIS_CNCL_ITM, "ID")
+
+  // The id shape of the cancelled line: `commonDate` "_" `commonSerialNumber` "_"
+  // `itemSerialNumber` in at least five digits. Throws std::logic_error (id unchanged) when
+  // commonDate or itemSerialNumber is unset. The audit fields are the creator's to set.
+  void createId();
 };
 
 }  // namespace pelmo::entity

@@ -20,6 +20,15 @@ namespace pelmo::entity {
 
 struct OrderHistoryDeletion {
   PELMO_ENTITY(OD1_ODR_HIS_DEL, PELMO_COLUMNS_OD1_ODR_HIS_DEL, "ID")
+
+  OrderHistoryDeletion() { stateCode = "00"; }
+  explicit OrderHistoryDeletion(std::string orderId) : OrderHistoryDeletion() {
+    id = std::move(orderId);
+  }
+
+  // As every record's stamp, except that the state always goes back to "00": a marker
+  // written again is live again.
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -26,6 +26,11 @@ namespace pelmo::entity {
 
 struct OrderHistoryDiscount {
   PELMO_ENTITY(OD1_ODR_HIS_DC, PELMO_COLUMNS_OD1_ODR_HIS_DC, "ID")
+
+  // The order logic gives a discount its id and serials when it stores it.
+  void updateTime();
+  // For the debug log: "OrderHistoryDiscount{ID: ..., ... }", unset fields as null.
+  std::string toString() const;
 };
 
 }  // namespace pelmo::entity

@@ -24,6 +24,12 @@ namespace pelmo::entity {
 
 struct OrderHistoryKitchenMemo {
   PELMO_ENTITY(OD1_ODR_HIS_KTCHN_MMO, PELMO_COLUMNS_OD1_ODR_HIS_KTCHN_MMO, "ID")
+
+  // `commonDate` "_" `commonSerialNumber` "_" `itemSerialNumber` "_"
+  // `kitchenMemoSerialNumber`, both serials in at least five digits. Throws
+  // std::logic_error (id unchanged) when commonDate or either serial is unset.
+  void createId();
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -2,7 +2,10 @@
 // below describes it.
 #pragma once
 
+#include <optional>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/TableProcess.h"
 
 // clang-format off
 #define PELMO_COLUMNS_ST1_TAB(X)                     \
@@ -27,6 +30,10 @@ namespace pelmo::entity {
 
 struct Table {
   PELMO_ENTITY(ST1_TAB, PELMO_COLUMNS_ST1_TAB, "TAB_ID")
+
+  // The table's working state from the open POS database, none when it has none. Throws
+  // std::logic_error when tableId is unset and DatabaseNotOpen while no database is open.
+  std::optional<TableProcess> getTableProcess() const;
 };
 
 }  // namespace pelmo::entity
