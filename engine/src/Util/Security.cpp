@@ -195,6 +195,11 @@ std::string Security::base64Encode(std::string_view bytes) {
   return out;
 }
 
+bool Security::digestEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 std::string Security::digestSHA256(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;

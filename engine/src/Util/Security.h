@@ -5,6 +5,8 @@
 //   bytes. Nothing of the plain text, cipher text or key is logged.
 // - `digestSHA256`: SHA-256 of a text's bytes in standard Base64 (44 characters).
 // - `md5File`: MD5 of a file's bytes in lower-case hex, or none when it cannot be read.
+// - `digestEquals`: whether two digest texts are equal, in time that depends only on their
+//   lengths, so a stored password or PIN digest cannot be guessed byte by byte.
 //
 // Thread-safe. The cipher operations throw `CipherError` with the texts callers show;
 // `md5File` blocks on file I/O, so the engine runs it on its worker pool.
@@ -30,6 +32,7 @@ class Security {
   static std::string decrypt(std::string_view cipherText, std::string_view key);
   static std::string digestSHA256(std::string_view text);
   static std::optional<std::string> md5File(const std::filesystem::path& path);
+  static bool digestEquals(std::string_view a, std::string_view b);
 
   // The steps, exposed for their own tests.
   static std::string padPKCS5(std::string_view bytes);

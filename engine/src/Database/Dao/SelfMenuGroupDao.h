@@ -1,8 +1,10 @@
-// Access object of `ST1_SLF_MNU_GRP`: the shared writes it holds are insert. The table's queries
-// are added here as the features that need them arrive.
+// Access object of `ST1_SLF_MNU_GRP`: the kiosk menu pages, master data that only the download
+// writes (insert only) and reads back only for its last-modified mark. Engine thread only; SQLite
+// failures reach the caller as SqliteError, and a failed list write leaves the table as it was.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Database/Dao/AbstractDao.h"
 #include "Database/Entity/SelfMenuGroup.h"
@@ -13,6 +15,9 @@ class SelfMenuGroupDao : public AbstractDao<entity::SelfMenuGroup> {
  public:
   SelfMenuGroupDao(std::shared_ptr<sqlite::Connection> database, const ChangeListener* changes)
       : AbstractDao(std::move(database), {.insert = true}, changes) {}
+
+  // The row whose LAST_REV_DTTM sorts highest (rows without one last); none when empty.
+  std::optional<entity::SelfMenuGroup> findOrderByLastRevisionDatetime();
 };
 
 }  // namespace pelmo::dao

@@ -1,8 +1,12 @@
-// Access object of `ST1_STR`: the shared writes it holds are insert, update, delete. The table's
-// queries are added here as the features that need them arrive.
+// Access object of `ST1_STR`, the store: the shared insert, update and delete (no list
+// writes), all rows, the row by id and the newest row. Engine thread only; SQLite failures
+// reach the caller as SqliteError.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Database/Dao/AbstractDao.h"
 #include "Database/Entity/Store.h"
@@ -14,6 +18,10 @@ class StoreDao : public AbstractDao<entity::Store> {
   StoreDao(std::shared_ptr<sqlite::Connection> database, const ChangeListener* changes)
       : AbstractDao(std::move(database), {.insert = true, .update = true, .remove = true},
                     changes) {}
+
+  std::vector<entity::Store> findAll();
+  std::optional<entity::Store> findById(const std::string& storeId);
+  std::optional<entity::Store> findOrderByLastRevisionDatetime();
 };
 
 }  // namespace pelmo::dao

@@ -1,8 +1,11 @@
-// Access object of `ST1_STR_TRM`: the shared writes it holds are insert, update, delete. The
-// table's queries are added here as the features that need them arrive.
+// Access object of `ST1_STR_TRM`, the store terminals: the shared insert, update and delete
+// (no list writes), the row by id and the newest row. Engine thread only; SQLite failures
+// reach the caller as SqliteError.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Database/Dao/AbstractDao.h"
 #include "Database/Entity/StoreTerminal.h"
@@ -14,6 +17,9 @@ class StoreTerminalDao : public AbstractDao<entity::StoreTerminal> {
   StoreTerminalDao(std::shared_ptr<sqlite::Connection> database, const ChangeListener* changes)
       : AbstractDao(std::move(database), {.insert = true, .update = true, .remove = true},
                     changes) {}
+
+  std::optional<entity::StoreTerminal> findById(const std::string& storeTerminalId);
+  std::optional<entity::StoreTerminal> findOrderByLastRevisionDatetime();
 };
 
 }  // namespace pelmo::dao

@@ -4,6 +4,8 @@
 
 #include "Database/Entity/EntityFields.h"
 
+#include <string>
+
 // clang-format off
 #define PELMO_COLUMNS_BA1_BAS_DAT_ITM(X)                  \
   X(BAS_DAT_ITM_ID, basicDataItemId, Text)                \
@@ -45,6 +47,11 @@ namespace pelmo::entity {
 
 struct BasicDataItem {
   PELMO_ENTITY(BA1_BAS_DAT_ITM, PELMO_COLUMNS_BA1_BAS_DAT_ITM, "BAS_DAT_ITM_ID")
+
+  void setBasicDataItemCodeName(std::string value) { basicDataItemCodeName = std::move(value); }
+  void setData3(std::string value) { data3 = std::move(value); }
+  void setLastRevisionDatetime(std::string value) { lastRevisionDatetime = std::move(value); }
+  void setSynchronizedYn(bool value) { synchronizedYn = value; }
 };
 
 }  // namespace pelmo::entity

@@ -2,7 +2,10 @@
 // below describes it.
 #pragma once
 
+#include "Database/Entity/EmployeeAuthority.h"
 #include "Database/Entity/EntityFields.h"
+
+#include <vector>
 
 // clang-format off
 #define PELMO_COLUMNS_ST1_EMP(X)                     \
@@ -32,6 +35,10 @@ namespace pelmo::entity {
 
 struct Employee {
   PELMO_ENTITY(ST1_EMP, PELMO_COLUMNS_ST1_EMP, "EMP_ID")
+
+  // The employee's authority rows from the open POS database, possibly none. Throws
+  // DatabaseNotOpen without a database and std::invalid_argument when employeeId is unset.
+  std::vector<EmployeeAuthority> getEmployeeAuthorities() const;
 };
 
 }  // namespace pelmo::entity

@@ -3,6 +3,12 @@
 #pragma once
 
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/ItemGroup.h"
+
+#include <optional>
+#include <string>
+
+#include "pelmo/Json.h"
 
 // clang-format off
 #define PELMO_COLUMNS_IT1_ITM(X)                          \
@@ -46,6 +52,24 @@ namespace pelmo::entity {
 
 struct Item {
   PELMO_ENTITY(IT1_ITM, PELMO_COLUMNS_IT1_ITM, "ITM_ID")
+
+  // The working quantity of an order line being built from this item; not a column.
+  std::optional<double> qty;
+
+  // {"itemId", "groupId", "name", "price", "barcode", "imageUri", "isRecommended",
+  // "isMarking"} in this order, unset fields as null; fills an empty linkCode as isMarking
+  // does.
+  Json toJson();
+  // Whether linkCode marks a product subject to marking (it begins with "01"); first sets
+  // an unset or empty linkCode to twenty zeros, on this record only.
+  bool isMarking();
+  // The group of itemGroupId from the open POS database, none when no row has that id.
+  // Throws DatabaseNotOpen without a database and std::invalid_argument when itemGroupId
+  // is unset; the lookup's own errors pass through.
+  std::optional<ItemGroup> getItemGroup() const;
+  void setQty(double value) { qty = value; }
+  void setApplyTax0Yn(std::string value) { applyTax0Yn = std::move(value); }
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -4,6 +4,8 @@
 
 #include "Database/Entity/EntityFields.h"
 
+#include "pelmo/Json.h"
+
 // clang-format off
 #define PELMO_COLUMNS_IT1_ITM_GRP(X)                 \
   X(ITM_GRP_ID, itemGroupId, Text)                   \
@@ -24,6 +26,10 @@ namespace pelmo::entity {
 
 struct ItemGroup {
   PELMO_ENTITY(IT1_ITM_GRP, PELMO_COLUMNS_IT1_ITM_GRP, "ITM_GRP_ID")
+
+  // {"itemGroupId", "itemGroupName"} in this order.
+  Json toJson() const;
+  void updateTime();
 };
 
 }  // namespace pelmo::entity

@@ -21,6 +21,10 @@ namespace pelmo::entity {
 
 struct MenuGroupUse {
   PELMO_ENTITY(ST1_MNU_GRP_USE, PELMO_COLUMNS_ST1_MNU_GRP_USE, "ID")
+
+  // Sets id to menuGroupId + "_" + businessSectionCode; throws std::invalid_argument and
+  // leaves id as it was when either is unset.
+  void createId();
 };
 
 }  // namespace pelmo::entity

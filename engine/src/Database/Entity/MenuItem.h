@@ -3,6 +3,9 @@
 #pragma once
 
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/Item.h"
+
+#include <optional>
 
 // clang-format off
 #define PELMO_COLUMNS_ST1_MNU_ITM(X)                 \
@@ -29,6 +32,10 @@ namespace pelmo::entity {
 
 struct MenuItem {
   PELMO_ENTITY(ST1_MNU_ITM, PELMO_COLUMNS_ST1_MNU_ITM, "MNU_ITM_ID")
+
+  // The item of itemId from the open POS database, none when no row has that id. Throws
+  // DatabaseNotOpen without a database and std::invalid_argument when itemId is unset.
+  std::optional<Item> getItem() const;
 };
 
 }  // namespace pelmo::entity

@@ -51,6 +51,9 @@ namespace pelmo::entity {
 
 struct Store {
   PELMO_ENTITY(ST1_STR, PELMO_COLUMNS_ST1_STR, "STR_ID")
+
+  void updateTime();
+  void setSynchronizedYn(bool value) { synchronizedYn = value; }
 };
 
 }  // namespace pelmo::entity

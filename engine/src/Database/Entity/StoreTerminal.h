@@ -38,6 +38,12 @@ namespace pelmo::entity {
 
 struct StoreTerminal {
   PELMO_ENTITY(ST1_STR_TRM, PELMO_COLUMNS_ST1_STR_TRM, "STR_TRM_ID")
+
+  void updateTime();
+  // Writes this record over its row (by key) in the open POS database; stamps nothing, so
+  // callers call updateTime first. Throws DatabaseNotOpen without a database.
+  void update() const;
+  void setSynchronizedYn(bool value) { synchronizedYn = value; }
 };
 
 }  // namespace pelmo::entity

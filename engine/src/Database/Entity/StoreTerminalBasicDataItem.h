@@ -4,6 +4,8 @@
 
 #include "Database/Entity/EntityFields.h"
 
+#include <string>
+
 // clang-format off
 #define PELMO_COLUMNS_BA1_STR_TRM_BAS_DAT_ITM(X)                               \
   X(STR_TRM_BAS_DAT_ITM_ID, storeTerminalBasicDataItemId, Text)                \
@@ -46,6 +48,10 @@ namespace pelmo::entity {
 struct StoreTerminalBasicDataItem {
   PELMO_ENTITY(BA1_STR_TRM_BAS_DAT_ITM, PELMO_COLUMNS_BA1_STR_TRM_BAS_DAT_ITM,
                "STR_TRM_BAS_DAT_ITM_ID")
+
+  void updateTime();
+  void setLastRevisionDatetime(std::string value) { lastRevisionDatetime = std::move(value); }
+  void setSynchronizedYn(bool value) { synchronizedYn = value; }
 };
 
 }  // namespace pelmo::entity
