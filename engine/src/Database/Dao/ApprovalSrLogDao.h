@@ -1,8 +1,17 @@
-// Access object of `PA1_APPR_SRLOG`: the shared writes it holds are insert, update. The table's
-// queries are added here as the features that need them arrive.
+// Access object of the terminal send/receive log `PA1_APPR_SRLOG`: insert and update by
+// `PA1_APPR_SRLOG_ID` (no delete), and the lookups of the upload. Lists come in the
+// database's order; a row whose flag is NULL is returned by no query.
+//
+// Every write first scrubs the card data out of the logged telegram (CardDataMask): card
+// numbers are masked, signature images, passwords and keys removed. Engine thread only;
+// SQLite failures and wrong stored types (SqliteError naming the column) reach the caller
+// unchanged.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Database/Dao/AbstractDao.h"
 #include "Database/Entity/ApprovalSrLog.h"
@@ -11,8 +20,20 @@ namespace pelmo::dao {
 
 class ApprovalSrLogDao : public AbstractDao<entity::ApprovalSrLog> {
  public:
+  using ApprovalSrLog = entity::ApprovalSrLog;
+
   ApprovalSrLogDao(std::shared_ptr<sqlite::Connection> database, const ChangeListener* changes)
       : AbstractDao(std::move(database), {.insert = true, .update = true}, changes) {}
+
+  void insertOne(const ApprovalSrLog& record);
+  void updateOne(const ApprovalSrLog& record);
+
+  std::vector<ApprovalSrLog> findNotSynced() {
+    return queryList("SELECT * FROM PA1_APPR_SRLOG WHERE SYNCD_YN = 0");
+  }
+  std::optional<ApprovalSrLog> findById(const std::string& id) {
+    return querySingle("SELECT * FROM PA1_APPR_SRLOG WHERE PA1_APPR_SRLOG_ID = ?1", id);
+  }
 };
 
 }  // namespace pelmo::dao

@@ -1,8 +1,14 @@
-// Record of the table `PA1_APPR_MASTER`: one field per column, in column order, as its column list
-// below describes it.
+// Record of an approval-log entry, table `PA1_APPR_MASTER`: one field per column,
+// in column order, as its column list below describes it. Its id is a random version-4 UUID.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
 
 // clang-format off
 #define PELMO_COLUMNS_PA1_APPR_MASTER(X)             \
@@ -36,6 +42,9 @@ namespace pelmo::entity {
 
 struct ApprovalMaster {
   PELMO_ENTITY(PA1_APPR_MASTER, PELMO_COLUMNS_PA1_APPR_MASTER, "PA1_APPR_MASTER_ID")
+
+  void createId() { id = RecordId::uuid(); }
+  void updateTime() { entity::updateTime(*this); }
 };
 
 }  // namespace pelmo::entity

@@ -1,8 +1,15 @@
-// Record of the table `PA1_APPR_SRLOG`: one field per column, in column order, as its column list
-// below describes it.
+// Record of a text sent to or received from a payment device, table `PA1_APPR_SRLOG`: one field per
+// column, in column order, as its column list below describes it. Its id is a random version-4
+// UUID.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
 
 // clang-format off
 #define PELMO_COLUMNS_PA1_APPR_SRLOG(X)              \
@@ -22,6 +29,9 @@ namespace pelmo::entity {
 
 struct ApprovalSrLog {
   PELMO_ENTITY(PA1_APPR_SRLOG, PELMO_COLUMNS_PA1_APPR_SRLOG, "PA1_APPR_SRLOG_ID")
+
+  void createId() { id = RecordId::uuid(); }
+  void updateTime() { entity::updateTime(*this); }
 };
 
 }  // namespace pelmo::entity

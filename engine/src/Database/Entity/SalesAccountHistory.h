@@ -1,8 +1,24 @@
-// Record of the table `SL1_SLS_ACC_HIS`: one field per column, in column order, as its column list
-// below describes it.
+// Record of a payment line, table `SL1_SLS_ACC_HIS`: one field per column, in column order,
+// as its column list below describes it. Its key is (business day, sale or order number,
+// payment number); approval and payment section codes are those of TenderConstants.
+//
+// createId and getComplexId throw std::invalid_argument, leaving the record as it was, when
+// the business day or a serial number is unset. getSaleACDetail and update use the POS
+// database of posDatabaseSlot: they throw DatabaseNotOpen while it is empty and let SQLite
+// failures through. Engine thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
+
+namespace pelmo::entity {
+struct SalesAccountHistoryDetails;
+}  // namespace pelmo::entity
 
 // clang-format off
 #define PELMO_COLUMNS_SL1_SLS_ACC_HIS(X)                     \
@@ -67,6 +83,39 @@ namespace pelmo::entity {
 
 struct SalesAccountHistory {
   PELMO_ENTITY(SL1_SLS_ACC_HIS, PELMO_COLUMNS_SL1_SLS_ACC_HIS, "ID")
+
+  // id = business day "_" sale number (at least 4 digits) "_" payment number (at least 5).
+  void createId();
+  // Business day "_" sale number "_" payment number, plain decimals: the cash drawer's link.
+  std::string getComplexId() const;
+  void updateTime() { entity::updateTime(*this); }
+  void update() const;
+  // The details row that shares this line's id, or none.
+  std::optional<SalesAccountHistoryDetails> getSaleACDetail() const;
+
+  double getTotalAmount() const { return money(totalAmount); }
+  double getSupplyValue() const { return money(supplyValue); }
+  double getTaxAmount() const { return money(taxAmount); }
+  double getTaxAmount2() const { return money(taxAmount2); }
+  double getOrderDiscountAmount() const { return money(orderDiscountAmount); }
+  double getMenuDiscountAmount() const { return money(menuDiscountAmount); }
+  double getPreTipTotalAmount() const { return money(preTipTotalAmount); }
+  double getPreTipAmount() const { return money(preTipAmount); }
+  double getPreTipTaxAmount() const { return money(preTipTaxAmount); }
+  double getPaymentTipTotalAmount() const { return money(paymentTipTotalAmount); }
+  double getPaymentTipAmount() const { return money(paymentTipAmount); }
+  double getPaymentTipTaxAmount() const { return money(paymentTipTaxAmount); }
+  double getTakenAmount() const { return money(takenAmount); }
+  double getChangeAmount() const { return money(changeAmount); }
+  // Each term rounded before the addition.
+  double getTotalDiscountAmount() const {
+    return getMenuDiscountAmount() + getOrderDiscountAmount();
+  }
+  double getOrderTotalAmount() const { return getTotalAmount() + getTotalDiscountAmount(); }
+
+  // An unset or empty text stores the current local time "yyyyMMddHHmmss"; blanks are kept.
+  void setApprovalDate(std::optional<std::string> text);
+  void setApprovalDatePrimaryPattern(std::optional<std::string> text);
 };
 
 }  // namespace pelmo::entity

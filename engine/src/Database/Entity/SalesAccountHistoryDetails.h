@@ -1,8 +1,17 @@
-// Record of the table `SL1_SLS_ACC_HIS_DTL`: one field per column, in column order, as its column
-// list below describes it.
+// Record of a payment line's details, table `SL1_SLS_ACC_HIS_DTL`: one field per column, in
+// column order, as its column list below describes it. It shares its line's key and id.
+//
+// createId throws std::invalid_argument, leaving the id as it was, when the business day or
+// a serial number is unset. Engine thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
 
 // clang-format off
 #define PELMO_COLUMNS_SL1_SLS_ACC_HIS_DTL(X)         \
@@ -43,6 +52,10 @@ namespace pelmo::entity {
 
 struct SalesAccountHistoryDetails {
   PELMO_ENTITY(SL1_SLS_ACC_HIS_DTL, PELMO_COLUMNS_SL1_SLS_ACC_HIS_DTL, "ID")
+
+  // The payment line's id format, so a line and its details share one id.
+  void createId();
+  void updateTime() { entity::updateTime(*this); }
 };
 
 }  // namespace pelmo::entity

@@ -1,8 +1,18 @@
-// Record of the table `SL1_SLS_ACC_HIS_TIP`: one field per column, in column order, as its column
-// list below describes it.
+// Record of a tip paid with a payment line, table `SL1_SLS_ACC_HIS_TIP`: one field per
+// column, in column order, as its column list below describes it. Its rows come from the
+// back office with their audit fields set, so it has no stamping operation.
+//
+// createId throws std::invalid_argument, leaving the id as it was, when the business day or
+// a serial number is unset. Engine thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
 
 // clang-format off
 #define PELMO_COLUMNS_SL1_SLS_ACC_HIS_TIP(X)         \
@@ -29,6 +39,9 @@ namespace pelmo::entity {
 
 struct SalesAccountHistoryTip {
   PELMO_ENTITY(SL1_SLS_ACC_HIS_TIP, PELMO_COLUMNS_SL1_SLS_ACC_HIS_TIP, "ID")
+
+  // id = business day "+" sale number (at least 4 digits) "_" payment number (at least 5).
+  void createId();
 };
 
 }  // namespace pelmo::entity

@@ -1,8 +1,25 @@
-// Record of the table `SL1_SLS_HIS`: one field per column, in column order, as its column list
-// below describes it.
+// Record of a sale header, table `SL1_SLS_HIS`: one field per column, in column order, as its
+// column list below describes it. A new header's cancelTypeCode is the empty text.
+//
+// createId throws std::invalid_argument, leaving the id as it was, when the business day or
+// the sale number is unset. The load operations and update use the POS database of
+// posDatabaseSlot: they throw DatabaseNotOpen while it is empty, std::invalid_argument when
+// the key is unset, and let SQLite failures through. Engine thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
+
+namespace pelmo::entity {
+struct SalesHistoryItem;
+struct SalesHistoryDiscount;
+struct SalesAccountHistory;
+}  // namespace pelmo::entity
 
 // clang-format off
 #define PELMO_COLUMNS_SL1_SLS_HIS(X)                 \
@@ -63,6 +80,26 @@ namespace pelmo::entity {
 
 struct SalesHistory {
   PELMO_ENTITY(SL1_SLS_HIS, PELMO_COLUMNS_SL1_SLS_HIS, "ID")
+
+  SalesHistory() { cancelTypeCode.emplace(); }
+
+  // id = business day "_" sale number (at least 4 digits).
+  void createId();
+  void updateTime() { entity::updateTime(*this); }
+  void update() const;
+
+  std::vector<SalesHistoryItem> getSaleItems() const;
+  std::vector<SalesHistoryDiscount> getSaleDiscounts() const;
+  std::vector<SalesAccountHistory> getSaleACs() const;
+
+  double getSupplyAmount() const { return money(supplyAmount); }
+  double getSupplyValue() const { return money(supplyValue); }
+  double getTaxAmount0() const { return money(taxAmount0); }
+  double getDiscountTotalAmount() const { return money(discountTotalAmount); }
+  double getTotalAmount() const { return money(totalAmount); }
+  double getTipTotalAmount() const { return money(tipTotalAmount); }
+  double getPaymentTipAmount() const { return money(paymentTipAmount); }
+  double getPaymentTipTaxAmount() const { return money(paymentTipTaxAmount); }
 };
 
 }  // namespace pelmo::entity

@@ -1,8 +1,17 @@
-// Record of the table `SL1_SLS_HIS_DC`: one field per column, in column order, as its column list
-// below describes it.
+// Record of a sale discount, table `SL1_SLS_HIS_DC`: one field per column, in column order,
+// as its column list below describes it.
+//
+// createId throws std::invalid_argument, leaving the id as it was, when the business day or
+// a serial number is unset. Engine thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
 
 // clang-format off
 #define PELMO_COLUMNS_SL1_SLS_HIS_DC(X)              \
@@ -29,6 +38,10 @@ namespace pelmo::entity {
 
 struct SalesHistoryDiscount {
   PELMO_ENTITY(SL1_SLS_HIS_DC, PELMO_COLUMNS_SL1_SLS_HIS_DC, "ID")
+
+  // id = business day "_" sale number (at least 4 digits) "_" discount number (at least 4).
+  void createId();
+  void updateTime() { entity::updateTime(*this); }
 };
 
 }  // namespace pelmo::entity

@@ -1,8 +1,17 @@
-// Record of the table `SL1_SLS_HIS_ITM`: one field per column, in column order, as its column list
-// below describes it.
+// Record of a sale line, table `SL1_SLS_HIS_ITM`: one field per column, in column order, as
+// its column list below describes it.
+//
+// createId throws std::invalid_argument, leaving the id as it was, when the business day or
+// a serial number is unset. Engine thread only.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/RecordConventions.h"
 
 // clang-format off
 #define PELMO_COLUMNS_SL1_SLS_HIS_ITM(X)             \
@@ -42,6 +51,20 @@ namespace pelmo::entity {
 
 struct SalesHistoryItem {
   PELMO_ENTITY(SL1_SLS_HIS_ITM, PELMO_COLUMNS_SL1_SLS_HIS_ITM, "ID")
+
+  // id = business day "_" sale number (at least 4 digits) "_" line number (at least 5).
+  void createId();
+  void updateTime() { entity::updateTime(*this); }
+
+  // The quantity is rounded like money.
+  double getQuantity() const { return money(quantity); }
+  double getPrice() const { return money(price); }
+  double getSupplyValue() const { return money(supplyValue); }
+  double getSupplyAmount() const { return money(supplyAmount); }
+  double getTaxAmount0() const { return money(taxAmount0); }
+  double getTaxAmount1() const { return money(taxAmount1); }
+  double getTaxAmount2() const { return money(taxAmount2); }
+  double getDiscountAmount() const { return money(discountAmount); }
 };
 
 }  // namespace pelmo::entity

@@ -1,0 +1,234 @@
+#include "Database/Util/CardDataMask.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "Database/Entity/ApprovalMaster.h"
+#include "Database/Entity/ApprovalSrLog.h"
+#include "Database/Entity/SalesAccountHistory.h"
+#include "Database/Entity/SalesAccountHistoryDetails.h"
+
+namespace pelmo {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<std::string_view, 7> kCardNumberKeys = {
+    "cardno", "cardnumber", "cardnum", "pan", "devicecode", "bonuscardnumber", "bonuscardno"};
+constexpr std::array<std::string_view, 19> kDroppedKeys = {
+    "carddata",  "track",         "trackdata",  "track1",        "track2",
+    "track3",    "track1data",    "track2data", "track3data",    "signdata",
+    "signimage", "signimagedata", "signature",  "signaturedata", "signatureimage",
+    "pinblock",  "cvc",           "cvv",        "workingkey"};
+// Telegram field codes: card numbers to mask, and fields never kept.
+constexpr std::array<std::string_view, 2> kMaskedCodes = {"0050", "0091"};
+constexpr std::array<std::string_view, 3> kDroppedCodes = {"0012", "0053", "0055"};
+
+std::string_view trim(std::string_view text) {
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Lower case without "_", "-" and blanks: "TELE_CARD_NUMBER", "card_no", "cardNo" compare alike.
+std::string normalizedKey(std::string_view key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '_' || c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (out.starts_with("tele")) out.erase(0, 4);
+  return out;
+}
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& set, std::string_view value) {
+  return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+// Returns true when something was changed.
+bool scrubJson(Json& value) {
+  bool changed = false;
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end();) {
+      if (CardDataMask::isDroppedKey(it.key())) {
+        it = value.erase(it);
+        changed = true;
+        continue;
+      }
+      if (CardDataMask::isCardNumberKey(it.key()) && it.value().is_string()) {
+        std::string masked = CardDataMask::maskCardNumber(it.value().get<std::string>());
+        if (masked != it.value().get<std::string>()) {
+          it.value() = masked;
+          changed = true;
+        }
+      } else if (CardDataMask::isCardNumberKey(it.key()) && it.value().is_number()) {
+        it.value() = CardDataMask::maskCardNumber(it.value().dump());
+        changed = true;
+      } else {
+        changed = scrubJson(it.value()) || changed;
+      }
+      ++it;
+    }
+  } else if (value.is_array()) {
+    for (Json& element : value) changed = scrubJson(element) || changed;
+  }
+  return changed;
+}
+
+// "NAME (dddd) = value": the position of " = " and the code, when the line has that shape.
+std::optional<std::pair<std::size_t, std::string_view>> telegramField(std::string_view line) {
+  const std::size_t equals = line.find(") = ");
+  if (equals == std::string_view::npos || equals < 5 || line[equals - 5] != '(')
+    return std::nullopt;
+  std::string_view code = line.substr(equals - 4, 4);
+  if (!std::all_of(code.begin(), code.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+    return std::nullopt;
+  return std::pair{equals + 4, code};
+}
+
+// The leading "[...][...]" of a log's first line, which names the driver and the message.
+std::string_view bracketPrefix(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] == '[') {
+    const std::size_t close = line.find(']', end);
+    if (close == std::string_view::npos) break;
+    end = close + 1;
+  }
+  return line.substr(0, end);
+}
+
+// One "key=value" (or "key: value") segment; none when it is to be removed.
+std::optional<std::string> scrubPair(std::string_view segment) {
+  std::size_t separator = segment.find('=');
+  if (separator == std::string_view::npos) separator = segment.find(':');
+  if (separator == std::string_view::npos) return std::string(segment);
+  const std::string_view key = trim(segment.substr(0, separator));
+  if (key.empty()) return std::string(segment);
+  if (CardDataMask::isDroppedKey(key)) return std::nullopt;
+  if (!CardDataMask::isCardNumberKey(key)) return std::string(segment);
+  const std::string_view value = segment.substr(separator + 1);
+  std::size_t lead = 0;
+  while (lead < value.size() && value[lead] == ' ') ++lead;
+  return std::string(segment.substr(0, separator + 1 + lead)) +
+         CardDataMask::maskCardNumber(value.substr(lead));
+}
+
+std::optional<std::string> scrubLine(std::string_view line) {
+  if (auto field = telegramField(line)) {
+    const auto [valueAt, code] = *field;
+    if (contains(kDroppedCodes, code)) {
+      std::string_view prefix = bracketPrefix(line);
+      return prefix.empty() ? std::nullopt : std::optional<std::string>(prefix);
+    }
+    if (contains(kMaskedCodes, code))
+      return std::string(line.substr(0, valueAt)) +
+             CardDataMask::maskCardNumber(line.substr(valueAt));
+    return std::string(line);
+  }
+  std::string out;
+  bool kept = false;
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(';', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = line.size();
+    if (auto segment = scrubPair(line.substr(start, end - start))) {
+      out += *segment;
+      if (!last) out += ';';
+      kept = true;
+    }
+    if (last) break;
+    start = end + 1;
+  }
+  if (!kept && !line.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::string CardDataMask::maskCardNumber(std::optional<std::string_view> text) {
+  if (!text) return {};
+  if (trim(*text).size() < 12) return std::string(trim(*text));
+  return std::string(text->substr(0, 6)) + "******" + std::string(text->substr(12));
+}
+
+bool CardDataMask::isCardNumberKey(std::string_view key) {
+  return contains(kCardNumberKeys, normalizedKey(key));
+}
+
+bool CardDataMask::isDroppedKey(std::string_view key) {
+  return contains(kDroppedKeys, normalizedKey(key));
+}
+
+std::string CardDataMask::scrubText(std::string_view text) {
+  const std::string_view body = trim(text);
+  if (!body.empty() && (body.front() == '{' || body.front() == '[')) {
+    Json value = Json::parse(body, nullptr, false);
+    if (!value.is_discarded()) return scrubJson(value) ? value.dump() : std::string(text);
+  }
+  std::string out;
+  bool changed = false;
+  bool first = true;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    std::optional<std::string> kept = scrubLine(line);
+    if (!kept || *kept != line) changed = true;
+    if (kept) {
+      if (!first) out += '\n';
+      out += *kept;
+      first = false;
+    }
+    if (last) break;
+    start = end + 1;
+  }
+  return changed ? out : std::string(text);
+}
+
+namespace {
+
+void scrubField(std::optional<std::string>& field) {
+  if (field) *field = CardDataMask::scrubText(*field);
+}
+
+void maskField(std::optional<std::string>& field) {
+  if (field && trim(*field).size() >= 12) *field = CardDataMask::maskCardNumber(*field);
+}
+
+}  // namespace
+
+void CardDataMask::scrub(entity::SalesAccountHistory& payment) {
+  // The identity of a cash receipt taken by card read is the card number.
+  maskField(payment.cashReceiptIdentifyNumber);
+}
+
+void CardDataMask::scrub(entity::SalesAccountHistoryDetails& details) {
+  for (auto* field :
+       {&details.data0,  &details.data1,  &details.data2,  &details.data3,  &details.data4,
+        &details.data5,  &details.data6,  &details.data7,  &details.data8,  &details.data9,
+        &details.data10, &details.data11, &details.data12, &details.data13, &details.data14,
+        &details.data15, &details.data16, &details.data17, &details.data18, &details.data19,
+        &details.data20})
+    scrubField(*field);
+}
+
+void CardDataMask::scrub(entity::ApprovalMaster& approval) {
+  // A terminal's device code is the card number as it reports it.
+  maskField(approval.deviceCode);
+  scrubField(approval.resVan);
+}
+
+void CardDataMask::scrub(entity::ApprovalSrLog& log) {
+  scrubField(log.logData);
+}
+
+}  // namespace pelmo

@@ -1,0 +1,56 @@
+#include "Database/Util/CardDataMask.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmo {
+namespace {
+
+TEST(CardDataMaskTest, CardNumbersAreMaskedAsReceiptsMaskThem) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {"9410123456781234", "941012******1234"},
+      {"9410123456781234567", "941012******1234567"},
+      {"941012******1234", "941012******1234"},  // already masked: unchanged
+      {"123456789012", "123456******"},
+      {" 12345678901 ", "12345678901"},  // shorter than 12 once trimmed: trimmed only
+      {"01012345678", "01012345678"},
+      {"", ""},
+      {std::nullopt, ""},
+  };
+  for (const auto& [text, masked] : cases)
+    EXPECT_EQ(CardDataMask::maskCardNumber(text), masked) << text.value_or("null");
+}
+
+TEST(CardDataMaskTest, TerminalAnswersKeepEverythingButCardData) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // A driver's result map, at any depth; key spellings vary by driver.
+      {R"({"cardNo":"9410123456781234","appNo":"1"})",
+       R"({"cardNo":"941012******1234","appNo":"1"})"},
+      {R"({"approval_res":{"card_no":"9410123456781234","track2":"9410123456781234=2512"}})",
+       R"({"approval_res":{"card_no":"941012******1234"}})"},
+      {R"([{"signData":"QUJD","device_code":"9410123456781234"}])",
+       R"([{"device_code":"941012******1234"}])"},
+      {R"({"cardNo":9410123456781234})", R"({"cardNo":"941012******1234"})"},
+      // Untouched texts come back byte for byte, however they were formatted.
+      {R"({ "appNo" : "1",  "amount": 1500.0 })", R"({ "appNo" : "1",  "amount": 1500.0 })"},
+      {"batchId=12;rrn=345;", "batchId=12;rrn=345;"},
+      {"Approved. OK.", "Approved. OK."},
+      // Telegram log lines.
+      {"[Vestran][Approve]TELE_CARD_NUMBER (0091) = 9410123456781234\nTELE_TAX (0063) = 13",
+       "[Vestran][Approve]TELE_CARD_NUMBER (0091) = 941012******1234\nTELE_TAX (0063) = 13"},
+      {"[Vestran][Approve]UNKNOWN (0055) = 0004ABCD\nTELE_TAX (0063) = 13",
+       "[Vestran][Approve]\nTELE_TAX (0063) = 13"},
+      {"A (0053) = 1234\nB (0012) = KEY\nC (0050) = 123456789012345", "C (0050) = 123456******345"},
+      // Key-value pairs.
+      {"cardNo=9410123456781234;appNo=1;", "cardNo=941012******1234;appNo=1;"},
+      {"Card No: 9410123456781234", "Card No: 941012******1234"},
+      {"track2=9410123456781234=2512;appNo=1", "appNo=1"},
+      {"not json {", "not json {"},
+  };
+  for (const auto& [raw, kept] : cases) {
+    EXPECT_EQ(CardDataMask::scrubText(raw), kept) << raw;
+    EXPECT_EQ(CardDataMask::scrubText(kept), kept) << kept;  // idempotent
+  }
+}
+
+}  // namespace
+}  // namespace pelmo
