@@ -1,5 +1,7 @@
 #include "Database/Util/MonetaryCalculator.h"
 
+#include "Util/CurrencyFormatter.h"
+
 namespace pelmo {
 
 Decimal MoneyOperand::toDecimal() const {
@@ -49,6 +51,10 @@ MonetaryCalculator& MonetaryCalculator::setValue(const MoneyOperand& x) {
 double MonetaryCalculator::getValue() {
   held_ = held_.round(decimalPlaces, roundingMode);
   return held_.toDouble();
+}
+
+std::string MonetaryCalculator::format() const {
+  return CurrencyFormatter::withSymbolCurrency().format(held_);
 }
 
 }  // namespace pelmo

@@ -77,6 +77,9 @@ class MonetaryCalculator {
   const Decimal& decimal() const { return held_; }
   // The exact held value ("10", "1.5", "-0.25").
   std::string toString() const { return held_.toString(); }
+  // The held value, unrounded, in the current money format with symbol
+  // (CurrencyFormatter::withSymbolCurrency, which rounds only the text to its digits).
+  std::string format() const;
 
  private:
   Decimal held_;
