@@ -112,10 +112,9 @@ void readField(const ReadSite& site, std::optional<entity::DateTime>& out) {
   else if (type != SQLITE_NULL)
     throwWrongType(site, "a date-time");
   if (millis < -kMaxMillis || millis > kMaxMillis)
-    throw sqlite::SqliteError(SQLITE_RANGE, "Column `" + std::string(site.column) + "` of `" +
-                                                std::string(site.table) +
-                                                "` holds a date-time out of range: " +
-                                                std::to_string(millis));
+    throw sqlite::SqliteError(
+        SQLITE_RANGE, "Column `" + std::string(site.column) + "` of `" + std::string(site.table) +
+                          "` holds a date-time out of range: " + std::to_string(millis));
   // Stored as an instant: written through the same converter, so the zone round-trips.
   out = DateTimeConverter::decode(millis);
 }

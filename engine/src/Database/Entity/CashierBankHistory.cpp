@@ -4,6 +4,8 @@
 
 namespace pelmo::entity {
 
+CashierBankHistory::CashierBankHistory() : cancelSerialNumber(0), shiftSerialNumber("") {}
+
 void CashierBankHistory::createId() {
   const std::string& date = ids::required(commonDate, "A cashier shift", "its business date");
   const std::string& drawer = ids::required(cashdrawSectionCode, "A cashier shift", "its drawer");

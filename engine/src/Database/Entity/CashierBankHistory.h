@@ -49,7 +49,7 @@ struct CashierBankHistory {
 
   // A shift has no cancel serial and no shift serial until one is given: 0 and the empty
   // text, never none (a NULL read from a row becomes them too, see `fillDefaults`).
-  CashierBankHistory() : cancelSerialNumber(0), shiftSerialNumber("") {}
+  CashierBankHistory();
   void fillDefaults() {
     if (!cancelSerialNumber) cancelSerialNumber = 0;
     if (!shiftSerialNumber) shiftSerialNumber = "";
