@@ -48,6 +48,8 @@ class SalesAccountHistoryDao : public AbstractDao<entity::SalesAccountHistory> {
   void updateOne(const SalesAccountHistory& record);
   void insertAll(std::span<const SalesAccountHistory> records);
   void updateAll(std::span<const SalesAccountHistory> records);
+  // A line is given up by its state "99", never deleted alone.
+  void deleteOne(const SalesAccountHistory&) = delete;
 
   std::optional<SalesAccountHistory> findById(const std::string& id);
   std::optional<SalesAccountHistory> findByKey(const std::string& commonDate,

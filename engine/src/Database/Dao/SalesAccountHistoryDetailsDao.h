@@ -33,6 +33,8 @@ class SalesAccountHistoryDetailsDao : public AbstractDao<entity::SalesAccountHis
   void updateOne(const SalesAccountHistoryDetails& record);
   void insertAll(std::span<const SalesAccountHistoryDetails> records);
   void updateAll(std::span<const SalesAccountHistoryDetails> records);
+  // Details are given up by their state "99", never deleted alone.
+  void deleteOne(const SalesAccountHistoryDetails&) = delete;
 
   // The details of a payment line, by the line's own id.
   std::optional<SalesAccountHistoryDetails> findById(const std::string& id);

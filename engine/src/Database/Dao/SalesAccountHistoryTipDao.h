@@ -1,8 +1,8 @@
 // Access object of the tips `SL1_SLS_ACC_HIS_TIP`. Tip rows come only from the back office:
 // they arrive through the download's insertAll and leave through its deleteAll; the upload
-// confirmation updates them. The inherited insertOne and deleteOne are not used on this
-// table. Engine thread only; SQLite failures and wrong stored types (SqliteError naming the
-// column) reach the caller unchanged.
+// confirmation updates them; single-row inserts and deletes are not offered. Engine thread only;
+// SQLite failures and wrong stored types (SqliteError naming the column) reach the caller
+// unchanged.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ class SalesAccountHistoryTipDao : public AbstractDao<entity::SalesAccountHistory
                             const ChangeListener* changes)
       : AbstractDao(std::move(database), {.insert = true, .update = true, .remove = true},
                     changes) {}
+
+  void insertOne(const SalesAccountHistoryTip&) = delete;
+  void deleteOne(const SalesAccountHistoryTip&) = delete;
 
   std::optional<SalesAccountHistoryTip> findByKey(const std::string& commonDate,
                                                   std::int64_t saleSerialNumber,

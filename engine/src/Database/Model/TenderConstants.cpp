@@ -65,12 +65,12 @@ constexpr std::array<TenderConstants_APRVL_TP_CD, 11> kApprovalTypes = {{
     {"12", 1, -1},
 }};
 
-bool is(Code code, std::string_view value) {
+bool is(TenderCode code, std::string_view value) {
   return code && *code == value;
 }
 
 template <class... Values>
-bool isAny(Code code, Values... values) {
+bool isAny(TenderCode code, Values... values) {
   return (is(code, values) || ...);
 }
 
@@ -93,7 +93,7 @@ const TenderConstants_Section& TenderConstants_Section::card() {
   return kSections[2];
 }
 
-const TenderConstants_Section& TenderConstants_Section::getSection(Code code) {
+const TenderConstants_Section& TenderConstants_Section::getSection(TenderCode code) {
   if (!code) return cash();
   for (const TenderConstants_Section& section : kSections)
     if (section.paymentSectionCode == *code) return section;
@@ -116,7 +116,7 @@ const std::array<TenderConstants_APRVL_TP_CD, 11>& TenderConstants_APRVL_TP_CD::
   return kApprovalTypes;
 }
 
-const TenderConstants_APRVL_TP_CD* TenderConstants_APRVL_TP_CD::getType(Code code) {
+const TenderConstants_APRVL_TP_CD* TenderConstants_APRVL_TP_CD::getType(TenderCode code) {
   if (!code) return nullptr;
   for (const TenderConstants_APRVL_TP_CD& type : kApprovalTypes)
     if (type.approvalTypeCode == *code) return &type;
@@ -147,19 +147,19 @@ std::string TenderConstants_CASH_RECPT_ID_TP_CD::toString() const {
 }
 
 bool ExtTenderConstants_CASH_RECPT_ID_TP_CD::equals(const TenderConstants_CASH_RECPT_ID_TP_CD& type,
-                                                    Code code) {
+                                                    TenderCode code) {
   return is(code, type.code());
 }
 
-bool TenderConstants::isCash(Code paymentSectionCode) {
+bool TenderConstants::isCash(TenderCode paymentSectionCode) {
   return is(paymentSectionCode, "001");
 }
 
-bool TenderConstants::isCanceled(Code approvalTypeCode) {
+bool TenderConstants::isCanceled(TenderCode approvalTypeCode) {
   return isAny(approvalTypeCode, "2", "4", "5", "7", "12");
 }
 
-std::optional<std::string_view> TenderConstants::getCancelAppTypeCode(Code approvalTypeCode) {
+std::optional<std::string_view> TenderConstants::getCancelAppTypeCode(TenderCode approvalTypeCode) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kPairs = {{
       {"1", "2"},
       {"2", "1"},
@@ -175,19 +175,19 @@ std::optional<std::string_view> TenderConstants::getCancelAppTypeCode(Code appro
   return std::nullopt;
 }
 
-bool TenderConstants::isQRPay(Code paymentCode) {
+bool TenderConstants::isQRPay(TenderCode paymentCode) {
   return isAny(paymentCode, "KZB201", "KZB202");
 }
-bool TenderConstants::isHalykQR(Code paymentCode) {
+bool TenderConstants::isHalykQR(TenderCode paymentCode) {
   return is(paymentCode, "KZB203");
 }
-bool TenderConstants::isBrimsoPay(Code paymentCode) {
+bool TenderConstants::isBrimsoPay(TenderCode paymentCode) {
   return is(paymentCode, "KRY201");
 }
 
 bool TenderConstants::isCanceledForReport(const entity::SalesAccountHistory& payment,
                                           bool includeSrSalesResult) {
-  const Code type = payment.approvalTypeCode;
+  const TenderCode type = payment.approvalTypeCode;
   if (isAny(type, "2", "4")) return true;
   if (is(type, "7")) return includeSrSalesResult;
   return false;
@@ -208,7 +208,7 @@ std::optional<std::string> TenderConstants::getPurchaseName(std::string_view nam
 std::string TenderConstants::getReceiptTitle(const entity::SalesAccountHistory& payment,
                                              const ReceiptTerms& terms) {
   if (!TenderConstants_Section::getSection(payment.paymentSectionCode).isCash()) return {};
-  const Code type = payment.approvalTypeCode;
+  const TenderCode type = payment.approvalTypeCode;
   if (payment.cashReceiptTypeCode && !payment.cashReceiptTypeCode->empty()) {
     std::string title = term(terms, 9173);
     if (isAny(type, "1", "3")) title += term(terms, 9144);

@@ -24,7 +24,7 @@ struct SalesAccountHistory;
 
 namespace pelmo {
 
-using Code = std::optional<std::string_view>;
+using TenderCode = std::optional<std::string_view>;
 
 struct TenderConstants_Section {
   std::string_view paymentSectionCode;
@@ -37,7 +37,7 @@ struct TenderConstants_Section {
   // The section of a payment section or payment method code: the entry with that code; else,
   // for codes of 3 or more characters, a third character "C" gives cash and "B" card; else a
   // code beginning "KRC" gives cash and any other code card. Unset gives cash.
-  static const TenderConstants_Section& getSection(Code code);
+  static const TenderConstants_Section& getSection(TenderCode code);
   // The "001" and "002" entries.
   static const TenderConstants_Section& cash();
   static const TenderConstants_Section& card();
@@ -56,7 +56,7 @@ struct TenderConstants_APRVL_TP_CD {
 
   static const std::array<TenderConstants_APRVL_TP_CD, 11>& values();
   // The entry of an approval type code, or nullptr.
-  static const TenderConstants_APRVL_TP_CD* getType(Code code);
+  static const TenderConstants_APRVL_TP_CD* getType(TenderCode code);
 };
 
 // The identity of a cash receipt, stored as its letter code in a payment line.
@@ -94,7 +94,7 @@ class TenderConstants_CASH_RECPT_ID_TP_CD {
 
 struct ExtTenderConstants_CASH_RECPT_ID_TP_CD {
   // Whether the letter code of `type` is `code`.
-  static bool equals(const TenderConstants_CASH_RECPT_ID_TP_CD& type, Code code);
+  static bool equals(const TenderConstants_CASH_RECPT_ID_TP_CD& type, TenderCode code);
 };
 
 class TenderConstants {
@@ -102,13 +102,13 @@ class TenderConstants {
   // Receipt-language term number to text; none when the term is missing.
   using ReceiptTerms = std::function<std::optional<std::string>(int)>;
 
-  static bool isCash(Code paymentSectionCode);
-  static bool isCanceled(Code approvalTypeCode);
+  static bool isCash(TenderCode paymentSectionCode);
+  static bool isCanceled(TenderCode approvalTypeCode);
   // The cancelling counterpart: "1"<->"2", "3"<->"4", "6"<->"7", "11"<->"12"; else none.
-  static std::optional<std::string_view> getCancelAppTypeCode(Code approvalTypeCode);
-  static bool isQRPay(Code paymentCode);
-  static bool isHalykQR(Code paymentCode);
-  static bool isBrimsoPay(Code paymentCode);
+  static std::optional<std::string_view> getCancelAppTypeCode(TenderCode approvalTypeCode);
+  static bool isQRPay(TenderCode paymentCode);
+  static bool isHalykQR(TenderCode paymentCode);
+  static bool isBrimsoPay(TenderCode paymentCode);
 
   // Whether the reports count the line as cancelled: types "2" and "4", and "7" when the
   // terminal includes SR sales results.

@@ -13,7 +13,8 @@ namespace {
 using Section = TenderConstants_Section;
 using IdType = TenderConstants_CASH_RECPT_ID_TP_CD;
 
-entity::SalesAccountHistory payment(Code section, Code type, Code cashReceiptType = {}) {
+entity::SalesAccountHistory payment(TenderCode section, TenderCode type,
+                                    TenderCode cashReceiptType = {}) {
   entity::SalesAccountHistory p;
   if (section) p.paymentSectionCode = std::string(*section);
   if (type) p.approvalTypeCode = std::string(*type);
@@ -125,7 +126,7 @@ TEST(TenderConstantsTest, EveryCodeIsRecognisedAndNamed) {
 
 TEST(TenderConstantsTest, CodesOutsideTheTables) {
   struct Case {
-    Code code;
+    TenderCode code;
     const Section* section;
   };
   const std::vector<Case> cases = {
@@ -151,12 +152,13 @@ TEST(TenderConstantsTest, CodesOutsideTheTables) {
 
 TEST(TenderConstantsTest, ReportTests) {
   for (bool setting : {false, true}) {
-    for (Code type : {Code{"1"}, Code{"2"}, Code{"4"}, Code{"5"}, Code{"6"}, Code{"7"}, Code{"12"},
-                      Code{std::nullopt}}) {
+    for (TenderCode type :
+         {TenderCode{"1"}, TenderCode{"2"}, TenderCode{"4"}, TenderCode{"5"}, TenderCode{"6"},
+          TenderCode{"7"}, TenderCode{"12"}, TenderCode{std::nullopt}}) {
       const auto p = payment("002", type);
-      const bool canceled =
-          type == Code{"2"} || type == Code{"4"} || (type == Code{"7"} && setting);
-      const bool included = (type == Code{"6"} || type == Code{"7"}) ? setting : true;
+      const bool canceled = type == TenderCode{"2"} || type == TenderCode{"4"} ||
+                            (type == TenderCode{"7"} && setting);
+      const bool included = (type == TenderCode{"6"} || type == TenderCode{"7"}) ? setting : true;
       EXPECT_EQ(TenderConstants::isCanceledForReport(p, setting), canceled)
           << type.value_or("null") << setting;
       EXPECT_EQ(TenderConstants::includeSalesResult(p, setting), included)
@@ -178,7 +180,7 @@ TEST(TenderConstantsTest, ReceiptTexts) {
   EXPECT_EQ(TenderConstants::getPurchaseName("Acme", terms), "Acme");
 
   struct Case {
-    Code section, type, cashReceiptType;
+    TenderCode section, type, cashReceiptType;
     std::string title;
   };
   const std::vector<Case> cases = {
