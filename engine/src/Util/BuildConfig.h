@@ -1,4 +1,4 @@
-// The two build constants that device start-up may replace from its start parameters.
+// The build constants that device start-up may replace from its start parameters.
 // Written only during start-up, before the engine serves commands; engine thread only.
 #pragma once
 
@@ -17,6 +17,10 @@ class BuildConfig {
   static void setAppDistinctKeyword(std::string keyword);
   // The tablet start flag; read when APP_DISTINCT_KEYWORD is first used.
   static inline bool isTablet = false;
+  // The debug start flag: among others it offers every built-in server entry.
+  static inline bool DEBUG = false;
+  // The kiosk brand's start flag: pagers always on, no card-receipt copies.
+  static inline bool IS_ZUVRA = false;
 };
 
 }  // namespace pelmo

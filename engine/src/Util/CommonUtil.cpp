@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "Database/Util/Decimal.h"
+#include "Util/CurrencyFormatter.h"
 #include "Util/Log.h"
 #include "Util/Platform.h"
 
@@ -140,6 +141,15 @@ std::string CommonUtil::getVersionName() {
     Log::e("CommonUtil", std::string("getVersionName: ") + e.what() + "\n");
     return "1.0.0";
   }
+}
+
+std::string CommonUtil::getUserDefinedDiscountName(std::optional<bool> isRate,
+                                                   std::optional<double> amount) {
+  if (isRate.value_or(false)) {
+    const double rate = std::trunc(amount.value_or(0.0));
+    return (std::isfinite(rate) ? std::to_string(static_cast<std::int64_t>(rate)) : "0") + "% D/C";
+  }
+  return CurrencyFormatter::currencyFormat(amount) + " D/C";
 }
 
 }  // namespace pelmo

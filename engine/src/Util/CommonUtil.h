@@ -42,6 +42,12 @@ class CommonUtil {
   static std::int64_t stringToInteger(std::optional<std::string_view> text);
   static std::int64_t stringToLong(std::string_view text) { return stringToInteger(text); }
 
+  // The display name of a discount typed at the kiosk: for a rate the whole number (cut
+  // toward zero) and "% D/C", else the money text of the amount (none counts as 0) and
+  // " D/C".
+  static std::string getUserDefinedDiscountName(std::optional<bool> isRate,
+                                                std::optional<double> amount);
+
   // "1.0.0" when the platform cannot tell (the failure is printed).
   static std::string getVersionName();
 };

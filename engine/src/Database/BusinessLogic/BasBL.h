@@ -1,0 +1,111 @@
+// The store's master data as every other part needs it: the business day, the store and
+// terminal rows, the code tables of basic data, the translatable terms, the store places,
+// the settings rows, and the payment methods this terminal offers.
+//
+// No state: every answer is read from the open POS database at the call, so the business
+// day moves by itself at the close-business time and downloaded rows count at once. Every
+// operation throws DatabaseNotOpen while no database is open (except
+// `getStoreTerminalData1`, which answers none) and passes database errors on. Engine
+// thread only.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Database/BusinessLogic/BaseBL.h"
+#include "Database/Entity/BasicDataItem.h"
+#include "Database/Entity/I18NTerm.h"
+#include "Database/Entity/Store.h"
+#include "Database/Entity/StorePlace.h"
+#include "Database/Entity/StoreTerminal.h"
+#include "Database/Entity/StoreTerminalBasicDataItem.h"
+#include "Util/Clock.h"
+
+namespace pelmo {
+
+class BasBL : public BaseBL {
+ public:
+  using Text = std::optional<std::string>;
+
+  static BasBL& instance();
+
+  // --- Settings rows and basic data addressed by code
+  // The settings row of the group code and item code; none when missing.
+  std::optional<entity::StoreTerminalBasicDataItem> getStoreTerminalBasicDataItem(
+      const std::string& group, const std::string& item);
+  // Stamps the row (upload pending) and inserts it when its id is new, else updates it.
+  void saveStoreTerminalBasicDataItem(entity::StoreTerminalBasicDataItem row);
+  // The basic data item of the header code and item code; none when missing.
+  std::optional<entity::BasicDataItem> getBasicDataItem(const std::string& group,
+                                                        const std::string& item);
+
+  // --- Business day
+  // "yyyyMMdd" of the moment (default now), the day before when the moment lies before the
+  // store's close-business time "HHmm" (none, empty or "0000": never shifts). A
+  // close-business time that is not four digits of a valid time throws
+  // std::invalid_argument.
+  std::string getCommonDate(std::optional<LocalDateTime> moment = std::nullopt);
+
+  // --- Store and terminal rows
+  // The first store row, none when the table is empty.
+  std::optional<entity::Store> getStore();
+  // Stamps the row for upload and inserts or updates it by STR_ID.
+  void setStore(entity::Store store);
+  std::optional<entity::StoreTerminal> getStoreTerminalById(const std::string& id);
+  // The entry of this terminal's switch list (DAT_1, ";"-separated) that is `name` or
+  // begins with `name` + "="; none without database, row, list or such entry.
+  std::optional<std::string> getStoreTerminalData1(std::string_view name);
+
+  // --- Basic data
+  // The item whose code name (not id) is `codeName`.
+  std::optional<entity::BasicDataItem> getBasicDataItemById(const std::string& codeName);
+  // The printer connection types ("PRNTR_TP_CD") in serial order.
+  std::vector<entity::BasicDataItem> getBasicDataItems();
+  // The display name of the first printer type with that code name; none when none.
+  Text getBasicDataItemNameByCode(std::string_view code);
+  // The culture entry "CI100" when active (DAT_1 "1").
+  std::optional<entity::BasicDataItem> getCultureInfo();
+  // The cash-receipt agent's name (DAT_1 of "CA100"); none without the item.
+  Text getCashReceiptAgent();
+
+  // --- Translatable terms
+  // The term's text in the terminal language (an empty column gives ""), the fallback
+  // when the term is missing; with code display on, "[" + id + "]" in front.
+  Text getString(const Text& termId, const Text& fallback);
+  // The same with the English column; an absent English text gives the fallback.
+  Text getEngString(const Text& termId, const Text& fallback);
+  // The terminal-language text of the live term that translates a user-typed text.
+  Text getUserInputString(const Text& text, const Text& fallback);
+  std::vector<entity::I18NTerm> getI18NTermList();
+  // Numbered terms (four-character integer ids) in a language, falling back to English for
+  // an empty column.
+  TermMap getI18NTermSparseArrayForApp(std::string_view language);
+  // The store places, default flag ascending, then newest revision first.
+  std::vector<entity::StorePlace> getStorePlaceList();
+
+  // The term column that a terminal language code reads (English for unknown codes).
+  static const Text& termColumn(const entity::I18NTerm& term, std::string_view language);
+
+  // --- Payment methods
+  // The ids of the payment methods this terminal offers, in the order of its "PAY" rows:
+  // the row's DAT_1 and the method's DAT_1 both "1".
+  std::vector<std::string> getPaymentList();
+  std::optional<entity::BasicDataItem> getStorePayment(const std::string& id);
+  std::optional<entity::StoreTerminalBasicDataItem> getStoreTerminalPayment(const std::string& id);
+  std::vector<entity::StoreTerminalBasicDataItem> getStoreTerminalBasicDataItems();
+  Text getPaymentType(const std::string& id);
+  // DAT_2 split at "|" (empty pieces kept), a trailing "@@" removed from each name.
+  std::vector<std::string> getPaymentPropertyNames(const std::string& id);
+  // Name i to DAT_(3+i) for the first 18 names; a repeated name keeps the later value.
+  std::map<std::string, Text> getPaymentProperties(const std::string& id);
+
+  static std::vector<std::string> propertyNames(const Text& data2);
+
+ private:
+  BasBL() = default;
+};
+
+}  // namespace pelmo
