@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Database/BusinessLogic/BaseBL.h"
 #include "Database/Model/OrderCheck.h"
 #include "Database/Model/testing/OrderFixture.h"
 #include "Database/Model/testing/StoredOrder.h"
@@ -127,13 +128,16 @@ TEST_F(OrderCheckChangesTest, MissingTermOrQuantityFails) {
   OrderCheck check = loaded({2, 1});
   check.currentOrderItemList[0]->quantity = 3;
   check.currentOrderItemList[1]->quantity = 5;
-  lookups_.terms.clear();
+  BaseBL::setLang({});
   try {
     check.addMemoAboutChangedList();
     FAIL() << "a memo without its term must fail";
   } catch (const ApiException& error) {
     EXPECT_NE(std::string(error.what()).find("6446"), std::string::npos);
   }
+  EXPECT_FALSE(check.currentOrderItemList[0]->orderHistoryKitchenMemoList);
+  BaseBL::clearTermMaps();  // before the first culture set-up
+  EXPECT_THROW(check.addMemoAboutChangedList(), std::logic_error);
   EXPECT_FALSE(check.currentOrderItemList[0]->orderHistoryKitchenMemoList);
 
   check.oldOrderHistoryItems[0]->quantity.reset();

@@ -2,7 +2,8 @@
 // POS database slot, holding a small store: the tax rate "CF101" and the tip-tax rate
 // "CF105" (both 10), a taxed store, three items (tax included 11,000, tax added 10,000,
 // tax-free 5,000), two discount codes ("DC10": 10 %, "DC500": 500), and money at scale 0
-// rounded half up. Restores the slot, the money settings and the server region afterwards.
+// rounded half up, and a term map holding the quantity-change term. Restores the slot, the money
+// settings and the server region afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "Database/BusinessLogic/BaseBL.h"
 #include "Database/Dao/BasicDataDao.h"
 #include "Database/Dao/BasicDataItemDao.h"
 #include "Database/Dao/ItemDao.h"
@@ -26,31 +28,6 @@
 
 namespace pelmo::testing {
 
-// The engine's own lookups over the fixture database, with a term map of the test's own
-// (the terminal's term map is filled at login, which these tests do not run).
-class FixtureLookups : public OrderLookups {
- public:
-  std::optional<entity::Item> getItemById(const std::string& id) override {
-    return standard().getItemById(id);
-  }
-  std::optional<entity::BasicDataItem> getBasicDataItemById(const std::string& code) override {
-    return standard().getBasicDataItemById(code);
-  }
-  bool getIsTaxFree() override { return standard().getIsTaxFree(); }
-  std::string getCurrencyName() override { return standard().getCurrencyName(); }
-  std::vector<entity::SalesAccountHistory> getOrderSalesAccountHistoryList(
-      const std::string& day, std::int64_t serial) override {
-    return standard().getOrderSalesAccountHistoryList(day, serial);
-  }
-  std::optional<std::string> lang(int term) override {
-    auto found = terms.find(term);
-    if (found == terms.end()) return std::nullopt;
-    return found->second;
-  }
-
-  std::map<int, std::string> terms{{6446, "Qty"}};
-};
-
 class OrderFixture : public ::testing::Test {
  protected:
   OrderFixture()
@@ -63,6 +40,7 @@ class OrderFixture : public ::testing::Test {
     MonetaryCalculator::decimalPlaces = 0;
     MonetaryCalculator::roundingMode = Decimal::kHalfUp;
     serverRegion = "";
+    BaseBL::setLang({{6446, "Qty"}});
     codeEntry("CF101", "CF", std::nullopt, "10");
     codeEntry("CF105", "CF", std::nullopt, "10");
     codeEntry("DC10", "DC", "10", std::nullopt, "0", "10 percent");
@@ -78,6 +56,7 @@ class OrderFixture : public ::testing::Test {
     MonetaryCalculator::decimalPlaces = previousPlaces_;
     MonetaryCalculator::roundingMode = previousMode_;
     serverRegion = previousRegion_;
+    BaseBL::clearTermMaps();
   }
 
   void codeEntry(const std::string& code, const std::string& group,
@@ -137,7 +116,8 @@ class OrderFixture : public ::testing::Test {
 
   TempDatabaseFolder folder_;
   std::shared_ptr<PosDatabase> db_;
-  FixtureLookups lookups_;
+  // The engine's own lookups: the business logic over the fixture database.
+  OrderLookups& lookups_ = OrderLookups::standard();
 
  private:
   std::shared_ptr<PosDatabase> previousDatabase_;
