@@ -59,6 +59,20 @@ TEST_F(OrderCheckTest, OrderDiscountIsSpreadByAmountAndTheLastLineTakesTheRemain
   EXPECT_EQ(check.getTotalOrderDiscountAmt(), 1000);
 }
 
+TEST_F(OrderCheckTest, AmountsAreRoundedAtTheCurrencyScale) {
+  MonetaryCalculator::decimalPlaces = 2;
+  lines({orderLine("TI", 10, 1), orderLine("TI", 20, 1)});
+  check.setOrderDiscount(amountDiscount(1));
+  EXPECT_DOUBLE_EQ(share(0), 0.33);
+  EXPECT_DOUBLE_EQ(share(1), 0.67);
+  const auto& first = *check.currentOrderItemList[0];
+  EXPECT_DOUBLE_EQ(*first.supplyAmount, 9.67);
+  EXPECT_DOUBLE_EQ(*first.taxAmount0, 0.88);  // 9.67 x 0.91 / 10
+  EXPECT_DOUBLE_EQ(*first.supplyValue, 8.79);
+  EXPECT_DOUBLE_EQ(*check.orderHistory->supplyAmount, 29);
+  EXPECT_DOUBLE_EQ(check.getTotalDue(), 29);
+}
+
 TEST_F(OrderCheckTest, RateDiscountInWonIsKeptToTens) {
   setCurrencyName("KRW");
   struct Case {
