@@ -4,8 +4,10 @@
 // empty list.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Database/Dao/AccountSubjectDao.h"
@@ -157,6 +159,57 @@ TYPED_TEST(MasterDataRoundTrip, ListInsertReplacesWholeRowsAndKeepsTheLaterOfOne
 
   this->dao_.insertAll(std::vector<R>{keyOnly<R>("A")});
   EXPECT_EQ(fields(this->dao_.all()[0]), fields(keyOnly<R>("A")));
+}
+
+TYPED_TEST(MasterDataRoundTrip, NewestRevisionProbeTakesTheHighestTextNullsLast) {
+  using R = typename TestFixture::Record;
+  EXPECT_FALSE(this->dao_.findOrderByLastRevisionDatetime());
+  this->dao_.insertOne(keyOnly<R>("N"));
+  auto onlyNull = this->dao_.findOrderByLastRevisionDatetime();
+  ASSERT_TRUE(onlyNull);
+  EXPECT_FALSE(onlyNull->lastRevisionDatetime.has_value());
+  for (auto [key, time] : {std::pair{"A", "20240101000000000"}, std::pair{"B", "20241231235959999"},
+                           std::pair{"C", "20240601000000000"}}) {
+    R record = keyOnly<R>(key);
+    record.lastRevisionDatetime = time;
+    this->dao_.insertOne(record);
+  }
+  EXPECT_EQ(this->dao_.findOrderByLastRevisionDatetime()->lastRevisionDatetime,
+            "20241231235959999");
+}
+
+TYPED_TEST(MasterDataRoundTrip, NotSyncedListsOnlyRowsMarkedZero) {
+  using R = typename TestFixture::Record;
+  if constexpr (requires { this->dao_.findNotSynced(); }) {
+    R synced = keyOnly<R>("S"), local = keyOnly<R>("L"), unknown = keyOnly<R>("U");
+    synced.synchronizedYn = true;
+    local.synchronizedYn = false;
+    this->dao_.insertAll(std::vector<R>{synced, local, unknown});
+    auto rows = this->dao_.findNotSynced();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(fields(rows[0]), fields(local));
+  }
+}
+
+TYPED_TEST(MasterDataRoundTrip, ListDeleteRemovesByKeyOnlyAndIgnoresUnknownKeys) {
+  using R = typename TestFixture::Record;
+  constexpr bool insertOnly =
+      std::is_same_v<TypeParam, ItemOptionDao> || std::is_same_v<TypeParam, OptionGroupDao> ||
+      std::is_same_v<TypeParam, OptionEntityDao> || std::is_same_v<TypeParam, SetEntityDao> ||
+      std::is_same_v<TypeParam, MenuItemDao> || std::is_same_v<TypeParam, SelfMenuGroupDao> ||
+      std::is_same_v<TypeParam, SelfMenuItemDao> || std::is_same_v<TypeParam, EmployeeDao> ||
+      std::is_same_v<TypeParam, EmployeeGroupDao>;
+  this->dao_.insertAll(std::vector<R>{filled<R>("A", 0), filled<R>("B", 0)});
+  if constexpr (insertOnly) {
+    EXPECT_THROW(this->dao_.deleteAll(std::vector<R>{keyOnly<R>("A")}), std::logic_error);
+    EXPECT_EQ(this->dao_.all().size(), 2u);
+  } else {
+    this->dao_.deleteAll(std::vector<R>{});
+    this->dao_.deleteAll(std::vector<R>{keyOnly<R>("A"), keyOnly<R>("nope")});
+    auto rows = this->dao_.all();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(fields(rows[0]), fields(filled<R>("B", 0)));
+  }
 }
 
 TEST(MasterDataFlags, AStoredTwoReadsAsTrueAndIsWrittenBackAsOne) {

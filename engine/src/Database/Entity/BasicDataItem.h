@@ -2,9 +2,9 @@
 // below describes it.
 #pragma once
 
-#include "Database/Entity/EntityFields.h"
-
 #include <string>
+
+#include "Database/Entity/EntityFields.h"
 
 // clang-format off
 #define PELMO_COLUMNS_BA1_BAS_DAT_ITM(X)                  \

@@ -2,10 +2,10 @@
 // below describes it.
 #pragma once
 
+#include <vector>
+
 #include "Database/Entity/EmployeeAuthority.h"
 #include "Database/Entity/EntityFields.h"
-
-#include <vector>
 
 // clang-format off
 #define PELMO_COLUMNS_ST1_EMP(X)                     \

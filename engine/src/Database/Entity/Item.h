@@ -1,13 +1,13 @@
 // Record of the table `IT1_ITM`: one field per column, in column order, as its column list
-// below describes it.
+// below describes it, plus `qty`, a working quantity that is never stored. The lookups of
+// related rows take the database from the process-wide slot at each call. Engine thread only.
 #pragma once
-
-#include "Database/Entity/EntityFields.h"
-#include "Database/Entity/ItemGroup.h"
 
 #include <optional>
 #include <string>
 
+#include "Database/Entity/EntityFields.h"
+#include "Database/Entity/ItemGroup.h"
 #include "pelmo/Json.h"
 
 // clang-format off

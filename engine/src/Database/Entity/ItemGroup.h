@@ -3,7 +3,6 @@
 #pragma once
 
 #include "Database/Entity/EntityFields.h"
-
 #include "pelmo/Json.h"
 
 // clang-format off

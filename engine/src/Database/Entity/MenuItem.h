@@ -2,10 +2,10 @@
 // below describes it.
 #pragma once
 
+#include <optional>
+
 #include "Database/Entity/EntityFields.h"
 #include "Database/Entity/Item.h"
-
-#include <optional>
 
 // clang-format off
 #define PELMO_COLUMNS_ST1_MNU_ITM(X)                 \
