@@ -15,7 +15,7 @@ namespace {
 using entity::Item;
 using entity::ItemGroup;
 
-struct ItemSpec {
+struct ItemRow {
   std::string id;
   std::optional<std::string> name;
   std::optional<std::string> saleType = "X";
@@ -26,16 +26,16 @@ struct ItemSpec {
   std::optional<std::string> barcode = std::nullopt;
 };
 
-Item item(const ItemSpec& spec) {
+Item item(const ItemRow& row) {
   Item i;
-  i.itemId = spec.id;
-  i.itemName = spec.name;
-  i.saleTypeCode = spec.saleType;
-  i.stateCode = spec.state;
-  i.hidingYn = spec.hidden;
-  i.itemGroupId = spec.group;
-  i.recommendedItemYn = spec.recommended;
-  i.barcode = spec.barcode;
+  i.itemId = row.id;
+  i.itemName = row.name;
+  i.saleTypeCode = row.saleType;
+  i.stateCode = row.state;
+  i.hidingYn = row.hidden;
+  i.itemGroupId = row.group;
+  i.recommendedItemYn = row.recommended;
+  i.barcode = row.barcode;
   i.sellingPrice = 1000;
   return i;
 }
