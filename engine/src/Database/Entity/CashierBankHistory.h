@@ -1,8 +1,17 @@
 // Record of the table `BI1_CSHR_BNK_HIS`: one field per column, in column order, as its column list
 // below describes it.
+//
+// The load operations take the access objects from the open POS database in its slot at each
+// call; they throw DatabaseNotOpen while the slot is empty and std::logic_error when the key
+// field they need is unset. Engine thread only.
 #pragma once
 
+#include <optional>
+
+#include "Database/Entity/BasicDataItem.h"
+#include "Database/Entity/Employee.h"
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/StoreTerminal.h"
 
 // clang-format off
 #define PELMO_COLUMNS_BI1_CSHR_BNK_HIS(X)                          \
@@ -67,6 +76,13 @@ struct CashierBankHistory {
   LocalDateTime getBusinessStartDate() const;
   LocalDateTime getBusinessEndDate() const;
   LocalDateTime getBusinessChangeDate() const;
+
+  // The shift's employee; without an employeeId, the terminal's current employee, and
+  // without that, the empty id (which matches no one). Never fails for a missing id.
+  std::optional<Employee> getEmployee() const;
+  std::optional<StoreTerminal> getStoreTerminal() const;
+  // The basic data entry whose code name is the shift's drawer code: the drawer's description.
+  std::optional<BasicDataItem> getCashdrawSectionInfo() const;
 };
 
 }  // namespace pelmo::entity

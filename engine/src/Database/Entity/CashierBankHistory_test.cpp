@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Database/Dao/BasicDataItemDao.h"
 #include "Database/Dao/CashierBankHistoryDao.h"
+#include "Database/Dao/EmployeeDao.h"
+#include "Database/Dao/StoreTerminalDao.h"
+#include "Database/DatabaseSlots.h"
 #include "Database/Entity/CashdrawCashInOutHistory.h"
 #include "Database/Entity/CashierBankHistoryBill.h"
 #include "Database/Entity/DailyReportHistory.h"
@@ -24,7 +28,10 @@ class CashierRecordsTest : public testing::PosDatabaseTest {
         scoped_(clock_) {
     currentEmployeeId = "E1";
   }
-  ~CashierRecordsTest() override { currentEmployeeId.reset(); }
+  ~CashierRecordsTest() override {
+    currentEmployeeId.reset();
+    posDatabaseSlot.set(nullptr);
+  }
   LocalDateTime now_;
   TestClock clock_;
   ScopedClock scoped_;
@@ -131,6 +138,53 @@ TEST_F(CashierRecordsTest, StampsOfTheCashierAndReportRecords) {
   count.updateTime();
   EXPECT_FALSE(*count.synchronizedYn);
   EXPECT_EQ(count.firstRegistrationDatetime, "20240501130000000");
+}
+
+TEST_F(CashierRecordsTest, AShiftLoadsItsEmployeeTerminalAndDrawer) {
+  posDatabaseSlot.set(db_);
+  for (const char* id : {"E1", "E2", ""}) {
+    Employee employee;
+    employee.employeeId = id;
+    employee.employeeName = std::string("name of ") + id;
+    db_->employeeDao().insertOne(employee);
+  }
+  StoreTerminal terminal;
+  terminal.storeTerminalId = "T1";
+  db_->storeTerminalDao().insertOne(terminal);
+  BasicDataItem drawer;
+  drawer.basicDataItemId = "B1";
+  drawer.basicDataItemCodeName = "CD1";
+  db_->basicDataItemDao().insertOne(drawer);
+
+  CashierBankHistory shift;
+  // Without its own employee the shift falls back to the current one, then to the empty id.
+  auto employeeOf = [&]() -> std::string {
+    std::optional<Employee> employee = shift.getEmployee();
+    return employee ? employee->employeeId.value_or("null") : "none";
+  };
+  EXPECT_EQ(employeeOf(), "E1");
+  currentEmployeeId.reset();
+  EXPECT_EQ(employeeOf(), "");
+  shift.employeeId = "E2";
+  EXPECT_EQ(employeeOf(), "E2");
+  shift.employeeId = "E9";
+  EXPECT_EQ(employeeOf(), "none");
+
+  EXPECT_THROW(shift.getStoreTerminal(), std::logic_error);
+  EXPECT_THROW(shift.getCashdrawSectionInfo(), std::logic_error);
+  shift.storeTerminalId = "T1";
+  shift.cashdrawSectionCode = "CD1";
+  EXPECT_EQ(shift.getStoreTerminal()->storeTerminalId, "T1");
+  EXPECT_EQ(shift.getCashdrawSectionInfo()->basicDataItemId, "B1");
+  shift.storeTerminalId = "T2";
+  shift.cashdrawSectionCode = "CD2";
+  EXPECT_FALSE(shift.getStoreTerminal());
+  EXPECT_FALSE(shift.getCashdrawSectionInfo());
+
+  posDatabaseSlot.set(nullptr);
+  EXPECT_THROW(shift.getEmployee(), DatabaseNotOpen);
+  EXPECT_THROW(shift.getStoreTerminal(), DatabaseNotOpen);
+  EXPECT_THROW(shift.getCashdrawSectionInfo(), DatabaseNotOpen);
 }
 
 }  // namespace

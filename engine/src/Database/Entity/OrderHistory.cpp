@@ -3,6 +3,7 @@
 #include "Database/Dao/OrderHistoryDiscountDao.h"
 #include "Database/Dao/OrderHistoryItemDao.h"
 #include "Database/Dao/OrderHistoryKitchenMemoDao.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/TableDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/Entity/IdParts.h"
@@ -107,6 +108,11 @@ std::vector<OrderHistoryDiscount> OrderHistory::getOrderHistoryDiscounts() const
 std::vector<OrderHistoryKitchenMemo> OrderHistory::getOrderHistoryKitchenMemos() const {
   OrderKey key = keyOf(*this);
   return posDatabaseSlot.get().orderHistoryKitchenMemoDao().findAllByOrder(key.date, key.serial);
+}
+
+std::vector<SalesAccountHistory> OrderHistory::getSalesAccountHistories() const {
+  OrderKey key = keyOf(*this);
+  return posDatabaseSlot.get().salesAccountHistoryDao().findAllBySale(key.date, key.serial);
 }
 
 std::optional<Table> OrderHistory::getTable() const {

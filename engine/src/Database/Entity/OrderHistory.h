@@ -14,6 +14,7 @@
 #include "Database/Entity/OrderHistoryDiscount.h"
 #include "Database/Entity/OrderHistoryItem.h"
 #include "Database/Entity/OrderHistoryKitchenMemo.h"
+#include "Database/Entity/SalesAccountHistory.h"
 #include "Database/Entity/Table.h"
 
 // clang-format off
@@ -92,6 +93,9 @@ struct OrderHistory {
   std::vector<OrderHistoryItem> getOrderHistoryItemsForPayment() const;
   std::vector<OrderHistoryDiscount> getOrderHistoryDiscounts() const;
   std::vector<OrderHistoryKitchenMemo> getOrderHistoryKitchenMemos() const;
+  // The payment lines recorded against the order: an open order's payments carry its date
+  // and serial as their sale key. Deleted lines are included.
+  std::vector<SalesAccountHistory> getSalesAccountHistories() const;
   // The table the order stands on, none when it is not stored.
   std::optional<Table> getTable() const;
 };

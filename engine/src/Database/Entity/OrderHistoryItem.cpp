@@ -1,6 +1,9 @@
 #include "Database/Entity/OrderHistoryItem.h"
 
+#include "Database/Dao/ItemDao.h"
+#include "Database/DatabaseSlots.h"
 #include "Database/Entity/IdParts.h"
+#include "Database/PosDatabase.h"
 
 namespace pelmo::entity {
 
@@ -19,6 +22,16 @@ OrderHistoryItem OrderHistoryItem::clone() const {
   copy.orderHistoryKitchenMemoList.reset();
   copy.previousOrderHistoryItem = this;
   return copy;
+}
+
+std::optional<Item> OrderHistoryItem::getItem() const {
+  if (!itemId) throw std::logic_error("An order line needs its item id to load its item");
+  return posDatabaseSlot.get().itemDao().findById(*itemId);
+}
+
+std::optional<bool> OrderHistoryItem::isCatItem() {
+  return isCatItem(
+      [](const std::string& wanted) { return posDatabaseSlot.get().itemDao().findById(wanted); });
 }
 
 std::optional<bool> OrderHistoryItem::isCatItem(const ItemLookup& getItemById) {

@@ -80,12 +80,20 @@ struct OrderHistoryItem {
   // A copy of every field but the memo list (left unset), pointing back at this line.
   OrderHistoryItem clone() const;
 
+  // The line's item master record, none when the item is no longer there. Throws
+  // std::logic_error when itemId is unset and DatabaseNotOpen while the POS database slot
+  // is empty.
+  std::optional<Item> getItem() const;
+
   using ItemLookup = std::function<std::optional<Item>(const std::string& itemId)>;
   // Whether the line's item is a CAT item. Asks `getItemById` only while the answer is
   // unknown and remembers a found item's answer; a missing item gives none and is asked
   // for again next time. Throws std::logic_error when itemId is unset; the lookup's
   // failures pass through.
   std::optional<bool> isCatItem(const ItemLookup& getItemById);
+  // The same, looking the item up in the open POS database (DatabaseNotOpen while the slot
+  // is empty and the answer is not known yet).
+  std::optional<bool> isCatItem();
 };
 
 }  // namespace pelmo::entity

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Database/Dao/ItemDao.h"
 #include "Database/Dao/OrderHistoryDiscountDao.h"
 #include "Database/Dao/OrderHistoryItemDao.h"
 #include "Database/Dao/OrderHistoryKitchenMemoDao.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/TableDao.h"
 #include "Database/Dao/TableProcessDao.h"
 #include "Database/DatabaseSlots.h"
@@ -251,12 +253,50 @@ TEST_F(OrderLoadTest, AnOrderLoadsItsRowsAndTable) {
   EXPECT_EQ(table.getTableProcess()->tableProcessStateCode, 2);
 }
 
+TEST_F(OrderLoadTest, AnOrderLoadsItsPaymentsAndALineItsItem) {
+  OrderHistory order;
+  order.commonDate = "d";
+  order.commonSerialNumber = 1;
+  EXPECT_TRUE(order.getSalesAccountHistories().empty());
+  // Payments of this order, of another order on the same day, and a deleted one of this order.
+  for (auto [serial, line, state] : {std::tuple{1, 1, "00"}, {2, 1, "00"}, {1, 2, "99"}}) {
+    SalesAccountHistory payment;
+    payment.commonDate = "d";
+    payment.saleSerialNumber = serial;
+    payment.salesAccountSerialNumber = line;
+    payment.stateCode = state;
+    payment.id = "d_" + std::to_string(serial) + "_" + std::to_string(line);
+    db_->salesAccountHistoryDao().insertOne(payment);
+  }
+  EXPECT_EQ(ids(order.getSalesAccountHistories()), (std::vector<std::string>{"d_1_1", "d_1_2"}));
+
+  OrderHistoryItem line;
+  line.itemId = "I1";
+  EXPECT_FALSE(line.getItem());
+  EXPECT_EQ(line.isCatItem(), std::nullopt);
+  EXPECT_FALSE(line.catItem);
+  Item item;
+  item.itemId = "I1";
+  item.saleTypeCode = "C";
+  db_->itemDao().insertOne(item);
+  ASSERT_TRUE(line.getItem());
+  EXPECT_EQ(line.getItem()->saleTypeCode, "C");
+  EXPECT_EQ(line.isCatItem(), true);
+  // Once known, the answer needs no database.
+  posDatabaseSlot.set(nullptr);
+  EXPECT_EQ(line.isCatItem(), true);
+  EXPECT_THROW(line.getItem(), DatabaseNotOpen);
+}
+
 TEST_F(OrderLoadTest, LoadingFailsWithoutKeysOrWithoutADatabase) {
   OrderHistory order;
   order.commonDate = "d";
   EXPECT_THROW(order.getOrderHistoryItems(), std::logic_error);
   EXPECT_THROW(order.getTable(), std::logic_error);
   EXPECT_THROW(Table{}.getTableProcess(), std::logic_error);
+  EXPECT_THROW(order.getSalesAccountHistories(), std::logic_error);
+  EXPECT_THROW(OrderHistoryItem{}.getItem(), std::logic_error);
+  EXPECT_THROW(OrderHistoryItem{}.isCatItem(), std::logic_error);
   order.commonSerialNumber = 1;
   order.tableId = "T1";
   posDatabaseSlot.set(nullptr);
@@ -265,6 +305,10 @@ TEST_F(OrderLoadTest, LoadingFailsWithoutKeysOrWithoutADatabase) {
   EXPECT_THROW(order.getOrderHistoryDiscounts(), DatabaseNotOpen);
   EXPECT_THROW(order.getOrderHistoryKitchenMemos(), DatabaseNotOpen);
   EXPECT_THROW(order.getTable(), DatabaseNotOpen);
+  EXPECT_THROW(order.getSalesAccountHistories(), DatabaseNotOpen);
+  OrderHistoryItem line;
+  line.itemId = "I1";
+  EXPECT_THROW(line.isCatItem(), DatabaseNotOpen);
   Table table;
   table.tableId = "T1";
   EXPECT_THROW(table.getTableProcess(), DatabaseNotOpen);

@@ -2,7 +2,9 @@
 // its column list below describes it.
 //
 // createId throws std::invalid_argument, leaving the id as it was, when the business day or
-// a serial number is unset. Engine thread only.
+// a serial number is unset. getItem uses the POS database of posDatabaseSlot: it throws
+// DatabaseNotOpen while the slot is empty, std::invalid_argument when itemId is unset, and
+// lets SQLite failures through. Engine thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "Database/Entity/EntityFields.h"
+#include "Database/Entity/Item.h"
 #include "Database/Entity/RecordConventions.h"
 
 // clang-format off
@@ -55,6 +58,9 @@ struct SalesHistoryItem {
   // id = business day "_" sale number (at least 4 digits) "_" line number (at least 5).
   void createId();
   void updateTime() { entity::updateTime(*this); }
+
+  // The line's item master record, none when the item is no longer there.
+  std::optional<Item> getItem() const;
 
   // The quantity is rounded like money.
   double getQuantity() const { return money(quantity); }

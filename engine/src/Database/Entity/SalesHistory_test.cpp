@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Database/Dao/ItemDao.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/Dao/SalesHistoryDiscountDao.h"
@@ -131,6 +132,24 @@ TEST_F(SalesHistoryLoadsTest, LoadsTheSalesRowsAndUpdatesThroughTheSlot) {
   posDatabaseSlot.set(nullptr);
   EXPECT_THROW(sale.getSaleDiscounts(), DatabaseNotOpen);
   EXPECT_THROW(sale.update(), DatabaseNotOpen);
+}
+
+TEST_F(SalesHistoryLoadsTest, ASaleLineLoadsItsItemWhileItIsThere) {
+  SalesHistoryItem line;
+  EXPECT_THROW(line.getItem(), std::invalid_argument);
+  line.itemId = "I1";
+  EXPECT_FALSE(line.getItem());
+  Item item;
+  item.itemId = "I1";
+  item.itemName = "Tea";
+  auto& items = posDatabaseSlot.get().itemDao();
+  items.insertOne(item);
+  ASSERT_TRUE(line.getItem());
+  EXPECT_EQ(line.getItem()->itemName, "Tea");
+  items.deleteOne(item);
+  EXPECT_FALSE(line.getItem());
+  posDatabaseSlot.set(nullptr);
+  EXPECT_THROW(line.getItem(), DatabaseNotOpen);
 }
 
 }  // namespace
