@@ -26,6 +26,12 @@ class OrderCheckPaymentTest : public testing::OrderFixture {
     return check;
   }
 
+  // A recorded split of `total` with `tax`, every other share 0.
+  static OrderCheck::Amounts split(double total, double tax = 0) {
+    return {{"Tamt", total}, {"amount", 0}, {"tax", tax},     {"exemptAmt", 0}, {"tip", 0},
+            {"tipTax", 0},   {"stip", 0},   {"menuDcAmt", 0}, {"orderDcAmt", 0}};
+  }
+
   // Records a payment of the split `pay` against order 1, as the payment logic does.
   void record(const OrderCheck::Amounts& pay, std::string type = "1", std::string cancel = "") {
     SalesAccountHistory line;
@@ -75,26 +81,8 @@ TEST_F(OrderCheckPaymentTest, PartPaymentsShareTaxAndTheLastTakesTheRest) {
   EXPECT_EQ(first["tax"], 455);
   EXPECT_EQ(first["amount"], 4545);
   record(first);
-  record({{"Tamt", 999},
-          {"amount", 0},
-          {"tax", 0},
-          {"exemptAmt", 0},
-          {"tip", 0},
-          {"tipTax", 0},
-          {"stip", 0},
-          {"menuDcAmt", 0},
-          {"orderDcAmt", 0}},
-         "1", "1");  // a cancelled payment does not count
-  record({{"Tamt", 999},
-          {"amount", 0},
-          {"tax", 0},
-          {"exemptAmt", 0},
-          {"tip", 0},
-          {"tipTax", 0},
-          {"stip", 0},
-          {"menuDcAmt", 0},
-          {"orderDcAmt", 0}},
-         "2");  // nor does another approval type
+  record(split(999), "1", "1");  // a cancelled payment does not count
+  record(split(999), "2");       // nor does another approval type
   EXPECT_EQ(check.getTotalReceived(), 5000);
   EXPECT_EQ(check.getBalance(), 6000);
   auto second = check.calcAmtTaxTipToPay(6000, 0);
@@ -107,15 +95,7 @@ TEST_F(OrderCheckPaymentTest, PartPaymentsShareTaxAndTheLastTakesTheRest) {
 
 TEST_F(OrderCheckPaymentTest, TaxNeverExceedsWhatIsStillOpen) {
   OrderCheck check = order(11000);
-  record({{"Tamt", 1000},
-          {"amount", 0},
-          {"tax", 900},
-          {"exemptAmt", 0},
-          {"tip", 0},
-          {"tipTax", 0},
-          {"stip", 0},
-          {"menuDcAmt", 0},
-          {"orderDcAmt", 0}});
+  record(split(1000, 900));
   auto pay = check.calcAmtTaxTipToPay(5500, 0);
   EXPECT_EQ(pay["tax"], 100);
   EXPECT_EQ(pay["amount"], 5400);
