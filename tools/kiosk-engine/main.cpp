@@ -17,6 +17,7 @@
 
 #include "DataFolder.h"
 #include "Engine.h"
+#include "EngineDomains.h"
 #include "pelmo/CallLog.h"
 #include "pelmo/Pelmo.h"
 #include "pelmo/Utils.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     return usage("cannot use data folder " + data->string() + ": " + error.message());
   }
   pelmo::DataFolder::set(std::filesystem::absolute(*data));
+  pelmo::installEngineDomains();
 
   int status = 0;
   try {

@@ -1,0 +1,16 @@
+#include "EngineDomains.h"
+
+#include <mutex>
+
+#include "pelmo/DomainRegistry.h"
+
+namespace pelmo {
+
+void installEngineDomains() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // One line per domain; a slot left empty answers 501 "Bad domain".
+  });
+}
+
+}  // namespace pelmo
