@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Database/Util/CardDataMask.h"
+
 namespace pelmo {
 namespace {
 
@@ -18,8 +20,11 @@ void append(std::string& out, const Json& value) {
         first = false;
         out += key;
         out += ": ";
-        if (CallLog::isSecretKey(key)) {
+        if (CallLog::isSecretKey(key) || CardDataMask::isDroppedKey(key)) {
           out += CallLog::kMask;
+        } else if (CardDataMask::isCardNumberKey(key) && (entry.is_string() || entry.is_number())) {
+          out += CardDataMask::maskCardNumber(entry.is_string() ? entry.get<std::string>()
+                                                                : entry.dump());
         } else {
           append(out, entry);
         }

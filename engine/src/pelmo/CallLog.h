@@ -3,7 +3,9 @@
 // Maps print as "{key: value, key: value}", lists as "[a, b]", texts without quotes, none as
 // "null". The value of every map entry keyed "password", "loginPassword", "pin", "token" or
 // "kiosk.adminPin" (at any depth, inside lists too) prints as "********"; the value itself is
-// never changed. Pure functions; any thread.
+// never changed. Card data prints as a receipt shows it: card numbers ("cardNo",
+// "device_code", ...) masked, card, track and signature data as "********" (CardDataMask's
+// key rules). Pure functions; any thread.
 #pragma once
 
 #include <string>

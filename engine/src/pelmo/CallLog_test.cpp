@@ -22,5 +22,14 @@ TEST(CallLog, TextFormHidesSecretsAtAnyDepth) {
   EXPECT_EQ(CallLog::textOf(Json::array({1, "a", Json::object()})), "[1, a, {}]");
 }
 
+TEST(CallLog, TextFormMasksCardData) {
+  const Json value = Json::parse(R"({"content": {"cardNo": "9490121234567890",
+    "device_code": 9490121234567890, "cardData": {"track2": "x"}, "signData": "AAAA",
+    "amount": 1000, "cardName": "SIM"}})");
+  EXPECT_EQ(CallLog::textOf(value),
+            "{content: {cardNo: 949012******7890, device_code: 949012******7890, "
+            "cardData: ********, signData: ********, amount: 1000, cardName: SIM}}");
+}
+
 }  // namespace
 }  // namespace pelmo
