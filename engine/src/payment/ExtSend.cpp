@@ -276,7 +276,8 @@ Reply ExtSend::sendIntent(std::string api, IntentContentRequest content, ReplyCa
 }
 
 asio::awaitable<void> ExtSend::_send(IntentRequest request) {
-  if (co_await _isK9()) {
+  const bool k9 = co_await _isK9();
+  if (k9) {
     co_await _sendDataToPayApp(std::move(request));
   } else {
     co_await _sendDataToInternalPay(std::move(request));
@@ -537,12 +538,14 @@ asio::awaitable<void> ExtSend::runPayment(Json params) {
     paying_ = false;
     _finish(code, message, result);
   };
-  const auto failPayment = [&](const std::string& message) {
+  const auto failPayment = [&](const std::string& message, std::int64_t code = 500) {
     platformEvents_.cancel();
     Pelmo::closeEvent("PLATFORM");
     Pelmo::platformInvoke("tender.cancelTransaction");
+    cardNo_.reset();
+    cardData_.reset();
     paying_ = false;
-    _finish(500, message, std::nullopt);
+    _finish(code, message, std::nullopt);
   };
 
   const IntentContentRequest content = currentRequest_->content.value_or(IntentContentRequest());
@@ -630,8 +633,10 @@ asio::awaitable<void> ExtSend::runPayment(Json params) {
       answer = co_await payCall.get();
       cardEntryType_ = textOf(entry(Pelmo::result(answer), "retry"));
     }
-  } catch (const std::exception& error) {
-    failPayment(error.what());
+  } catch (...) {
+    // A refusal keeps its code (a cancel without approval date is a 400); others are 500.
+    const ApiException error = ApiException::from(std::current_exception());
+    failPayment(error.message().value_or(error.what()), error.resCode());
     co_return;
   }
   cardNo_.reset();

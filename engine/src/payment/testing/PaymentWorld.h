@@ -17,6 +17,7 @@
 
 #include "Database/BusinessLogic/BasBL.h"
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
+#include "Database/Dao/ApprovalSrLogDao.h"
 #include "TermSim.h"
 #include "payment/ExtSend.h"
 #include "payment/ReqDummy.h"
@@ -69,13 +70,9 @@ class TestPayPlatform : public PelmoPayApiPlatform {
       result = Json::object();
       result["appType"] = approve ? "1" : "2";
       result["totalAmount"] = params["amount"];
-      bool ok = false;
-      try {
-        ok = approve ? co_await driver->approve(tranNo, params, result)
-                     : co_await driver->cancel(tranNo, params, result);
-      } catch (const ApiException& error) {
-        co_return Utils::bizResponse(error.resCode(), error.message());
-      }
+      // A failed exchange reaches the bridge as the call's error.
+      const bool ok = approve ? co_await driver->approve(tranNo, params, result)
+                              : co_await driver->cancel(tranNo, params, result);
       if (!ok)
         co_return Utils::bizResponse(
             500, result.value(approve ? "vanResMsg" : "vanPrintMsg", std::string()));
