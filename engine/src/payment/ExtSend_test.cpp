@@ -354,6 +354,22 @@ TEST_F(ExtSendTest, SplitCountersUnknownApisAndStrayReplies) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(ExtSendTest, TransactionNumberThatCannotBeStoredStopsTheIntent) {
+  // A folder where the preferences' store box file belongs makes its writes fail (the test
+  // preferences live in SettingsWorld's per-process folder).
+  const auto box = std::filesystem::temp_directory_path() /
+                   ("pelmo-prefs-" + std::to_string(::getpid())) / "store.json";
+  std::filesystem::remove(box);
+  std::filesystem::create_directories(box / "blocker");
+  const Json reply = send("payment/approve", approval());
+  std::filesystem::remove_all(box);
+  EXPECT_EQ(reply["code"], 500);
+  EXPECT_EQ(reply["message"], "Cannot store the running transaction");
+  EXPECT_TRUE(world.platform->calls.empty());
+  EXPECT_FALSE(onEngine([&] { return bridge().runningTranNo().has_value(); }));
+  EXPECT_EQ(onEngine([&] { return bridge().waitingReplies(); }), 0u);
+}
+
 class K9Device : public Domain {
  public:
   Answer invoke(const std::string& method, const Json&) override {
