@@ -318,6 +318,62 @@ TEST_F(ExtSendTest, BridgeRules) {
   }
 }
 
+TEST_F(ExtSendTest, SignPadNoCardCancelAbortAndPopups) {
+  onEngine([&] {
+    world.platform->eventOnRead = Utils::bizResponse(600, "Insert the card");
+    world.platform->scripted["tender.readSignPad"] = {
+        Utils::bizResponse(200, "ok", Json{{"signData", "QUJD"}, {"productCodeAndVersion", "P1"}})};
+    world.platform->scripted["ext.approvePayment"] = {Utils::bizResponse(200, "fine")};
+  });
+  const Json signed_ = send("payment/approve", approval("PM-KS"));
+  EXPECT_EQ(signed_["code"], 200);
+  const auto* sign = world.platform->find("tender.readSignPad");
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(sign->params["paymentType"], "KRB208");
+  EXPECT_EQ(sign->params["isCancel"], false);
+  EXPECT_EQ(world.platform->find("ext.approvePayment")->params["signData"], "QUJD");
+  auto names = world.platform->names();
+  EXPECT_NE(std::find(names.begin(), names.end(), "tender.cancelReadSignPad"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "tender.initSignPad"), names.end());
+  bool popup = false;
+  for (const auto& event : world.events())
+    popup = popup || (event.value("type", "") == "showPopup" &&
+                      event.value("message", "") == "Insert the card");
+  EXPECT_TRUE(popup);
+
+  // A no-card cancel asks the platform at once: no card page, no card read.
+  onEngine([&] {
+    world.platform->eventOnRead = nullptr;
+    world.platform->calls.clear();
+    world.payEvents.clear();
+  });
+  const auto before = onEngine([&] { return bridge().currentRequest()->common->tran_no; });
+  IntentContentRequest noCard = cancellation("PM-DUMMY");
+  noCard.param = Json{{"cancelMethod", "noCard"}};
+  const Json cancelled = send("payment/cancel", noCard);
+  EXPECT_EQ(cancelled["code"], 200);
+  EXPECT_EQ(cancelled["message"], "Canceled. OK.");
+  EXPECT_EQ(cancelled["response"]["appro_no"], "987654321");
+  EXPECT_EQ(world.platform->names(),
+            (std::vector<std::string>{"ext.beginTransaction", "ext.cancelPayment",
+                                      "ext.endTransaction"}));
+  EXPECT_EQ(world.platform->find("ext.cancelPayment")->params,
+            Json::parse(R"({"paymentMethodCode": "PM-DUMMY", "amount": 1000.0,
+                "approvalTransactionNo": "OLD-TR", "approvalNo": "30012345",
+                "approvalDate": "20261214093000", "cancelMethod": "noCard"})"));
+  EXPECT_TRUE(world.events().empty());
+  EXPECT_EQ(onEngine([&] { return bridge().currentRequest()->common->tran_no; }), before);
+
+  onEngine([&] {
+    world.platform->scripted["ext.abortPayment"] = {Utils::bizResponse(409, "too late", Json{{"x", 1}})};
+  });
+  const Json aborted = testing::answerOf(
+      [&] { return bridge().abortPayment(Json{{"paymentMethodCode", "PM-CARD"}}); });
+  EXPECT_EQ(aborted, Utils::bizResponse(409, "too late", Json{{"x", 1}}));
+  const Json abortParams = {{"paymentMethodCode", "PM-CARD"}};
+  EXPECT_EQ(world.platform->find("ext.abortPayment")->params, abortParams);
+}
+
 TEST_F(ExtSendTest, SplitCountersUnknownApisAndStrayReplies) {
   onEngine([&] { bridge().setRequestTotal(2); });
   std::vector<Json> contents;

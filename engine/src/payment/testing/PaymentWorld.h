@@ -58,6 +58,7 @@ class TestPayPlatform : public PelmoPayApiPlatform {
                     : std::nullopt;
       co_return Utils::bizResponse(200, "success");
     }
+    if (name == "tender.readCard" && !eventOnRead.is_null()) Pelmo::sendEvent("PLATFORM", eventOnRead);
     if (name == "tender.readCard")
       co_return Utils::bizResponse(
           200, "success", Json{{"cardNo", kCardNumber}, {"cardData", {{"track2", "9490121234567890=2912"}}}});
@@ -107,6 +108,7 @@ class TestPayPlatform : public PelmoPayApiPlatform {
   std::string tranNo;
   std::optional<std::string> vanType;
   Json result;
+  Json eventOnRead;  // raised as a "PLATFORM" event while a card is read
   EventCallback events;
 };
 
