@@ -23,6 +23,11 @@
 #include "item/ItemServices.h"
 #include "pelmo/ApiException.h"
 
+// g++ 12 reports the frames of some of the coroutines below as freed by a mismatched
+// delete; asio allocates and frees them through one pair of its own operators, so the
+// report is false.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace pelmo::item {
 namespace {
 
@@ -463,6 +468,18 @@ asio::awaitable<void> Item::_deleteImage(std::optional<std::string> address) {
 
 // --- Back-office editing
 
+// Uploads the picture of a saved item and saves the item again with the picture's key.
+asio::awaitable<entity::Item> Item::attachPicture(entity::Item item, std::string storeId,
+                                                  std::string fileName, std::string bytes) {
+  const std::string itemId = item.itemId.value_or("");
+  std::string key = co_await _uploadImage(storeId, itemId, std::move(fileName), std::move(bytes));
+  item.imageUrl = std::move(key);
+  item.updateTime();
+  const std::string resavedId = co_await answeredId(catalogServer()->saveItem(item, storeId));
+  BaseBL::itemDao().updateOne(item);
+  co_return item;
+}
+
 asio::awaitable<Json> Item::saveItem(Json params) {
   const auto itemId = textParam(params, "itemId");
   const auto groupId = textParam(params, "groupId");
@@ -515,14 +532,7 @@ asio::awaitable<Json> Item::saveItem(Json params) {
     BaseBL::itemDao().insertOne(item);
   }
 
-  if (uploads) {
-    const std::string savedId = item.itemId.value_or("");
-    std::string key = co_await _uploadImage(storeId, savedId, *imageFilename, *imageData);
-    item.imageUrl = std::move(key);
-    item.updateTime();
-    const std::string resavedId = co_await answeredId(server->saveItem(item, storeId));
-    BaseBL::itemDao().updateOne(item);
-  }
+  if (uploads) item = co_await attachPicture(std::move(item), storeId, *imageFilename, *imageData);
   co_return success(item.toJson());
 }
 

@@ -48,6 +48,8 @@ class Item : public Domain, public Utils {
   static asio::awaitable<Json> updateItemGroup(Json params);
   static asio::awaitable<Json> deleteItemGroup(Json params);
 
+  static asio::awaitable<entity::Item> attachPicture(entity::Item item, std::string storeId,
+                                                     std::string fileName, std::string bytes);
   static asio::awaitable<void> _writeFile(std::string path, std::string bytes);
   static asio::awaitable<std::string> _uploadImage(std::string storeId, std::string itemId,
                                                    std::string fileName, std::string bytes);

@@ -22,8 +22,9 @@ using pelmo::testing::answerOf;
 using pelmo::testing::onEngine;
 
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes(fs::file_size(path), '\0');
+  std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 struct ItemDomainTest : ::testing::Test {
@@ -175,7 +176,9 @@ TEST_F(ItemDomainTest, LookupCommands) {
                         Case{{{"itemId", "Z"}}, 404, ""}, Case{Json::object(), 400, ""}}) {
     const Json answer = call("getItem", c.params);
     EXPECT_EQ(code(answer), c.code) << c.params;
-    if (c.code == 200) EXPECT_EQ(Pelmo::result(answer, "itemId"), c.wantId);
+    if (c.code == 200) {
+      EXPECT_EQ(Pelmo::result(answer, "itemId"), c.wantId);
+    }
   }
   EXPECT_EQ(message(call("getItem")), "Missing parameters");
   EXPECT_EQ(message(call("getItem", {{"itemId", "Z"}})), "Item not found");
@@ -363,7 +366,9 @@ TEST_F(ItemDomainTest, ADuplicateBarcodeIsAnExactMatchWithAnotherVisibleItem) {
                         Case{{{"barcode", "  "}}, 200}}) {
     const Json answer = call("saveItem", c.params);
     EXPECT_EQ(code(answer), c.code) << c.params << " " << message(answer);
-    if (c.code == 500) EXPECT_EQ(message(answer), "Duplicate barcode");
+    if (c.code == 500) {
+      EXPECT_EQ(message(answer), "Duplicate barcode");
+    }
   }
 }
 

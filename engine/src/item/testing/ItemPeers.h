@@ -16,6 +16,10 @@
 
 namespace pelmo::testing {
 
+// g++ 12 falsely reports asio's coroutine frames as freed by a mismatched delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 class BackOfficePeer : public item::CatalogServer {
  public:
   // "saveItem <id> <unit> <imageUrl>", "deleteItem <id>", "saveItemGroup <id> <name>",
@@ -57,6 +61,8 @@ class BackOfficePeer : public item::CatalogServer {
     if (refuse.count(method)) throw GRpcException("EC0500", method + " refused");
   }
 };
+
+#pragma GCC diagnostic pop
 
 class ObjectStorePeer : public item::ImageStore {
  public:
