@@ -13,7 +13,6 @@
 #include "Database/Dao/ItemGroupDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Engine.h"
-#include "Util/AtomicFile.h"
 #include "Util/Common.h"
 #include "Util/Log.h"
 #include "Util/ProcessValues.h"
@@ -21,6 +20,7 @@
 #include "grpc/GRpcException.h"
 #include "item/ImageKey.h"
 #include "item/ItemServices.h"
+#include "item/PictureFile.h"
 #include "pelmo/ApiException.h"
 
 // g++ 12 reports the frames of some of the coroutines below as freed by a mismatched
@@ -435,8 +435,7 @@ asio::awaitable<Json> Item::downloadImage(Json params) {
 // failed write leaves the old picture.
 asio::awaitable<void> Item::_writeFile(std::string path, std::string bytes) {
   auto write = [path = std::move(path), bytes = std::move(bytes)] {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    AtomicFile::write(path, bytes);
+    PictureFile::replace(path, bytes);
   };
   co_await offload(std::move(write));
 }
