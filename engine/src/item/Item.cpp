@@ -408,6 +408,8 @@ Json Item::itemOptionItemList(const Json& params) {
 asio::awaitable<Json> Item::downloadImage(Json params) {
   const auto key = textParam(params, "key");
   if (!key) throw ApiException(400, "Key is missing");
+  // Without the storage folder the image folder would be one at the root of the disk.
+  if (storageFolder.empty()) throw std::logic_error("The storage folder is not set");
   const auto local = ImageKey::localPath(Common::imageDir(), *key);
   if (!local) throw ApiException(400, "Invalid key");
   const std::string path = *local;
