@@ -22,6 +22,7 @@
 #include "payment/ExtSend.h"
 #include "payment/ReqDummy.h"
 #include "payment/ReqVestranPtrm.h"
+#include "payment/VanDrivers.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/FacadeTesting.h"
 #include "pelmo/Pelmo.h"
@@ -64,9 +65,7 @@ class TestPayPlatform : public PelmoPayApiPlatform {
           200, "success", Json{{"cardNo", kCardNumber}, {"cardData", {{"track2", "9490121234567890=2912"}}}});
     if (name == "ext.approvePayment" || name == "ext.cancelPayment") {
       const bool approve = name == "ext.approvePayment";
-      VanBase* driver = nullptr;
-      if (vanType == "KRB209") driver = &payment::ReqVestranPtrm::instance();
-      if (vanType == "100") driver = &payment::ReqDummy::instance();
+      VanBase* driver = vanType ? payment::VanDrivers::forPaymentType(*vanType) : nullptr;
       if (!driver) co_return Utils::bizResponse(500, "No VAN driver");
       result = Json::object();
       result["appType"] = approve ? "1" : "2";
