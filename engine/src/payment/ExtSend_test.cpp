@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Util/MyPrefs.h"
+#include "Util/TLog.h"
 #include "payment/Vestran.h"
 #include "payment/testing/LoopbackHttp.h"
 #include "payment/testing/PaymentWorld.h"
@@ -84,6 +85,14 @@ class ExtSendTest : public ::testing::Test {
 
 TEST_F(ExtSendTest, CardApprovalRunsThroughTheTerminalAndClearsTheTransaction) {
   testing::LogCapture log;
+  auto trace = std::make_shared<std::vector<std::string>>();
+  const bool traceWasOn = onEngine([] { return TLog::enabled(); });
+  auto oldTrace = onEngine([&] {
+    TLog::enable(true);
+    return TLog::setTraceSink([trace](std::string_view, std::string_view tag, std::string_view message) {
+      trace->push_back(std::string(tag) + " " + std::string(message));
+    });
+  });
   world.sim.QueueScript("set:0091=9490121234567890 ack reply read dle hold");
   const Json reply = send("payment/approve", approval());
 
@@ -126,8 +135,15 @@ TEST_F(ExtSendTest, CardApprovalRunsThroughTheTerminalAndClearsTheTransaction) {
   EXPECT_EQ(prefsTransactionNo(), "");
   EXPECT_FALSE(onEngine([&] { return bridge().runningTranNo().has_value(); }));
   EXPECT_EQ(onEngine([&] { return bridge().waitingReplies(); }), 0u);
+  onEngine([&] {
+    TLog::setTraceSink(std::move(oldTrace));
+    TLog::enable(traceWasOn);
+  });
   for (const auto& line : log.lines())
     EXPECT_EQ(line.find("9490121234567890"), std::string::npos) << line;
+  EXPECT_FALSE(trace->empty());
+  for (const auto& entry : *trace)
+    EXPECT_EQ(entry.find("9490121234567890"), std::string::npos) << entry;
   for (const auto& row : world.srRows())
     EXPECT_EQ(row.logData->find("9490121234567890"), std::string::npos);
 }
