@@ -14,9 +14,9 @@
 #include "Database/Util/CardDataMask.h"
 #include "Engine.h"
 #include "Util/CurrencyFormatter.h"
+#include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "Util/SecureRandom.h"
-#include "Util/Log.h"
 #include "Util/TLog.h"
 #include "pelmo/ApiException.h"
 
@@ -48,8 +48,8 @@ bool isNoCard(const IntentRequest& request) {
 }
 
 std::string nowMillis() {
-  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now());
+  const auto now =
+      std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
   return std::to_string(now.time_since_epoch().count());
 }
 
@@ -107,12 +107,18 @@ Json optionalJson(const std::optional<std::string>& text) {
 // The platform's result data as a reply content.
 IntentContentResponse replyFromResult(const Json& result) {
   static const std::pair<const char*, const char*> kKeys[] = {
-      {"total_amount", "amount"},      {"price", "price"},
-      {"tax", "tax"},                  {"tip", "tip"},
-      {"tax_exempt", "taxExempt"},     {"device_code", "cardNo"},
-      {"device_name", "cardName"},     {"issuer_name", "ctName"},
-      {"acquirer_name", "purchaseCompany"}, {"appro_date", "approvalDate"},
-      {"appro_no", "approvalNo"},      {"appro_amount", "amount"},
+      {"total_amount", "amount"},
+      {"price", "price"},
+      {"tax", "tax"},
+      {"tip", "tip"},
+      {"tax_exempt", "taxExempt"},
+      {"device_code", "cardNo"},
+      {"device_name", "cardName"},
+      {"issuer_name", "ctName"},
+      {"acquirer_name", "purchaseCompany"},
+      {"appro_date", "approvalDate"},
+      {"appro_no", "approvalNo"},
+      {"appro_amount", "amount"},
       {"approval_res", "approvalResult"},
   };
   Json reply = Json::object();
@@ -194,7 +200,8 @@ ExtSend& ExtSend::instance() {
 
 Reply ExtSend::waitFor(std::shared_ptr<Pending> pending) {
   auto wait = [](std::shared_ptr<Pending> p) -> asio::awaitable<Json> {
-    while (!p->value) co_await p->signal.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
+    while (!p->value)
+      co_await p->signal.async_wait(asio::experimental::as_tuple(asio::use_awaitable));
     co_return *p->value;
   };
   return Reply::spawn(Engine::instance().executor(), wait(std::move(pending)));
@@ -372,7 +379,7 @@ asio::awaitable<void> ExtSend::_sendDataToPayApp(IntentRequest request) {
       IntentResponse response = IntentResponse::fromJson(body);
       code = mapResCode(response.common ? response.common->res_code : std::nullopt);
       message = response.common && response.common->res_message ? *response.common->res_message
-                                                                 : std::string();
+                                                                : std::string();
       content = std::move(response.content);
     }
   } catch (const std::exception& error) {
@@ -450,8 +457,7 @@ asio::awaitable<void> ExtSend::_cancelPayment(IntentRequest request) {
     showPage(request, true);
     co_return;
   }
-  Json amount = content.total_amount ? numberOf(*content.total_amount).value_or(Json())
-                                     : Json("0");
+  Json amount = content.total_amount ? numberOf(*content.total_amount).value_or(Json()) : Json("0");
   Json params = {{"paymentMethodCode", optionalJson(content.appr_type)},
                  {"amount", amount},
                  {"approvalTransactionNo", optionalJson(content.appro_tr_no)},
@@ -477,12 +483,9 @@ void ExtSend::showPage(const IntentRequest& request, bool cancel) {
             {"taxExempt", optionalJson(c.tax_exempt)},
             {"tax", optionalJson(c.tax)}};
   } else {
-    page = {{"type", "showPage"},
-            {"cancel", false},
-            {"method", *paymentType_},
-            {"amount", _num(c.total_amount)},
-            {"price", _num(c.price)},
-            {"taxExempt", _num(c.tax_exempt)},
+    page = {{"type", "showPage"},        {"cancel", false},
+            {"method", *paymentType_},   {"amount", _num(c.total_amount)},
+            {"price", _num(c.price)},    {"taxExempt", _num(c.tax_exempt)},
             {"tax", optionalJson(c.tax)}};
   }
   Pelmo::sendEvent("PAY", std::move(page));
@@ -491,8 +494,8 @@ void ExtSend::showPage(const IntentRequest& request, bool cancel) {
 
 void ExtSend::startPaymentWait(const std::string& tranNo) {
   if (paymentWaitTimer_) paymentWaitTimer_->cancel();
-  paymentWaitTimer_ = std::make_shared<asio::steady_timer>(Engine::instance().executor(),
-                                                           settings_.paymentWait);
+  paymentWaitTimer_ =
+      std::make_shared<asio::steady_timer>(Engine::instance().executor(), settings_.paymentWait);
   paymentWaitTimer_->async_wait([this, tranNo, timer = paymentWaitTimer_](std::error_code error) {
     if (error || paymentWaitTimer_ != timer) return;
     paymentWaitTimer_.reset();
@@ -573,8 +576,9 @@ asio::awaitable<void> ExtSend::runPayment(Json params) {
       }
       if (cardEntryType_) continue;
       cardNo_ = textOf(entry(readContent, "cardNo"));
-      cardData_ = entry(readContent, "cardData") ? std::optional<Json>(valueOr(readContent, "cardData"))
-                                                 : std::nullopt;
+      cardData_ = entry(readContent, "cardData")
+                      ? std::optional<Json>(valueOr(readContent, "cardData"))
+                      : std::nullopt;
       Pelmo::sendEvent("PAY", Json{{"type", "closePopup"}});
 
       const Json* amountParam = entry(params, "amount");

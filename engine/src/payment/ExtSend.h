@@ -40,10 +40,9 @@ namespace pelmo::payment {
 
 class ExtSend : public Utils {
  public:
-  using ReplyCallback =
-      std::function<void(const std::string& tranNo, std::int64_t code,
-                         const std::optional<std::string>& message,
-                         const std::optional<IntentContentResponse>& content)>;
+  using ReplyCallback = std::function<void(const std::string& tranNo, std::int64_t code,
+                                           const std::optional<std::string>& message,
+                                           const std::optional<IntentContentResponse>& content)>;
 
   static constexpr std::int64_t kBusyCode = -123456;
   static constexpr const char* kBusyMessage = "pay_app_busy";

@@ -89,9 +89,10 @@ TEST_F(ExtSendTest, CardApprovalRunsThroughTheTerminalAndClearsTheTransaction) {
   const bool traceWasOn = onEngine([] { return TLog::enabled(); });
   auto oldTrace = onEngine([&] {
     TLog::enable(true);
-    return TLog::setTraceSink([trace](std::string_view, std::string_view tag, std::string_view message) {
-      trace->push_back(std::string(tag) + " " + std::string(message));
-    });
+    return TLog::setTraceSink(
+        [trace](std::string_view, std::string_view tag, std::string_view message) {
+          trace->push_back(std::string(tag) + " " + std::string(message));
+        });
   });
   world.sim.QueueScript("set:0091=9490121234567890 ack reply read dle hold");
   const Json reply = send("payment/approve", approval());
@@ -216,9 +217,8 @@ TEST_F(ExtSendTest, MissingLibraryEndsThePaymentNamingThePath) {
 
 TEST_F(ExtSendTest, OneCardTransactionAtATimeAndNoEndlessWait) {
   world.autoPay = false;
-  auto first = onEngine([&] {
-    return bridge().sendTransactionIntent("payment/approve", "ORDER-1", approval());
-  });
+  auto first = onEngine(
+      [&] { return bridge().sendTransactionIntent("payment/approve", "ORDER-1", approval()); });
   // The first transaction is on the card page.
   ASSERT_TRUE(eventually([&] { return !world.events().empty(); }));
   const std::string running = prefsTransactionNo();
@@ -226,9 +226,9 @@ TEST_F(ExtSendTest, OneCardTransactionAtATimeAndNoEndlessWait) {
 
   IntentContentRequest noCard = cancellation();
   noCard.param = Json{{"cancelMethod", "noCard"}};
-  for (const auto& [api, content] : {std::pair{"payment/approve", approval()},
-                                     std::pair{"payment/cancel", cancellation()},
-                                     std::pair{"payment/cancel", noCard}}) {
+  for (const auto& [api, content] :
+       {std::pair{"payment/approve", approval()}, std::pair{"payment/cancel", cancellation()},
+        std::pair{"payment/cancel", noCard}}) {
     const Json busy = send(api, content);
     EXPECT_EQ(busy["code"], ExtSend::kBusyCode) << api;
     EXPECT_EQ(busy["message"], "pay_app_busy") << api;
@@ -258,9 +258,8 @@ TEST_F(ExtSendTest, CardPageThatNobodyAnswersEndsTheTransaction) {
 
 TEST_F(ExtSendTest, EngineAnswersWhileTheTerminalHoldsItsReply) {
   world.sim.QueueScript("ack pause:400 reply read dle hold");
-  auto reply = onEngine([&] {
-    return bridge().sendTransactionIntent("payment/approve", "ORDER-1", approval());
-  });
+  auto reply = onEngine(
+      [&] { return bridge().sendTransactionIntent("payment/approve", "ORDER-1", approval()); });
   ASSERT_TRUE(eventually([&] { return world.sim.Connections() > 0; }));
   // The exchange is offloaded: the engine thread runs other work meanwhile.
   EXPECT_FALSE(onEngine([&] { return reply.isDone(); }));
@@ -286,27 +285,81 @@ TEST_F(ExtSendTest, BridgeRules) {
   } cases[] = {
       {"retry then read",
        {{"tender.readCard", {answer(500, "x", Json{{"retry", "01"}}), cardOk}}},
-       Json::object(), 200, "Approved", {"00", "01"}, Json{{"cardNo", "1234"}}},
-      {"failed read", {{"tender.readCard", {answer(500, "no card", Json{{"id", "card_error"}})}}},
-       Json::object(), 500, "card_error", {"00"}, nullptr},
-      {"failed read without id", {{"tender.readCard", {answer(500, "no card")}}}, Json::object(),
-       500, "no card", {"00"}, nullptr},
-      {"price defaulted", {}, Json{{"amount", 1000}, {"tax", "91"}, {"taxExempt", 9}}, 200,
-       "Approved", {"00"}, Json{{"price", 900.0}, {"amount", 1000}, {"tax", 91}}},
-      {"price not a number", {}, Json{{"amount", 1000}, {"price", "abc"}, {"tax", "x"}}, 200,
-       "Approved", {"00"}, Json{{"price", 0}, {"tax", 0}}},
-      {"reason and detail", {{"ext.approvePayment", {answer(500, "limit@@over")}}}, Json::object(),
-       500, "limit (over)", {"00"}, nullptr},
-      {"detail only", {{"ext.approvePayment", {answer(501, "@@over")}}}, Json::object(), 501,
-       "processing_error (over)", {"00"}, nullptr},
-      {"two separators", {{"ext.approvePayment", {answer(500, "a@@b@@c")}}}, Json::object(), 500,
-       "a@@b@@c", {"00"}, nullptr},
-      {"success kept", {{"ext.approvePayment", {answer(200, "a@@b")}}}, Json::object(), 200, "a@@b",
-       {"00"}, nullptr},
-      {"approve retry", {{"ext.approvePayment", {answer(500, "again", Json{{"retry", "02"}})}}},
-       Json::object(), 200, "Approved", {"00", "02"}, nullptr},
-      {"call failed", {{"ext.approvePayment", {Json("link down")}}}, Json::object(), 500,
-       "link down", {"00"}, nullptr},
+       Json::object(),
+       200,
+       "Approved",
+       {"00", "01"},
+       Json{{"cardNo", "1234"}}},
+      {"failed read",
+       {{"tender.readCard", {answer(500, "no card", Json{{"id", "card_error"}})}}},
+       Json::object(),
+       500,
+       "card_error",
+       {"00"},
+       nullptr},
+      {"failed read without id",
+       {{"tender.readCard", {answer(500, "no card")}}},
+       Json::object(),
+       500,
+       "no card",
+       {"00"},
+       nullptr},
+      {"price defaulted",
+       {},
+       Json{{"amount", 1000}, {"tax", "91"}, {"taxExempt", 9}},
+       200,
+       "Approved",
+       {"00"},
+       Json{{"price", 900.0}, {"amount", 1000}, {"tax", 91}}},
+      {"price not a number",
+       {},
+       Json{{"amount", 1000}, {"price", "abc"}, {"tax", "x"}},
+       200,
+       "Approved",
+       {"00"},
+       Json{{"price", 0}, {"tax", 0}}},
+      {"reason and detail",
+       {{"ext.approvePayment", {answer(500, "limit@@over")}}},
+       Json::object(),
+       500,
+       "limit (over)",
+       {"00"},
+       nullptr},
+      {"detail only",
+       {{"ext.approvePayment", {answer(501, "@@over")}}},
+       Json::object(),
+       501,
+       "processing_error (over)",
+       {"00"},
+       nullptr},
+      {"two separators",
+       {{"ext.approvePayment", {answer(500, "a@@b@@c")}}},
+       Json::object(),
+       500,
+       "a@@b@@c",
+       {"00"},
+       nullptr},
+      {"success kept",
+       {{"ext.approvePayment", {answer(200, "a@@b")}}},
+       Json::object(),
+       200,
+       "a@@b",
+       {"00"},
+       nullptr},
+      {"approve retry",
+       {{"ext.approvePayment", {answer(500, "again", Json{{"retry", "02"}})}}},
+       Json::object(),
+       200,
+       "Approved",
+       {"00", "02"},
+       nullptr},
+      {"call failed",
+       {{"ext.approvePayment", {Json("link down")}}},
+       Json::object(),
+       500,
+       "link down",
+       {"00"},
+       nullptr},
   };
   for (const auto& c : cases) {
     onEngine([&] {
@@ -381,10 +434,12 @@ TEST_F(ExtSendTest, SignPadNoCardCancelAbortAndPopups) {
   EXPECT_EQ(onEngine([&] { return bridge().currentRequest()->common->tran_no; }), before);
 
   onEngine([&] {
-    world.platform->scripted["ext.abortPayment"] = {Utils::bizResponse(409, "too late", Json{{"x", 1}})};
+    world.platform->scripted["ext.abortPayment"] = {
+        Utils::bizResponse(409, "too late", Json{{"x", 1}})};
   });
-  const Json aborted = testing::answerOf(
-      [&] { return bridge().abortPayment(Json{{"paymentMethodCode", "PM-CARD"}}); });
+  const Json aborted = testing::answerOf([&] {
+    return bridge().abortPayment(Json{{"paymentMethodCode", "PM-CARD"}});
+  });
   EXPECT_EQ(aborted, Utils::bizResponse(409, "too late", Json{{"x", 1}}));
   const Json abortParams = {{"paymentMethodCode", "PM-CARD"}};
   EXPECT_EQ(world.platform->find("ext.abortPayment")->params, abortParams);
@@ -422,7 +477,8 @@ TEST_F(ExtSendTest, SplitCountersUnknownApisAndStrayReplies) {
   onEngine([&] { bridge()._onPayResponse("NO-SUCH-TR", 200, "late", std::nullopt); });
   bool logged = false;
   for (const auto& line : log.lines())
-    logged = logged || line.find("Cannot find responding callback: NO-SUCH-TR") != std::string::npos;
+    logged =
+        logged || line.find("Cannot find responding callback: NO-SUCH-TR") != std::string::npos;
   EXPECT_TRUE(logged);
 }
 

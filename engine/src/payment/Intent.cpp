@@ -192,8 +192,8 @@ IntentContentResponse IntentContentResponse::fromJson(const Json& json) {
   content.readFrom(json);
   for (const auto& entry : kReplyKeys) {
     if (entry.text) {
-      content.*entry.text = entry.kind == Kind::Amount ? readAmount(json, entry.key)
-                                                       : readText(json, entry.key);
+      content.*entry.text =
+          entry.kind == Kind::Amount ? readAmount(json, entry.key) : readText(json, entry.key);
     } else {
       content.*entry.json = readJson(json, entry.key, entry.kind);
     }
@@ -254,8 +254,7 @@ Json IntentResponse::toJson() const {
 IntentResponse IntentResponse::fromJson(const Json& json) {
   requireObject(json, "The intent reply");
   IntentResponse response;
-  if (const Json* value = present(json, "common"))
-    response.common = IntentCommon::fromJson(*value);
+  if (const Json* value = present(json, "common")) response.common = IntentCommon::fromJson(*value);
   if (const Json* value = present(json, "content"))
     response.content = IntentContentResponse::fromJson(*value);
   return response;

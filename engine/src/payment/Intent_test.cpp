@@ -16,22 +16,22 @@ std::vector<std::string> keysOf(const Json& json) {
 
 IntentCommon fullCommon() {
   IntentCommon c;
-  for (auto* field : {&c.target_package, &c.target_name, &c.target_svc, &c.target_api,
-                      &c.authorization, &c.source_svc, &c.source_ver, &c.source_addr,
-                      &c.req_timestamp, &c.language_code, &c.tran_no, &c.res_timestamp,
-                      &c.res_code, &c.res_message})
+  for (auto* field :
+       {&c.target_package, &c.target_name, &c.target_svc, &c.target_api, &c.authorization,
+        &c.source_svc, &c.source_ver, &c.source_addr, &c.req_timestamp, &c.language_code,
+        &c.tran_no, &c.res_timestamp, &c.res_code, &c.res_message})
     *field = "x";
   return c;
 }
 
 IntentContentResponse fullReply() {
   IntentContentResponse r;
-  for (auto* field : {&r.appr_type, &r.tran_type, &r.total_amount, &r.price, &r.tax, &r.tip,
-                      &r.tax_exempt, &r.appro_tr_no, &r.appro_no, &r.appro_date, &r.print_yn,
-                      &r.currency, &r.req_idx, &r.req_total, &r.result_code, &r.result_msg,
-                      &r.appro_amount, &r.org_appro_no, &r.org_appro_date, &r.device_code,
-                      &r.device_name, &r.acquirer_code, &r.acquirer_name, &r.issuer_code,
-                      &r.issuer_name})
+  for (auto* field :
+       {&r.appr_type,   &r.tran_type,     &r.total_amount,  &r.price,          &r.tax,
+        &r.tip,         &r.tax_exempt,    &r.appro_tr_no,   &r.appro_no,       &r.appro_date,
+        &r.print_yn,    &r.currency,      &r.req_idx,       &r.req_total,      &r.result_code,
+        &r.result_msg,  &r.appro_amount,  &r.org_appro_no,  &r.org_appro_date, &r.device_code,
+        &r.device_name, &r.acquirer_code, &r.acquirer_name, &r.issuer_code,    &r.issuer_name})
     *field = "1";
   r.param = Json::object();
   r.print_msg1 = Json::array();
@@ -41,17 +41,17 @@ IntentContentResponse fullReply() {
 
 TEST(IntentTest, KeysAreWrittenInTheirFixedOrderAndAbsentOnesLeftOut) {
   const std::vector<std::string> header = {
-      "target_package", "target_name",   "target_svc",    "target_api", "authorization",
-      "source_svc",     "source_ver",    "source_addr",   "req_timestamp", "language_code",
-      "tran_no",        "res_timestamp", "res_code",      "res_message"};
+      "target_package", "target_name",   "target_svc",  "target_api",    "authorization",
+      "source_svc",     "source_ver",    "source_addr", "req_timestamp", "language_code",
+      "tran_no",        "res_timestamp", "res_code",    "res_message"};
   const std::vector<std::string> request = {
-      "appr_type",   "tran_type", "total_amount", "price",    "tax",
-      "tip",         "tax_exempt", "appro_tr_no", "appro_no", "appro_date",
-      "print_yn",    "currency",  "param",        "req_idx",  "req_total"};
+      "appr_type", "tran_type",  "total_amount", "price",    "tax",
+      "tip",       "tax_exempt", "appro_tr_no",  "appro_no", "appro_date",
+      "print_yn",  "currency",   "param",        "req_idx",  "req_total"};
   std::vector<std::string> reply = {
-      "result_code",   "result_msg",  "appro_amount",  "org_appro_no", "org_appro_date",
-      "device_code",   "device_name", "acquirer_code", "acquirer_name", "issuer_code",
-      "issuer_name",   "print_msg1",  "shop_info",     "approval_res", "etc"};
+      "result_code", "result_msg",  "appro_amount",  "org_appro_no",  "org_appro_date",
+      "device_code", "device_name", "acquirer_code", "acquirer_name", "issuer_code",
+      "issuer_name", "print_msg1",  "shop_info",     "approval_res",  "etc"};
   reply.insert(reply.end(), request.begin(), request.end());
 
   IntentContentRequest onlyType;
@@ -114,7 +114,8 @@ TEST(IntentTest, ReadingTakesNumbersAsTextsAndRefusesWrongKinds) {
   for (const char* json : unreadable)
     EXPECT_THROW(IntentResponse::fromJson(Json::parse(json)), std::invalid_argument) << json;
 
-  const auto withoutContent = IntentResponse::fromJson(Json::parse(R"({"common": {}, "content": null})"));
+  const auto withoutContent =
+      IntentResponse::fromJson(Json::parse(R"({"common": {}, "content": null})"));
   EXPECT_TRUE(withoutContent.common.has_value());
   EXPECT_FALSE(withoutContent.content.has_value());
   const auto request = IntentRequest::fromJson(Json::parse(

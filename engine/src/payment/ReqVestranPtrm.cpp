@@ -1,13 +1,13 @@
 #include "payment/ReqVestranPtrm.h"
 
 #include <charconv>
-#include <map>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
-#include "Database/DatabaseSlots.h"
 #include "Database/Dao/ApprovalSrLogDao.h"
+#include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
 #include "Util/Log.h"
 #include "pelmo/ApiException.h"
@@ -23,7 +23,9 @@ const std::vector<std::string> kReplyCodes = {"0073", "0091", "0101", "0064", "0
                                               "0015", "0039", "0033", "0075"};
 
 std::string trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return std::string(text);
@@ -86,8 +88,11 @@ ReqVestranPtrm& ReqVestranPtrm::instance() {
 }
 
 asio::awaitable<bool> ReqVestranPtrm::approve(std::string tranNo, Json request, Json& result) {
-  Vestran::Fields fields = {{"0062", "0101"}, {"0021", "01"}, {"0064", wholeAmount(request)},
-                            {"0094", "00"},   {"0058", "2"}};
+  Vestran::Fields fields = {{"0062", "0101"},
+                            {"0021", "01"},
+                            {"0064", wholeAmount(request)},
+                            {"0094", "00"},
+                            {"0058", "2"}};
   co_return co_await trade(std::move(tranNo), "Approve", std::move(fields), result);
 }
 
@@ -95,13 +100,10 @@ asio::awaitable<bool> ReqVestranPtrm::cancel(std::string tranNo, Json request, J
   const std::string approvalNo = textParam(request, "approvalNo", "Missing approval no");
   const std::string approvalDate = textParam(request, "approvalDate", "Missing approval date");
   if (characters(approvalDate) < 8) throw ApiException(400, "Missing approval date");
-  Vestran::Fields fields = {{"0062", "2101"},
-                            {"0021", "01"},
-                            {"0064", wholeAmount(request)},
-                            {"0094", "00"},
-                            {"0065", approvalNo},
-                            {"0071", splitAt(approvalDate, 8).first},
-                            {"0058", "2"}};
+  Vestran::Fields fields = {
+      {"0062", "2101"}, {"0021", "01"},       {"0064", wholeAmount(request)},
+      {"0094", "00"},   {"0065", approvalNo}, {"0071", splitAt(approvalDate, 8).first},
+      {"0058", "2"}};
   co_return co_await trade(std::move(tranNo), "Cancel", std::move(fields), result);
 }
 
@@ -136,8 +138,7 @@ bool ReqVestranPtrm::fillResult(const Vestran::Fields& reply, Json& result) {
   result["appDatePriPtn"] = at("0036") + at("0035");
   result["appSeqNo"] = at("0019");
   result["companyNo"] = trimmed(at("0015"));
-  const auto codeAndName = [&](const std::string& text, const char* codeKey,
-                               const char* nameKey) {
+  const auto codeAndName = [&](const std::string& text, const char* codeKey, const char* nameKey) {
     if (characters(text) <= 4) {
       result[codeKey] = text;
       result[nameKey] = text;

@@ -69,8 +69,9 @@ class ReqVestranPtrmTest : public ::testing::Test {
 };
 
 TEST_F(ReqVestranPtrmTest, ApprovalSendsTheFieldsInOrderAndFillsTheResultMap) {
-  world.sim.QueueScript("set:0064=150 set:0063=13 set:0051=0 set:0039=0100 "
-                        "set:0033=0200ACQUIRER ack reply read dle hold");
+  world.sim.QueueScript(
+      "set:0064=150 set:0063=13 set:0051=0 set:0039=0100 "
+      "set:0033=0200ACQUIRER ack reply read dle hold");
   const Outcome outcome = trade(true, Json{{"amount", 150.7}});
   ASSERT_TRUE(outcome.approved) << outcome.error;
 
@@ -129,8 +130,7 @@ TEST_F(ReqVestranPtrmTest, CancelDeclineAndEmptyAmountsFillTheMap) {
        Json{{"vanResMsg", "CANCELLED"}, {"totalAmount", 1000}}},
       {"decline", true, Json{{"amount", "500"}},
        "set:0073=05 set:0101=LIMIT ack reply read dle hold", "", false,
-       Json{{"vanResMsg", "LIMIT"}, {"appNo", "30012345"},
-            {"cardNo", "949012******1234"}}},
+       Json{{"vanResMsg", "LIMIT"}, {"appNo", "30012345"}, {"cardNo", "949012******1234"}}},
       {"empty amount", true, Json{{"amount", 10}},
        "set:0064= set:0063=3 set:0051=2 set:0039=0300KOREAN_BANK ack reply read dle hold", "", true,
        Json{{"totalAmount", 0}, {"amount", -5}, {"ctCode", "0300"}, {"ctName", "KOREAN_BANK"}}},
@@ -207,8 +207,7 @@ TEST_F(ReqVestranPtrmTest, FullCardNumbersStayOutOfTablesAndTheLibraryLog) {
   const auto rows = world.srRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_NE(rows[1].logData->find("TELE_CARD_NUMBER (0091) = 949012******7890"), std::string::npos);
-  for (const auto& row : rows)
-    EXPECT_EQ(row.logData->find("9490121234567890"), std::string::npos);
+  for (const auto& row : rows) EXPECT_EQ(row.logData->find("9490121234567890"), std::string::npos);
   for (const auto& file : std::filesystem::recursive_directory_iterator(world.libraryLog.path())) {
     if (!file.is_regular_file()) continue;
     std::ifstream in(file.path(), std::ios::binary);

@@ -36,7 +36,8 @@ std::optional<std::filesystem::path>& pathOverride() {
 std::filesystem::path programFolder() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw std::runtime_error("Cannot find the running program's folder: " + error.message());
+  if (error)
+    throw std::runtime_error("Cannot find the running program's folder: " + error.message());
   return self.parent_path();
 }
 
@@ -93,8 +94,7 @@ void Vestran::setDataMap(const Fields& fields) {
   for (const auto& [key, value] : fields) e.VSTSetData(key.c_str(), value.c_str());
 }
 
-std::int32_t Vestran::sendRcv(const std::string& address, std::int32_t port,
-                              std::int32_t timeout) {
+std::int32_t Vestran::sendRcv(const std::string& address, std::int32_t port, std::int32_t timeout) {
   return exports().VSTTcpSendRcv(1, address.c_str(), port, timeout);
 }
 

@@ -1,6 +1,7 @@
 // A one-answer-per-request HTTP responder on 127.0.0.1 for tests of HTTP clients: every
 // request is read whole (headers and Content-Length body), recorded, and answered with the
-// queued status, content type and body (once the queue is empty, the last one again). Own thread; thread-safe.
+// queued status, content type and body (once the queue is empty, the last one again). Own thread;
+// thread-safe.
 #pragma once
 
 #include <arpa/inet.h>
@@ -91,9 +92,9 @@ class LoopbackHttp {
         }
         answer = last_;
       }
-      const std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: " +
-                                answer.contentType + "\r\nContent-Length: " +
-                                std::to_string(answer.body.size()) +
+      const std::string reply = "HTTP/1.1 " + std::to_string(answer.status) +
+                                " X\r\nContent-Type: " + answer.contentType +
+                                "\r\nContent-Length: " + std::to_string(answer.body.size()) +
                                 "\r\nConnection: close\r\n\r\n" + answer.body;
       ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
       ::close(fd);

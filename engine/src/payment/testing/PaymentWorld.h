@@ -59,10 +59,12 @@ class TestPayPlatform : public PelmoPayApiPlatform {
                     : std::nullopt;
       co_return Utils::bizResponse(200, "success");
     }
-    if (name == "tender.readCard" && !eventOnRead.is_null()) Pelmo::sendEvent("PLATFORM", eventOnRead);
+    if (name == "tender.readCard" && !eventOnRead.is_null())
+      Pelmo::sendEvent("PLATFORM", eventOnRead);
     if (name == "tender.readCard")
       co_return Utils::bizResponse(
-          200, "success", Json{{"cardNo", kCardNumber}, {"cardData", {{"track2", "9490121234567890=2912"}}}});
+          200, "success",
+          Json{{"cardNo", kCardNumber}, {"cardData", {{"track2", "9490121234567890=2912"}}}});
     if (name == "ext.approvePayment" || name == "ext.cancelPayment") {
       const bool approve = name == "ext.approvePayment";
       VanBase* driver = vanType ? payment::VanDrivers::forPaymentType(*vanType) : nullptr;
@@ -82,9 +84,8 @@ class TestPayPlatform : public PelmoPayApiPlatform {
                       {"approvalDate", result["appDate"]},
                       {"amount", result.value("totalAmount", Json(0))},
                       {"approvalResult", result}};
-      co_return Utils::bizResponse(200, approve ? result.value("vanResMsg", "")
-                                                : result.value("vanPrintMsg", ""),
-                                   content);
+      co_return Utils::bizResponse(
+          200, approve ? result.value("vanResMsg", "") : result.value("vanPrintMsg", ""), content);
     }
     co_return Utils::bizResponse(200, "success");
   }
@@ -166,8 +167,8 @@ class PaymentWorld {
       std::filesystem::remove_all(path_, ignored);
     }
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path path_ = std::filesystem::temp_directory_path() /
-                                  ("pelmo-vst-log-" + std::to_string(::getpid()));
+    std::filesystem::path path_ =
+        std::filesystem::temp_directory_path() / ("pelmo-vst-log-" + std::to_string(::getpid()));
   };
 
   Folder libraryLog;
