@@ -106,7 +106,7 @@ TEST_F(ExtSendTest, CardApprovalRunsThroughTheTerminalAndClearsTheTransaction) {
   EXPECT_EQ(content["approval_res"]["vanCode"], "KRB209");
   EXPECT_EQ(reply["tranNo"], world.platform->tranNo);
 
-  const auto sessions = world.sim.Sessions();
+  const auto sessions = world.sessions(1);
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].request, frame("^0101|01|1000|||00|||2||$"));
   const auto rows = world.srRows();

@@ -75,7 +75,7 @@ TEST_F(ReqVestranPtrmTest, ApprovalSendsTheFieldsInOrderAndFillsTheResultMap) {
   const Outcome outcome = trade(true, Json{{"amount", 150.7}});
   ASSERT_TRUE(outcome.approved) << outcome.error;
 
-  const auto sessions = world.sim.Sessions();
+  const auto sessions = world.sessions(1);
   ASSERT_EQ(sessions.size(), 1u);
   // Fraction dropped from the amount; fields in the terminal's layout order.
   EXPECT_EQ(sessions[0].request, frame("^0101|01|150|||00|||2||$"));
@@ -137,13 +137,13 @@ TEST_F(ReqVestranPtrmTest, CancelDeclineAndEmptyAmountsFillTheMap) {
   };
   for (const auto& c : cases) {
     world.sim.QueueScript(c.script);
-    const std::size_t before = world.sim.Sessions().size();
+    const std::size_t before = static_cast<std::size_t>(world.sim.Connections());
     const Outcome outcome = trade(c.approve, c.request);
     EXPECT_EQ(outcome.approved, c.approved) << c.name << " " << outcome.error;
     EXPECT_EQ(outcome.error, "") << c.name;
     for (const auto& [key, value] : c.expected.items())
       EXPECT_EQ(outcome.result[key], value) << c.name << " " << key;
-    const auto sessions = world.sim.Sessions();
+    const auto sessions = world.sessions(before + 1);
     ASSERT_EQ(sessions.size(), before + 1) << c.name;
     if (!c.frame.empty()) {
       EXPECT_EQ(sessions.back().request, frame(c.frame)) << c.name;
@@ -184,7 +184,7 @@ TEST_F(ReqVestranPtrmTest, FailedExchangesAndRefusalsLeaveOnlyTheRequestRow) {
       world.sim.QueueScript(c.script);
     }
     const std::size_t rowsBefore = world.srRows().size();
-    const std::size_t sessionsBefore = world.sim.Sessions().size();
+    const int connectionsBefore = world.sim.Connections();
     const Outcome outcome = trade(c.approve, c.request);
     EXPECT_FALSE(outcome.approved) << c.name;
     EXPECT_EQ(outcome.errorCode, c.code) << c.name;
@@ -193,7 +193,7 @@ TEST_F(ReqVestranPtrmTest, FailedExchangesAndRefusalsLeaveOnlyTheRequestRow) {
     const auto rows = world.srRows();
     ASSERT_EQ(rows.size(), rowsBefore + c.rows) << c.name;
     if (c.rows) EXPECT_EQ(rows.back().srType, "0") << c.name;
-    if (c.rows == 0) EXPECT_EQ(world.sim.Sessions().size(), sessionsBefore) << c.name;
+    if (c.rows == 0) EXPECT_EQ(world.sim.Connections(), connectionsBefore) << c.name;
   }
   ReqVestranPtrm::instance().setPort(world.sim.Port());
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Database/BusinessLogic/BasBL.h"
@@ -154,6 +155,18 @@ class PaymentWorld {
 
   std::vector<entity::ApprovalSrLog> srRows() {
     return onEngine([&] { return world->db().approvalSrLogDao().findNotSynced(); });
+  }
+
+  // The simulator's finished sessions once there are `count` (it records a session when the
+  // library has closed it, which may come just after the exchange returned); bounded wait.
+  std::vector<termsim::Session> sessions(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto done = sim.Sessions();
+    while (done.size() < count && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      done = sim.Sessions();
+    }
+    return done;
   }
 
   std::vector<Json> events() {
