@@ -265,11 +265,18 @@ asio::awaitable<void> ExtSend::_sendTransaction(std::string api, std::string dat
     if (requestTotal_ < requestIndex_) requestTotal_ = requestIndex_ = 0;
   }
   registerCallback(tranNo, std::move(callback), pending, true);
-  if (k9) {
-    co_await _sendDataToPayApp(std::move(request));
-  } else {
-    co_await _sendDataToInternalPay(std::move(request));
+  std::optional<std::string> failure;
+  try {
+    if (k9) {
+      co_await _sendDataToPayApp(std::move(request));
+    } else {
+      co_await _sendDataToInternalPay(std::move(request));
+    }
+  } catch (const std::exception& error) {
+    failure = error.what();
   }
+  // Whatever went wrong, the waiting caller gets an answer.
+  if (failure) _onPayResponse(tranNo, 500, failure, std::nullopt);
 }
 
 Reply ExtSend::sendIntent(std::string api, IntentContentRequest content, ReplyCallback callback) {
@@ -283,12 +290,19 @@ Reply ExtSend::sendIntent(std::string api, IntentContentRequest content, ReplyCa
 }
 
 asio::awaitable<void> ExtSend::_send(IntentRequest request) {
-  const bool k9 = co_await _isK9();
-  if (k9) {
-    co_await _sendDataToPayApp(std::move(request));
-  } else {
-    co_await _sendDataToInternalPay(std::move(request));
+  const std::string tranNo = request.common->tran_no.value_or("");
+  std::optional<std::string> failure;
+  try {
+    const bool k9 = co_await _isK9();
+    if (k9) {
+      co_await _sendDataToPayApp(std::move(request));
+    } else {
+      co_await _sendDataToInternalPay(std::move(request));
+    }
+  } catch (const std::exception& error) {
+    failure = error.what();
   }
+  if (failure) _onPayResponse(tranNo, 500, failure, std::nullopt);
 }
 
 void ExtSend::registerCallback(const std::string& tranNo, ReplyCallback callback,
