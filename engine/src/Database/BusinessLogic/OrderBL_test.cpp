@@ -48,11 +48,6 @@ class OrderBLTest : public testing::OrderWorld {
   static std::int64_t firstNumber() {
     return BaseBL::commonSerialNumber(kTerminalId, Clock::current().now());
   }
-  std::size_t count(const char* table) {
-    auto statement = db_->database().prepare(std::string("SELECT COUNT(*) FROM ") + table);
-    statement->step();
-    return static_cast<std::size_t>(statement->columnInt64(0));
-  }
 };
 
 TEST_F(OrderBLTest, OrderNumbersStartAtTheCommonSerialAndCountUpPerDay) {

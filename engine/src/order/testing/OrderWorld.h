@@ -149,6 +149,11 @@ class OrderWorld : public OrderFixture {
     row.id = day + "_" + std::to_string(orderSerial) + "_" + std::to_string(serial);
     db_->salesAccountHistoryDao().insertOne(row);
   }
+  std::size_t count(const std::string& table) {
+    auto statement = db_->database().prepare("SELECT COUNT(*) FROM " + table);
+    statement->step();
+    return static_cast<std::size_t>(statement->columnInt64(0));
+  }
   // Runs a coroutine of the order logic to its end on a private loop.
   template <class F>
   void runAwaitable(F makeWork) {
