@@ -182,6 +182,69 @@ TEST_F(OrderCommandsTest, SavingAgainKeepsOmittedLinesAsCancelledAndFoldsDiscoun
   }
 }
 
+TEST_F(OrderCommandsTest, CartLinesCarryTheirCodesDiscountsMarksAndPrices) {
+  entity::Item open = item("OP", "2", 0);
+  open.priceTypeCode = "O";
+  db_->itemDao().insertOne(open);
+  struct Case {
+    const char* name;
+    Json line;
+    const char* key;
+    Json expected;
+  };
+  const std::vector<Case> cases = {
+      {"storno", {{"itemId", "TI"}, {"qty", 1}, {"isStorno", true}}, "isStorno", true},
+      {"line discount", {{"itemId", "TI"}, {"qty", 1}, {"discount", 500}}, "discount", 500.0},
+      {"discount storno",
+       {{"itemId", "TI"}, {"qty", 1}, {"discount", 500}, {"isDiscountStorno", true}},
+       "isDiscountStorno", true},
+      {"storno without discount keeps the line",
+       {{"itemId", "TI"}, {"qty", 1}, {"isDiscountStorno", true}}, "isDiscountStorno", false},
+      {"mark", {{"itemId", "TI"}, {"qty", 1}, {"mark", "QR-1"}}, "mark", "QR-1"},
+      {"mark null text", {{"itemId", "TI"}, {"qty", 1}, {"mark", "null"}}, "mark", ""},
+      {"menu payment", {{"itemId", "TI"}, {"qty", 1}, {"menuPaymentYn", 1}}, "menuPaymentSno", 0},
+      {"sell price kept", {{"itemId", "TI"}, {"qty", 1}, {"price", 0}}, "price", 11000.0},
+      {"open price", {{"itemId", "OP"}, {"qty", 1}, {"price", 1200}}, "price", 1200.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json answer = call("order.saveOrder", Json{{"items", {c.line}}});
+    ASSERT_EQ(Pelmo::resCode(answer), 200) << answer.dump();
+    const Json order = Pelmo::result(answer);
+    ASSERT_EQ(order["items"].size(), 1u);
+    EXPECT_EQ(order["items"][0][c.key], c.expected) << order["items"][0].dump();
+  }
+  // The open-price line is priced as asked.
+  Json open1200 = call("order.calculateTotal",
+                       Json{{"items", {{{"itemId", "OP"}, {"qty", 2}, {"price", 1200}}}}});
+  EXPECT_EQ(Pelmo::result(open1200)["totalDue"], 2400.0);
+}
+
+TEST_F(OrderCommandsTest, MemosAreStoredWithTheSaveThatBringsThem) {
+  Json order = Pelmo::result(
+      call("order.saveOrder", Json{{"items", {cartLine("TI", 1)}}, {"memo", "window seat"}}));
+  EXPECT_EQ(header(order)->memo, "window seat");
+  Json again = resend(order, 1);
+  again["memo"] = "no ice";
+  call("order.saveOrder", again);
+  EXPECT_EQ(header(order)->memo, "no ice");
+
+  // An id that names no order starts a new one.
+  Json unknown = Pelmo::result(
+      call("order.saveOrder", Json{{"orderId", "20260305_1"}, {"items", {cartLine("TA", 1)}}}));
+  EXPECT_NE(unknown["orderId"], "20260305_1");
+  EXPECT_NE(unknown["orderId"], order["orderId"]);
+}
+
+TEST_F(OrderCommandsTest, KazakhstanStoresAnswerTheirTaxMark) {
+  for (auto [region, expected] : {std::pair<const char*, const char*>{"KZ", "2"},
+                                  {"DEV_KZ", "2"},
+                                  {"", "0"}}) {
+    serverRegion = region;
+    Json order = Pelmo::result(call("order.saveOrder", kiosk({cartLine("TF", 1)})));
+    EXPECT_EQ(order["items"][0]["taxApplied"], expected) << region;
+  }
+}
+
 TEST_F(OrderCommandsTest, AWrongTotalIsRefusedButTheOrderStaysStored) {
   Json refused = call("order.saveOrder", Json{{"items", {cartLine("TF", 1)}}, {"totalDue", 12000}});
   EXPECT_EQ(Pelmo::resCode(refused), 500);
