@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "Database/BusinessLogic/BaseBL_OPR_TP_CD.h"
+#include "Database/BusinessLogic/ItemBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/OrderBL.h"
 #include "Database/BusinessLogic/SaleBL.h"
-#include "Database/Dao/ItemDao.h"
 #include "Database/Dao/OrderHistoryItemDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
@@ -24,23 +24,18 @@
 #include "order/OrderPrinting.h"
 #include "pelmo/ApiException.h"
 
-namespace pelmo {
+namespace pelmo::order {
 namespace {
 
 constexpr std::string_view kTag = "Order";
 constexpr const char* kSelfServiceTable = "9000";
 constexpr const char* kUserDiscount = "DT100";
 
-// ---- item lookups: read straight from the item table until the catalogue logic serves them
 std::optional<entity::Item> getItemById(const std::string& itemId) {
-  return BaseBL::itemDao().findById(itemId);
+  return ItemBL::instance().getItemById(itemId);
 }
-// The first card-terminal (free-amount) item of the operation type that is not deleted.
 std::optional<entity::Item> getCatItem(const BaseBL_OPR_TP_CD& operationType) {
-  auto items = BaseBL::itemDao().findAllBySaleTypeCodeAndStateCodeJoinItemGroup(
-      "C", "99", operationType.getCode(), "C");
-  if (items.empty()) return std::nullopt;
-  return std::move(items.front());
+  return ItemBL::instance().getCatItem(operationType);
 }
 
 // ---- reading the request
@@ -541,4 +536,4 @@ Json Order::getOrderMap(const entity::OrderHistory& header) {
   return map;
 }
 
-}  // namespace pelmo
+}  // namespace pelmo::order

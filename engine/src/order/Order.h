@@ -21,7 +21,7 @@
 #include "pelmo/Domain.h"
 #include "pelmo/Utils.h"
 
-namespace pelmo {
+namespace pelmo::order {
 
 class Order : public Domain, public Utils {
  public:
@@ -56,4 +56,4 @@ class Order : public Domain, public Utils {
   void _printOrderCancel(OrderCheck& check);
 };
 
-}  // namespace pelmo
+}  // namespace pelmo::order

@@ -13,7 +13,7 @@
 #include "pelmo/FacadeTesting.h"
 #include "pelmo/Pelmo.h"
 
-namespace pelmo {
+namespace pelmo::order {
 namespace {
 
 using testing::answerOf;
@@ -532,4 +532,4 @@ TEST(OrderDomainTest, TheEngineProgramsServeTheOrderDomain) {
 }
 
 }  // namespace
-}  // namespace pelmo
+}  // namespace pelmo::order
