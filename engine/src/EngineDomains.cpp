@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "item/Item.h"
+#include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
 
 namespace pelmo {
@@ -12,6 +13,7 @@ void installEngineDomains() {
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
+    DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
   });
 }
 
