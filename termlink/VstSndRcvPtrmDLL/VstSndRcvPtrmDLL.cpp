@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -60,12 +59,12 @@ class CVstSndRcvPtrmDLLApp {
 
 CVstSndRcvPtrmDLLApp theApp;
 
-struct ReturnedText {
-  std::mutex mutex;
-  std::string text;
-};
-ReturnedText g_dataRet;
-ReturnedText g_stateRet;
+// The texts the pointer-returning exports hand out: one per export and calling
+// thread, valid until that thread's next call of the same export. A text shared by
+// the process would be freed under a reader on another thread (the result receiver
+// runs on the library's receive thread while the caller's thread reads too).
+thread_local std::string t_dataRet;
+thread_local std::string t_stateRet;
 
 std::string_view Text(const char* p) {
   return p == nullptr ? std::string_view() : p;
@@ -80,10 +79,9 @@ std::size_t FieldCapacity(std::string_view key) {
   return 0;
 }
 
-const char* Remember(ReturnedText& slot, std::string value) {
-  std::lock_guard lock(slot.mutex);
-  slot.text = std::move(value);
-  return slot.text.c_str();
+const char* Remember(std::string& slot, std::string value) {
+  slot = std::move(value);
+  return slot.c_str();
 }
 
 template <typename F>
@@ -141,7 +139,7 @@ int32_t VSTGetData(int32_t index, const char* key, char* output) {
 const char* VSTGetDataRet(int32_t index, const char* key) {
   return vst::Guarded(
       [&] {
-        return vst::Remember(vst::g_dataRet,
+        return vst::Remember(vst::t_dataRet,
                              theApp.Controller().MessageGetData(index - 1, vst::Text(key), 0));
       },
       "");
@@ -163,7 +161,7 @@ int32_t VSTStateGetData(char* output) {
 const char* VSTStateGetDataRet(void) {
   return vst::Guarded(
       [] {
-        return vst::Remember(vst::g_stateRet, theApp.Controller().StateGetData(vst::kStateKey));
+        return vst::Remember(vst::t_stateRet, theApp.Controller().StateGetData(vst::kStateKey));
       },
       "");
 }
