@@ -7,6 +7,7 @@
 #include "Util/AtomicFile.h"
 #include "Util/CommonUtil.h"
 #include "Util/Log.h"
+#include "Util/PrivateFiles.h"
 
 namespace pelmo {
 namespace {
@@ -42,7 +43,7 @@ KeyValueBox::Value fromJson(const nlohmann::json& j) {
 
 KeyValueBox::KeyValueBox(std::filesystem::path folder, std::string name)
     : path_(std::move(folder) / (name + ".json")), name_(std::move(name)) {
-  std::filesystem::create_directories(path_.parent_path());
+  PrivateFiles::createFolder(path_.parent_path());
   load();
 }
 
