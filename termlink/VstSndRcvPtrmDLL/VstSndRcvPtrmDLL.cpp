@@ -29,7 +29,12 @@ class CVstSndRcvPtrmDLLApp {
  public:
   CVstSndRcvPtrmDLLApp() {
     LogInit(kModuleName);
-    m_masterKeys.Load(DefaultLogFolder() + kModuleName + ".INI");
+    const std::string ini = DefaultLogFolder() + kModuleName + ".INI";
+    m_masterKeys.Load(ini);
+    // Once per process: the keys unwrap every terminal's working key.
+    if (m_masterKeys.ExposedToOthers())
+      VST_LOG(2, "CVstSndRcvPtrmDLLApp::CVstSndRcvPtrmDLLApp",
+              "MASTER KEY FILE READABLE BY OTHERS (%s): allow its owner only", ini.c_str());
     m_controller = new CTradeMain();
     VST_LOG(1, "CVstSndRcvPtrmDLLApp::CVstSndRcvPtrmDLLApp", "VSTSNDRCVPTRM DLL %s START",
             kModuleVersion);
