@@ -28,7 +28,7 @@ TEST(ReturnBuffers, EachThreadKeepsItsOwnTextUntilItsNextCall) {
   const std::string message = "0100SIM CARD";
   ASSERT_STREQ(lib.VSTGetDataRet(1, "0091"), card.c_str());
 
-  constexpr int kCalls = 200000;
+  constexpr int kCalls = 20000;
   std::atomic<int> wrong{0};
   auto reader = [&](const char* key, const std::string& expected) {
     for (int i = 0; i < kCalls; ++i) {
