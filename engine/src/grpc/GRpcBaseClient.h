@@ -77,6 +77,8 @@ class GRpcBaseClient {
   void setTargetHosts(CommonHeader::TargetHosts hosts);
 
   void setReloginCallback(ReloginCallback callback) { relogin_ = std::move(callback); }
+  // Replaces the clock that paces reconnecting calls; calls in flight keep theirs.
+  void setReconnectClock(std::shared_ptr<ReconnectClock> clock) { clock_ = std::move(clock); }
 
   api::v1::Common createCommon(std::string_view package, std::string_view api,
                                std::optional<std::string_view> tranNo = std::nullopt) const {
