@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "pelmo/DomainRegistry.h"
+#include "sync/Sync.h"
 
 namespace pelmo {
 
@@ -10,6 +11,7 @@ void installEngineDomains() {
   static std::once_flag once;
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
+    DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
   });
 }
 

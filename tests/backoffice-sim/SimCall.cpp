@@ -152,6 +152,7 @@ void SimCall::streamRead(const std::string& request) {
       finishWhenWritten(grpc::Status(streamStep_.status, streamStep_.message));
       return;
     }
+    if (method_ == kListenMessage) sim_.attachStream(this);
   }
   if (echoes()) {
     Step plain;
@@ -199,6 +200,11 @@ void SimCall::finishWhenWritten(const grpc::Status& status) {
     }
   }
   finishOnce(status);
+}
+
+void SimCall::OnDone() {
+  sim_.detachStream(this);
+  delete this;
 }
 
 void SimCall::OnCancel() {
