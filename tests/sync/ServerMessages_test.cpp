@@ -129,8 +129,9 @@ TEST_F(ServerMessagesTest, EachMessageIsAcknowledgedThenHandled) {
     const std::size_t acked = acks().size();
     ASSERT_EQ(sim_.pushMessage(c.sent), 1);
     ASSERT_TRUE(eventually([&] { return acks().size() == acked + 1; }));
-    drainEngine();
     EXPECT_EQ(acks().back(), c.sent.content().id() + ":200:received (gRPC)");
+    if (!c.eventName.empty()) ASSERT_TRUE(eventually([&] { return !events.seen().empty(); }));
+    for (int i = 0; i < 3; ++i) drainEngine();  // events go out through the loop
     const auto seen = events.seen();
     if (c.eventName.empty()) {
       EXPECT_TRUE(seen.empty());

@@ -4,10 +4,14 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 
 #include "Database/BusinessLogic/BasBL.h"
+#include "Engine.h"
 #include "Database/Dao/EmployeeDao.h"
 #include "Database/Dao/EmployeeGroupDao.h"
 #include "Database/Dao/ItemDao.h"
@@ -43,16 +47,29 @@ std::array<const FieldDescriptor*, N> pairFields(const Descriptor* message,
   return fields;
 }
 
-template <class R, class M, std::size_t N>
-std::vector<R> readRows(const WireRows<M>& rows, const std::array<std::string_view, N>& names) {
-  static_assert(N == R::kColumns.size());
-  static const auto fields = pairFields(M::descriptor(), names);
+// The record field names of each master record, in column order.
+template <class R>
+struct FieldNames;
+#define PELMO_FIELD_NAME(column, field, kind) std::string_view(#field),
+#define PELMO_DEFINE_FIELD_NAMES(Name, Table)                                      \
+  template <>                                                                      \
+  struct FieldNames<entity::Name> {                                                \
+    static constexpr std::array names = {PELMO_COLUMNS_##Table(PELMO_FIELD_NAME)}; \
+  };
+PELMO_MASTER_TABLES(PELMO_DEFINE_FIELD_NAMES)
+#undef PELMO_DEFINE_FIELD_NAMES
+#undef PELMO_FIELD_NAME
+
+// Converts rows [begin, end) into out[0 .. end - begin).
+template <class R, class M>
+void readRows(const WireRows<M>& rows, int begin, int end, R* out) {
+  static_assert(FieldNames<R>::names.size() == R::kColumns.size());
+  static const auto fields = pairFields(M::descriptor(), FieldNames<R>::names);
   const auto* reflection = M::GetReflection();
-  std::vector<R> records;
-  records.reserve(static_cast<std::size_t>(rows.size()));
   std::string scratch;
-  for (const M& row : rows) {
-    R& record = records.emplace_back();
+  for (int r = begin; r < end; ++r) {
+    const M& row = rows.Get(r);
+    R& record = out[r - begin];
     std::size_t i = 0;
     R::forEachField(record, [&](auto& value) {
       const FieldDescriptor* field = fields[i++];
@@ -78,6 +95,12 @@ std::vector<R> readRows(const WireRows<M>& rows, const std::array<std::string_vi
     if constexpr (requires { record.synchronizedYn; }) record.synchronizedYn = true;
     if constexpr (std::is_same_v<R, entity::MenuGroupUse>) record.createId();
   }
+}
+
+template <class R, class M>
+std::vector<R> readAll(const WireRows<M>& rows) {
+  std::vector<R> records(static_cast<std::size_t>(rows.size()));
+  readRows(rows, 0, rows.size(), records.data());
   return records;
 }
 
@@ -109,12 +132,83 @@ asio::awaitable<void> yieldToLoop() {
   co_await asio::post(executor, asio::use_awaitable);
 }
 
-template <class M, class Reader, class Hook>
-void storeTable(std::string_view name, const WireRows<M>& rows, Reader reader, Hook hook,
-                bool skipEmpty) {
-  if (skipEmpty && rows.empty()) return;
-  TLog::d(kTag, fmt::format("{} count: {}", name, rows.size()));
-  hook(reader(rows));
+// One table of a download: its rows converted to records (on a worker) and then handed
+// to its hook (on the engine thread).
+struct TableStep {
+  std::string_view name;
+  int rows = 0;
+  std::vector<std::function<void()>> convert;  // the parts, each on a worker of its own
+  std::function<void()> store;
+};
+
+// A large table is converted in parts at once, so the first one is ready sooner.
+constexpr int kRowsPerPart = 8192;
+
+template <class R, class M, class Hook>
+TableStep step(std::string_view name, const WireRows<M>& rows,
+               std::vector<R> (*)(const WireRows<M>&), Hook hook) {
+  auto records = std::make_shared<std::vector<R>>(static_cast<std::size_t>(rows.size()));
+  TableStep s{name, rows.size(), {}, [records, hook] { hook(*records); }};
+  for (int begin = 0; begin < rows.size(); begin += kRowsPerPart) {
+    const int end = std::min(rows.size(), begin + kRowsPerPart);
+    s.convert.push_back([records, &rows, begin, end] {
+      readRows(rows, begin, end, records->data() + begin);
+    });
+  }
+  return s;
+}
+
+// Converts every table at once on the worker pool, so reading a large table overlaps
+// writing the ones before it, and stores them strictly in order, each completely before
+// the next. The first failure stops the storing; the call returns only when no worker
+// touches the rows any more.
+asio::awaitable<void> runSteps(std::vector<TableStep> steps, bool skipEmpty) {
+  auto executor = co_await asio::this_coro::executor;
+  struct Progress {
+    explicit Progress(asio::any_io_executor e, std::size_t n)
+        : partsLeft(n, 0), errors(n), signal(e) {}
+    std::vector<std::size_t> partsLeft;
+    std::vector<std::exception_ptr> errors;
+    asio::steady_timer signal;
+  };
+  auto progress = std::make_shared<Progress>(executor, steps.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    if (skipEmpty && steps[k].rows == 0) continue;
+    progress->partsLeft[k] = steps[k].convert.size();
+    for (auto& part : steps[k].convert) {
+      asio::post(Engine::instance().workers(), [progress, k, executor, part] {
+        std::exception_ptr error;
+        try {
+          part();
+        } catch (...) {
+          error = std::current_exception();
+        }
+        asio::post(executor, [progress, k, error] {
+          --progress->partsLeft[k];
+          if (error && !progress->errors[k]) progress->errors[k] = error;
+          progress->signal.cancel();
+        });
+      });
+    }
+  }
+  std::exception_ptr failure;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    while (progress->partsLeft[k] > 0) {
+      progress->signal.expires_at(asio::steady_timer::time_point::max());
+      asio::error_code woken;
+      co_await progress->signal.async_wait(asio::redirect_error(asio::use_awaitable, woken));
+    }
+    if (failure || (skipEmpty && steps[k].rows == 0)) continue;
+    try {
+      TLog::d(kTag, fmt::format("{} count: {}", steps[k].name, steps[k].rows));
+      if (progress->errors[k]) std::rethrow_exception(progress->errors[k]);
+      steps[k].store();
+    } catch (...) {
+      failure = std::current_exception();
+      continue;
+    }
+    }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -149,157 +243,113 @@ asio::awaitable<std::string> DownloadService::lastModified(std::string name) {
 }
 
 asio::awaitable<void> DownloadService::processAllTables(const api::v1::table::AllTables& t) {
+  std::vector<TableStep> steps;
   BasBL& bas = BasBL::instance();
   auto B = [&bas](auto method) { return [&bas, method](const auto& list) { (bas.*method)(list); }; };
-  storeTable("AccountSubject", t.accountsubject(), &_getAccountSubjectList,
-                      B(&BasBL::insertAccountList), false);
-  co_await yieldToLoop();
-  storeTable("BasicDataItem", t.basicdataitem(), &_getBasicDataItemList,
-                      B(&BasBL::insertBasicDataItemList), false);
-  co_await yieldToLoop();
-  storeTable("StoreTerminalBasicData", t.storeterminalbasicdata(),
-                      &_getStoreTerminalBasicDataList, B(&BasBL::insertStoreTerminalBasicDataList),
-                      false);
-  co_await yieldToLoop();
-  storeTable("StoreTerminalBasicDataItem", t.storeterminalbasicdataitem(),
+  steps.push_back(step("AccountSubject", t.accountsubject(), &_getAccountSubjectList,
+                      B(&BasBL::insertAccountList)));
+  steps.push_back(step("BasicDataItem", t.basicdataitem(), &_getBasicDataItemList,
+                      B(&BasBL::insertBasicDataItemList)));
+  steps.push_back(step("StoreTerminalBasicData", t.storeterminalbasicdata(),
+                      &_getStoreTerminalBasicDataList, B(&BasBL::insertStoreTerminalBasicDataList)));
+  steps.push_back(step("StoreTerminalBasicDataItem", t.storeterminalbasicdataitem(),
                       &_getStoreTerminalBasicDataItemList,
-                      B(&BasBL::insertStoreTerminalBasicDataItemList), false);
-  co_await yieldToLoop();
-  storeTable("I18NTerm", t.i18nterm(), &_getI18NTermList, B(&BasBL::insertI18NTermList),
-                      false);
-  co_await yieldToLoop();
-  storeTable(
+                      B(&BasBL::insertStoreTerminalBasicDataItemList)));
+  steps.push_back(step("I18NTerm", t.i18nterm(), &_getI18NTermList, B(&BasBL::insertI18NTermList)));
+  steps.push_back(step(
       "EmployeeGroup", t.employeegroup(), &_getEmployeeGroupList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::employeeGroupDao(), list); }, false);
-  co_await yieldToLoop();
-  storeTable(
+      [](const auto& list) { storeAsTheyCome(BaseBL::employeeGroupDao(), list); }));
+  steps.push_back(step(
       "Employee", t.employee(), &_getEmployeeList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::employeeDao(), list); }, false);
-  co_await yieldToLoop();
-  storeTable("EmployeeAuthority", t.employeeauthority(), &_getEmployeeAuthorityList,
-                      B(&BasBL::insertEmployeeAuthorityList), false);
-  co_await yieldToLoop();
-  storeTable(
+      [](const auto& list) { storeAsTheyCome(BaseBL::employeeDao(), list); }));
+  steps.push_back(step("EmployeeAuthority", t.employeeauthority(), &_getEmployeeAuthorityList,
+                      B(&BasBL::insertEmployeeAuthorityList)));
+  steps.push_back(step(
       "TableDetail", t.tabledetail(), &_getTableDetailList,
-      [](const auto& list) { storeByState(BaseBL::tableDetailDao(), list); }, false);
-  co_await yieldToLoop();
-  storeTable(
+      [](const auto& list) { storeByState(BaseBL::tableDetailDao(), list); }));
+  steps.push_back(step(
       "TableGroup", t.tablegroup(), &_getTableGroupList,
-      [](const auto& list) { storeByState(BaseBL::tableGroupDao(), list); }, false);
-  co_await yieldToLoop();
-  storeTable(
+      [](const auto& list) { storeByState(BaseBL::tableGroupDao(), list); }));
+  steps.push_back(step(
       "Table", t.table(), &_getTableList,
-      [](const auto& list) { storeByState(BaseBL::tableDao(), list); }, false);
-  co_await yieldToLoop();
-  storeTable("BasicData", t.basicdata(), &_getBasicDataList,
-                      B(&BasBL::insertBasicDataList), false);
-  co_await yieldToLoop();
-  storeTable("StoreTerminal", t.storeterminal(), &_getStoreTerminalList,
-                      B(&BasBL::insertStoreTerminalList), false);
-  co_await yieldToLoop();
-  storeTable("KitchenMemoGroup", t.kitchenmemogroup(), &_getKitchenMemoGroupList,
-                      B(&BasBL::insertKitchenMemoGroupList), false);
-  co_await yieldToLoop();
-  storeTable("KitchenMemo", t.kitchenmemo(), &_getKitchenMemoList,
-                      B(&BasBL::insertKitchenMemoList), false);
-  co_await yieldToLoop();
-  storeTable(
+      [](const auto& list) { storeByState(BaseBL::tableDao(), list); }));
+  steps.push_back(step("BasicData", t.basicdata(), &_getBasicDataList,
+                      B(&BasBL::insertBasicDataList)));
+  steps.push_back(step("StoreTerminal", t.storeterminal(), &_getStoreTerminalList,
+                      B(&BasBL::insertStoreTerminalList)));
+  steps.push_back(step("KitchenMemoGroup", t.kitchenmemogroup(), &_getKitchenMemoGroupList,
+                      B(&BasBL::insertKitchenMemoGroupList)));
+  steps.push_back(step("KitchenMemo", t.kitchenmemo(), &_getKitchenMemoList,
+                      B(&BasBL::insertKitchenMemoList)));
+  steps.push_back(step(
       "ItemGroup", t.itemgroup(), &_getItemGroupList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemGroupDao(), list); }, false);
-  co_await yieldToLoop();
-  storeTable(
+      [](const auto& list) { storeAsTheyCome(BaseBL::itemGroupDao(), list); }));
+  steps.push_back(step(
       "Item", t.item(), &_getItemList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemDao(), list); }, false);
-  co_await yieldToLoop();
-  storeTable("OptionGroup", t.optiongroup(), &_getOptionGroupList,
-                      B(&BasBL::insertOptionGroupList), false);
-  co_await yieldToLoop();
-  storeTable("OptionEntity", t.optionentity(), &_getOptionEntityList,
-                      B(&BasBL::insertOptionEntityList), false);
-  co_await yieldToLoop();
-  storeTable("SetEntity", t.setentity(), &_getSetEntityList,
-                      B(&BasBL::insertSetEntityList), false);
-  co_await yieldToLoop();
-  storeTable("ItemOption", t.itemoption(), &_getItemOptionList,
-                      B(&BasBL::insertItemOptionList), false);
-  co_await yieldToLoop();
-  storeTable("MenuGroup", t.menugroup(), &_getMenuGroupList,
-                      B(&BasBL::insertMenuGroupList), false);
-  co_await yieldToLoop();
-  storeTable("MenuGroupUse", t.menugroupuse(), &_getMenuGroupUseList,
-                      B(&BasBL::insertMenuGroupUseList), false);
-  co_await yieldToLoop();
-  storeTable("MenuItem", t.menuitem(), &_getMenuItemList, B(&BasBL::insertMenuItemList),
-                      false);
-  co_await yieldToLoop();
-  storeTable("Store", t.store(), &_getStoreList, B(&BasBL::insertStoreList), false);
-  co_await yieldToLoop();
-  storeTable("AdminUser", t.adminuser(), &_getAdminUserList,
-                      B(&BasBL::insertAdminUserList), false);
-  co_await yieldToLoop();
-  storeTable("SelfMenuGroup", t.selfmenugroup(), &_getSelfMenuGroupList,
-                      B(&BasBL::insertSelfMenuGroupList), false);
-  co_await yieldToLoop();
-  storeTable("SelfMenuItem", t.selfmenuitem(), &_getSelfMenuItemList,
-                      B(&BasBL::insertSelfMenuItemList), false);
-  co_await yieldToLoop();
-  storeTable("TemplateItem", t.templateitem(), &_getTemplateItemList,
-                      B(&BasBL::insertTemplateItemList), false);
-  co_await yieldToLoop();
-  storeTable("StorePlace", t.storeplace(), &_getStorePlaceList,
-                      B(&BasBL::insertStorePlaceList), false);
-  co_await yieldToLoop();
-  storeTable("MenuTemplate", t.menutemplate(), &_getMenuTemplateList,
-                      B(&BasBL::insertMenuTemplateList), false);
-  co_await yieldToLoop();
+      [](const auto& list) { storeAsTheyCome(BaseBL::itemDao(), list); }));
+  steps.push_back(step("OptionGroup", t.optiongroup(), &_getOptionGroupList,
+                      B(&BasBL::insertOptionGroupList)));
+  steps.push_back(step("OptionEntity", t.optionentity(), &_getOptionEntityList,
+                      B(&BasBL::insertOptionEntityList)));
+  steps.push_back(step("SetEntity", t.setentity(), &_getSetEntityList,
+                      B(&BasBL::insertSetEntityList)));
+  steps.push_back(step("ItemOption", t.itemoption(), &_getItemOptionList,
+                      B(&BasBL::insertItemOptionList)));
+  steps.push_back(step("MenuGroup", t.menugroup(), &_getMenuGroupList,
+                      B(&BasBL::insertMenuGroupList)));
+  steps.push_back(step("MenuGroupUse", t.menugroupuse(), &_getMenuGroupUseList,
+                      B(&BasBL::insertMenuGroupUseList)));
+  steps.push_back(step("MenuItem", t.menuitem(), &_getMenuItemList, B(&BasBL::insertMenuItemList)));
+  steps.push_back(step("Store", t.store(), &_getStoreList, B(&BasBL::insertStoreList)));
+  steps.push_back(step("AdminUser", t.adminuser(), &_getAdminUserList,
+                      B(&BasBL::insertAdminUserList)));
+  steps.push_back(step("SelfMenuGroup", t.selfmenugroup(), &_getSelfMenuGroupList,
+                      B(&BasBL::insertSelfMenuGroupList)));
+  steps.push_back(step("SelfMenuItem", t.selfmenuitem(), &_getSelfMenuItemList,
+                      B(&BasBL::insertSelfMenuItemList)));
+  steps.push_back(step("TemplateItem", t.templateitem(), &_getTemplateItemList,
+                      B(&BasBL::insertTemplateItemList)));
+  steps.push_back(step("StorePlace", t.storeplace(), &_getStorePlaceList,
+                      B(&BasBL::insertStorePlaceList)));
+  steps.push_back(step("MenuTemplate", t.menutemplate(), &_getMenuTemplateList,
+                      B(&BasBL::insertMenuTemplateList)));
+  co_await runSteps(std::move(steps), false);
 }
 
 asio::awaitable<void> DownloadService::processItemTables(const api::v1::ItemData::Content& c) {
+  std::vector<TableStep> steps;
   BasBL& bas = BasBL::instance();
   auto B = [&bas](auto method) { return [&bas, method](const auto& list) { (bas.*method)(list); }; };
-  storeTable("MenuGroupUse", c.menugroupuse(), &_getMenuGroupUseList,
-                      B(&BasBL::insertMenuGroupUseList), true);
-  co_await yieldToLoop();
-  storeTable("MenuGroup", c.menugroup(), &_getMenuGroupList,
-                      B(&BasBL::insertMenuGroupList), true);
-  co_await yieldToLoop();
-  storeTable("MenuItem", c.menuitem(), &_getMenuItemList, B(&BasBL::insertMenuItemList),
-                      true);
-  co_await yieldToLoop();
-  storeTable(
+  steps.push_back(step("MenuGroupUse", c.menugroupuse(), &_getMenuGroupUseList,
+                      B(&BasBL::insertMenuGroupUseList)));
+  steps.push_back(step("MenuGroup", c.menugroup(), &_getMenuGroupList,
+                      B(&BasBL::insertMenuGroupList)));
+  steps.push_back(step("MenuItem", c.menuitem(), &_getMenuItemList, B(&BasBL::insertMenuItemList)));
+  steps.push_back(step(
       "Item", c.item(), &_getItemList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemDao(), list); }, true);
-  co_await yieldToLoop();
-  storeTable(
+      [](const auto& list) { storeAsTheyCome(BaseBL::itemDao(), list); }));
+  steps.push_back(step(
       "ItemGroup", c.itemgroup(), &_getItemGroupList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemGroupDao(), list); }, true);
-  co_await yieldToLoop();
-  storeTable("OptionGroup", c.optiongroup(), &_getOptionGroupList,
-                      B(&BasBL::insertOptionGroupList), true);
-  co_await yieldToLoop();
-  storeTable("OptionEntity", c.optionentity(), &_getOptionEntityList,
-                      B(&BasBL::insertOptionEntityList), true);
-  co_await yieldToLoop();
-  storeTable("SetEntity", c.setentity(), &_getSetEntityList,
-                      B(&BasBL::insertSetEntityList), true);
-  co_await yieldToLoop();
-  storeTable("ItemOption", c.itemoption(), &_getItemOptionList,
-                      B(&BasBL::insertItemOptionList), true);
-  co_await yieldToLoop();
-  storeTable("MenuTemplate", c.menutemplate(), &_getMenuTemplateList,
-                      B(&BasBL::insertMenuTemplateList), true);
-  co_await yieldToLoop();
+      [](const auto& list) { storeAsTheyCome(BaseBL::itemGroupDao(), list); }));
+  steps.push_back(step("OptionGroup", c.optiongroup(), &_getOptionGroupList,
+                      B(&BasBL::insertOptionGroupList)));
+  steps.push_back(step("OptionEntity", c.optionentity(), &_getOptionEntityList,
+                      B(&BasBL::insertOptionEntityList)));
+  steps.push_back(step("SetEntity", c.setentity(), &_getSetEntityList,
+                      B(&BasBL::insertSetEntityList)));
+  steps.push_back(step("ItemOption", c.itemoption(), &_getItemOptionList,
+                      B(&BasBL::insertItemOptionList)));
+  steps.push_back(step("MenuTemplate", c.menutemplate(), &_getMenuTemplateList,
+                      B(&BasBL::insertMenuTemplateList)));
+  co_await runSteps(std::move(steps), true);
 }
 
-#define PELMO_FIELD_NAME(column, field, kind) std::string_view(#field),
-#define PELMO_DEFINE_READER(Name, Table)                                                       \
-  std::vector<entity::Name> DownloadService::_get##Name##List(                                 \
-      const WireRows<api::v1::table::Name>& rows) {                                            \
-    static constexpr std::array names = {PELMO_COLUMNS_##Table(PELMO_FIELD_NAME)};             \
-    return readRows<entity::Name>(rows, names);                                                \
+#define PELMO_DEFINE_READER(Name, Table)                       \
+  std::vector<entity::Name> DownloadService::_get##Name##List( \
+      const WireRows<api::v1::table::Name>& rows) {            \
+    return readAll<entity::Name>(rows);                        \
   }
 PELMO_MASTER_TABLES(PELMO_DEFINE_READER)
 #undef PELMO_DEFINE_READER
-#undef PELMO_FIELD_NAME
 
 }  // namespace pelmo

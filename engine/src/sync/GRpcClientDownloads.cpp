@@ -59,13 +59,23 @@ asio::awaitable<bool> GRpcClient::downloadTables() {
   try {
     const std::string object = co_await S3Client::instance().download(file.key());
     // Inflating and decoding a large snapshot takes a while: off the engine thread.
-    auto decode = [object, limit = maxSnapshotBytes_] {
-      const std::string inflated = inflateZlib(object, limit);
-      auto tables = parseWire<api::v1::table::AllTables>(inflated);
-      if (!tables) throw std::runtime_error("The table snapshot does not decode");
-      return std::make_pair(inflated.size(), std::move(*tables));
+    struct Decoded {
+      std::size_t inflatedSize = 0;
+      std::shared_ptr<google::protobuf::Arena> arena;
+      const api::v1::table::AllTables* tables = nullptr;
     };
-    auto [inflatedSize, tables] = co_await offload(std::move(decode));
+    auto decode = [object, limit = maxSnapshotBytes_] {
+      Decoded out;
+      const std::string inflated = inflateZlib(object, limit);
+      out.inflatedSize = inflated.size();
+      out.arena = std::make_shared<google::protobuf::Arena>();
+      out.tables = parseWire<api::v1::table::AllTables>(inflated, *out.arena);
+      if (!out.tables) throw std::runtime_error("The table snapshot does not decode");
+      return out;
+    };
+    const Decoded decoded = co_await offload(std::move(decode));
+    const auto& tables = *decoded.tables;
+    const std::size_t inflatedSize = decoded.inflatedSize;
     const auto processStarted = std::chrono::steady_clock::now();
     TLog::d(kTag,
             fmt::format("+++ Download S3 file >>> SUCCESS ({} ms)", millisSince(fetchStarted)));
