@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "item/Item.h"
 #include "pelmo/DomainRegistry.h"
 #include "sync/Sync.h"
 
@@ -11,6 +12,7 @@ void installEngineDomains() {
   static std::once_flag once;
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
+    DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
   });
 }

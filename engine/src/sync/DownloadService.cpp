@@ -12,14 +12,9 @@
 
 #include "Database/BusinessLogic/BasBL.h"
 #include "Engine.h"
-#include "Database/Dao/EmployeeDao.h"
-#include "Database/Dao/EmployeeGroupDao.h"
-#include "Database/Dao/ItemDao.h"
-#include "Database/Dao/ItemGroupDao.h"
-#include "Database/Dao/TableDao.h"
-#include "Database/Dao/TableDetailDao.h"
-#include "Database/Dao/TableGroupDao.h"
-#include "Database/Sqlite/Transaction.h"
+#include "Database/BusinessLogic/EmployeeBL.h"
+#include "Database/BusinessLogic/ItemBL.h"
+#include "Database/BusinessLogic/TableBL.h"
 #include "Util/TLog.h"
 
 namespace pelmo {
@@ -102,28 +97,6 @@ std::vector<R> readAll(const WireRows<M>& rows) {
   std::vector<R> records(static_cast<std::size_t>(rows.size()));
   readRows(rows, 0, rows.size(), records.data());
   return records;
-}
-
-// Stand-ins for the hooks of the item, employee and table logic, which own those tables:
-// items, groups and employees are stored as they come (deleted rows too, which the
-// lookups leave out); the table master data drops the rows deleted on the back office.
-template <class Dao, class R>
-void storeAsTheyCome(Dao& dao, const std::vector<R>& list) {
-  if (list.empty()) return;
-  sqlite::Transaction transaction(dao.database());
-  dao.insertAll(list);
-  transaction.commit();
-}
-
-template <class Dao, class R>
-void storeByState(Dao& dao, const std::vector<R>& list) {
-  if (list.empty()) return;
-  std::vector<R> deleted, kept;
-  for (const R& r : list) (r.stateCode && *r.stateCode == "99" ? deleted : kept).push_back(r);
-  sqlite::Transaction transaction(dao.database());
-  dao.deleteAll(deleted);
-  dao.insertAll(kept);
-  transaction.commit();
 }
 
 // Between two tables, so other engine work runs while a large snapshot is stored.
@@ -258,21 +231,21 @@ asio::awaitable<void> DownloadService::processAllTables(const api::v1::table::Al
   steps.push_back(step("I18NTerm", t.i18nterm(), &_getI18NTermList, B(&BasBL::insertI18NTermList)));
   steps.push_back(step(
       "EmployeeGroup", t.employeegroup(), &_getEmployeeGroupList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::employeeGroupDao(), list); }));
+      [](const auto& list) { EmployeeBL::instance().insertEmployeeGroupList(list); }));
   steps.push_back(step(
       "Employee", t.employee(), &_getEmployeeList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::employeeDao(), list); }));
+      [](const auto& list) { EmployeeBL::instance().insertEmployeeList(list); }));
   steps.push_back(step("EmployeeAuthority", t.employeeauthority(), &_getEmployeeAuthorityList,
                       B(&BasBL::insertEmployeeAuthorityList)));
   steps.push_back(step(
       "TableDetail", t.tabledetail(), &_getTableDetailList,
-      [](const auto& list) { storeByState(BaseBL::tableDetailDao(), list); }));
+      [](const auto& list) { TableBL::instance().insertTableDetailList(list); }));
   steps.push_back(step(
       "TableGroup", t.tablegroup(), &_getTableGroupList,
-      [](const auto& list) { storeByState(BaseBL::tableGroupDao(), list); }));
+      [](const auto& list) { TableBL::instance().insertTableGroupList(list); }));
   steps.push_back(step(
       "Table", t.table(), &_getTableList,
-      [](const auto& list) { storeByState(BaseBL::tableDao(), list); }));
+      [](const auto& list) { TableBL::instance().insertTableList(list); }));
   steps.push_back(step("BasicData", t.basicdata(), &_getBasicDataList,
                       B(&BasBL::insertBasicDataList)));
   steps.push_back(step("StoreTerminal", t.storeterminal(), &_getStoreTerminalList,
@@ -283,10 +256,10 @@ asio::awaitable<void> DownloadService::processAllTables(const api::v1::table::Al
                       B(&BasBL::insertKitchenMemoList)));
   steps.push_back(step(
       "ItemGroup", t.itemgroup(), &_getItemGroupList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemGroupDao(), list); }));
+      [](const auto& list) { ItemBL::instance().insertItemGroupList(list); }));
   steps.push_back(step(
       "Item", t.item(), &_getItemList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemDao(), list); }));
+      [](const auto& list) { ItemBL::instance().insertItemList(list); }));
   steps.push_back(step("OptionGroup", t.optiongroup(), &_getOptionGroupList,
                       B(&BasBL::insertOptionGroupList)));
   steps.push_back(step("OptionEntity", t.optionentity(), &_getOptionEntityList,
@@ -327,10 +300,10 @@ asio::awaitable<void> DownloadService::processItemTables(const api::v1::ItemData
   steps.push_back(step("MenuItem", c.menuitem(), &_getMenuItemList, B(&BasBL::insertMenuItemList)));
   steps.push_back(step(
       "Item", c.item(), &_getItemList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemDao(), list); }));
+      [](const auto& list) { ItemBL::instance().insertItemList(list); }));
   steps.push_back(step(
       "ItemGroup", c.itemgroup(), &_getItemGroupList,
-      [](const auto& list) { storeAsTheyCome(BaseBL::itemGroupDao(), list); }));
+      [](const auto& list) { ItemBL::instance().insertItemGroupList(list); }));
   steps.push_back(step("OptionGroup", c.optiongroup(), &_getOptionGroupList,
                       B(&BasBL::insertOptionGroupList)));
   steps.push_back(step("OptionEntity", c.optionentity(), &_getOptionEntityList,
