@@ -1,7 +1,13 @@
 // The object-store client and the master-data download against s3rver, the npm object
 // store started by the CTest fixture.
 #include <curl/curl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cstdio>
 
 #include <api/v1/table/snapshots.pb.h>
 
@@ -11,6 +17,8 @@
 #include "SyncFixture.h"
 #include "sync/S3Client.h"
 #include "sync/testing/SigV4Verifier.h"
+
+extern char** environ;
 
 namespace pelmo::testing {
 namespace {
@@ -117,6 +125,59 @@ TEST_F(ObjectStoreDownloadTest, TheMasterDataSnapshotComesFromTheStore) {
   reply.mutable_content()->set_key("demo/missing.zlib");
   sim_.setReply(kAllTables, reply);
   EXPECT_FALSE(await(client().downloadTables()));
+}
+
+// The standalone simulator publishes its demo catalogue to s3rver, and a kiosk logging in
+// to it downloads that catalogue.
+TEST(ObjectStoreProgramTest, TheStandaloneSimulatorServesADemoCatalogue) {
+  std::vector<std::string> args = {BACKOFFICE_SIM_PATH, "--port",   "0",      "--auth-port",
+                                   "0",                 "--s3rver", endpoint(), "--bucket",
+                                   "demo-catalogue"};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, BACKOFFICE_SIM_PATH, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  FILE* out = fdopen(fds[0], "r");
+  char line[256] = {};
+  const bool started = fgets(line, sizeof line, out) != nullptr;
+  int grpcPort = 0, authPort = 0;
+  const bool parsed = started && std::sscanf(line, "grpc=%d auth=%d", &grpcPort, &authPort) == 2;
+
+  SettingsWorld world;
+  bool downloaded = false;
+  if (parsed) {
+    onEngine([&] {
+      GRpcClient& c = gRpcClient();
+      c.stopListening();
+      c.setToken(std::nullopt);
+      c.setUrl("http://127.0.0.1:" + std::to_string(grpcPort));
+      c.setAuthUrl("http://127.0.0.1:" + std::to_string(authPort));
+    });
+    const backoffice::Credentials demo;
+    if (await(gRpcClient().login(demo.domain, demo.id, demo.password, demo.userType)))
+      downloaded = await(gRpcClient().downloadTables());
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  fclose(out);
+  onEngine([] { gRpcClient().setToken(std::nullopt); });
+
+  ASSERT_TRUE(parsed) << line;
+  EXPECT_TRUE(downloaded);
+  auto count = world.db().database().prepare("SELECT count(*) FROM IT1_ITM");
+  count->step();
+  EXPECT_EQ(count->columnInt64(0), 5);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 }  // namespace
