@@ -177,6 +177,22 @@ TEST_F(ServerMessagesTest, DownloadCommandsRaiseTheirStateChangeAlsoWhenRefused)
   EXPECT_EQ(events.seen()[1].second, (Json{{"state", "allDownload"}}));
   EXPECT_EQ(sim_.received(kItemTables).size(), 1u);
   EXPECT_EQ(sim_.received(kAllTables).size(), 1u);
+
+  // A download that throws (the server fails the call) raises nothing: only an error line.
+  backoffice::Step broken;
+  broken.status = grpc::StatusCode::FAILED_PRECONDITION;
+  broken.message = "store closed";
+  sim_.script(kAllTables, {broken});
+  sim_.script(kItemTables, {broken});
+  LogCapture log;
+  sim_.pushMessage(message("D3", R"({"cmd":"downloadAll"})"));
+  sim_.pushMessage(message("D4", R"({"cmd":"downloadMenus"})"));
+  ASSERT_TRUE(eventually([&] {
+    return countIn(log, "E:[gRPC]Download all tables: ") == 1 &&
+           countIn(log, "E:[gRPC]Download menus: ") == 1;
+  }));
+  for (int i = 0; i < 3; ++i) drainEngine();
+  EXPECT_EQ(events.seen().size(), 2u);
 }
 
 TEST_F(ServerMessagesTest, ThePingRepeatsTheOpeningMessageWhileTheStreamIsOpen) {
