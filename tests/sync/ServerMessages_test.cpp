@@ -1,5 +1,6 @@
 // The server-message stream and its commands against the back-office simulator, with
 // the ping and the reconnect pause on hand-driven clocks.
+#include <algorithm>
 #include <chrono>
 
 #include "SyncFixture.h"
@@ -153,7 +154,10 @@ TEST_F(ServerMessagesTest, CancelOrderRunsTheTenderCommandAndReportsItsResult) {
   open();
   ASSERT_EQ(sim_.pushMessage(message("C1", R"({"cmd":"cancelOrder","salesId":"S-77","amount":1500})")), 1);
   ASSERT_TRUE(eventually([&] { return acks().size() == 2; }));
-  EXPECT_EQ(acks(), (std::vector<std::string>{"C1:200:received (gRPC)", "C1:500:Already canceled"}));
+  // Both go out without waiting for each other, so they may cross on the way.
+  auto got = acks();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"C1:200:received (gRPC)", "C1:500:Already canceled"}));
   const auto calls = onEngine([&] { return tender_->calls; });
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, "cancelPayment");
