@@ -63,9 +63,13 @@ TEST_F(ServerMessagesTest, StartingNeedsALoginThenReportsTheTokenAndOpensTheStre
 
 TEST_F(ServerMessagesTest, ALaterStartReplacesTheRunningLoop) {
   open();
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(Pelmo::resCode(invoke("sync.initNotification")), 200);
-  ASSERT_TRUE(eventually([&] { return sim_.openStreams() == 1; }));
-  drainEngine();
+  for (std::size_t starts = 2; starts <= 3; ++starts) {
+    ASSERT_EQ(Pelmo::resCode(invoke("sync.initNotification")), 200);
+    // The newest stream is open and the one before it has ended.
+    ASSERT_TRUE(eventually([&] {
+      return sim_.received(kListen).size() == starts && sim_.openStreams() == 1;
+    }));
+  }
 
   Events events({"NOTICE"});
   EXPECT_EQ(sim_.pushMessage(message("M1", "")), 1);
@@ -202,6 +206,7 @@ TEST_F(ServerMessagesTest, DownloadCommandsRaiseTheirStateChangeAlsoWhenRefused)
 TEST_F(ServerMessagesTest, ThePingRepeatsTheOpeningMessageWhileTheStreamIsOpen) {
   open();
   LogCapture log;
+  ASSERT_TRUE(eventually([&] { return onEngine([&] { return ping_->pending(); }) == 1; }));
   EXPECT_EQ(onEngine([&] { return ping_->release(); }), 1);
   ASSERT_TRUE(eventually([&] { return sim_.received(kListen).size() == 2; }));
   const auto messages = sim_.received(kListen);
@@ -210,6 +215,7 @@ TEST_F(ServerMessagesTest, ThePingRepeatsTheOpeningMessageWhileTheStreamIsOpen) 
 
   onEngine([&] { client().stopListening(); });
   ASSERT_TRUE(eventually([&] { return sim_.openStreams() == 0; }));
+  ASSERT_TRUE(eventually([&] { return onEngine([&] { return ping_->pending(); }) == 1; }));
   EXPECT_EQ(onEngine([&] { return ping_->release(); }), 1);
   drainEngine();
   EXPECT_EQ(sim_.received(kListen).size(), 2u);  // a tick after the close sends nothing
