@@ -180,6 +180,8 @@ asio::awaitable<void> runSteps(std::vector<TableStep> steps, bool skipEmpty) {
       failure = std::current_exception();
       continue;
     }
+    // Freeing a large table's records takes a while too: on a worker.
+    asio::post(Engine::instance().workers(), [done = std::move(steps[k])] {});
     }
   if (failure) std::rethrow_exception(failure);
 }
