@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "item/Item.h"
+#include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
 #include "sync/Sync.h"
 
@@ -13,6 +14,7 @@ void installEngineDomains() {
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
+    DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
   });
 }

@@ -75,7 +75,9 @@ asio::awaitable<int> GRpcClient::listenAttempt(std::uint64_t generation) {
   ListenStream::OnMessage onMessage = [this, generation](const api::v1::Notification& message) {
     if (generation == listenGeneration_) handleMessage(message);
   };
-  auto stream = ListenStream::start(stubs(), opening, executor, std::move(onMessage));
+  CallOptions options;
+  options.timeout = streamDeadline();
+  auto stream = ListenStream::start(stubs(), options, opening, executor, std::move(onMessage));
   listenStream_ = stream;
   TLog::d(kTag, "+++ Listen message >>> START");
   asio::co_spawn(executor, ping(stream, opening), asio::detached);

@@ -3,13 +3,14 @@
 namespace pelmo {
 
 std::shared_ptr<ListenStream> ListenStream::start(std::shared_ptr<const ServiceStubs> stubs,
+                                                  const CallOptions& options,
                                                   const api::v1::Notification& opening,
                                                   asio::any_io_executor engine,
                                                   OnMessage onMessage) {
   std::shared_ptr<ListenStream> stream(new ListenStream(std::move(engine), std::move(onMessage)));
   stream->self_ = stream;
   stream->stubs_ = std::move(stubs);
-  stream->stubs_->prepare(stream->context_, {});
+  stream->stubs_->prepare(stream->context_, options);
   stream->stubs_->get<api::v1::NotificationService::Stub>().async()->ListenMessage(
       &stream->context_, stream.get());
   // The hold keeps the call from finishing while we may still write to it.

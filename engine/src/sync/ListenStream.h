@@ -32,7 +32,9 @@ class ListenStream final : public grpc::ClientBidiReactor<api::v1::Notification,
  public:
   using OnMessage = std::function<void(const api::v1::Notification&)>;
 
+  // `options` bound the call (its deadline); the stream then ends with DEADLINE_EXCEEDED.
   static std::shared_ptr<ListenStream> start(std::shared_ptr<const ServiceStubs> stubs,
+                                             const CallOptions& options,
                                              const api::v1::Notification& opening,
                                              asio::any_io_executor engine, OnMessage onMessage);
 
