@@ -56,6 +56,7 @@ using Action = std::variant<UpdatePelmoStateAction, UpdateMenuStateAction, Updat
                             RunPelmoApi, GetInitDeviceAction>;
 
 // What a dispatch yields: the handler's result, or nothing for a reduced action.
-using ActionResult = std::variant<std::monostate, PelmoApiRes>;
+struct NoResult {};
+using ActionResult = std::variant<NoResult, PelmoApiRes>;
 
 }  // namespace kiosk

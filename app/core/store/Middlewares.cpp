@@ -43,11 +43,13 @@ QCoro::Task<ActionResult> AdminMiddleware::call(Store&, Action action, Next next
 QCoro::Task<ActionResult> PelmoMiddleware::call(Store& store, Action action, Next next) {
   if (auto* run = std::get_if<RunPelmoApi>(&action)) {
     RunPelmoApi command = *run;
-    co_return co_await _getRunPelmoApi(store, std::move(command));
+    PelmoApiRes answer = co_await _getRunPelmoApi(store, std::move(command));
+    co_return ActionResult{std::move(answer)};
   }
   if (auto* init = std::get_if<GetInitDeviceAction>(&action)) {
     GetInitDeviceAction start = *init;
-    co_return co_await _getInitDeviceAction(store, std::move(start));
+    PelmoApiRes answer = co_await _getInitDeviceAction(store, std::move(start));
+    co_return ActionResult{std::move(answer)};
   }
   co_return co_await next(std::move(action));
 }

@@ -21,7 +21,7 @@ QCoro::Task<ActionResult> Store::runFrom(std::size_t index, Action action) {
   state_ = appReducer(state_, action);
   const quint64 revision = ++revision_;
   QMetaObject::invokeMethod(this, [this, revision] { emit changed(revision); }, Qt::QueuedConnection);
-  co_return std::monostate{};
+  co_return ActionResult{NoResult{}};
 }
 
 }  // namespace kiosk
