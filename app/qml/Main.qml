@@ -1,0 +1,74 @@
+// ZuvraKiosk: the root view. It applies the design size, shows the router's stack (pages
+// with the popups above them) and rebuilds everything below it when the admin controller
+// announces "init".
+import QtQuick
+import QtQuick.Window
+import Kiosk
+
+Window {
+    id: window
+    width: App.isHorizontalLayout ? 1024 : 1080
+    height: App.isHorizontalLayout ? 600 : 1920
+    visible: true
+    title: ""
+    color: "white"
+
+    property int builds: 0
+
+    Binding { target: Scaler; property: "screenWidth"; value: window.width }
+    Binding { target: Scaler; property: "screenHeight"; value: window.height }
+
+    Loader {
+        id: appRoot
+        anchors.fill: parent
+        focus: true
+        sourceComponent: routedApp
+    }
+
+    Connections {
+        target: App.admin
+        function onUpdated(id) {
+            if (id !== "init") return
+            appRoot.active = false
+            appRoot.active = true
+        }
+    }
+
+    Component {
+        id: routedApp
+        FocusScope {
+            focus: true
+            width: window.width
+            height: window.height
+            Component.onCompleted: {
+                Scaler.handleScreenSize()
+                window.builds += 1
+            }
+            Keys.onBackPressed: App.router.back()
+            Keys.onEscapePressed: App.router.back()
+
+            Repeater {
+                model: App.router
+                delegate: Loader {
+                    required property int index
+                    required property string kind
+                    required property string component
+                    required property int entryKey
+                    required property var props
+                    required property bool dismissible
+                    objectName: "route:" + component
+                    width: window.width
+                    height: window.height
+                    z: index
+                    source: App.pageUrl(component)
+                    onLoaded: {
+                        if (kind !== "popup") return
+                        item.handle = entryKey
+                        item.dismissible = dismissible
+                        for (const key in props) item[key] = props[key]
+                    }
+                }
+            }
+        }
+    }
+}
