@@ -69,7 +69,8 @@ class KioskHarness {
 
   ScriptedEngine engine;
   std::unique_ptr<Store> store = makeAppStore(engine);
-  std::shared_ptr<AdminAccess> access = std::make_shared<AdminAccess>([] { return QString(); });
+  QString adminPin;  // empty: the admin route stays locked
+  std::shared_ptr<AdminAccess> access = std::make_shared<AdminAccess>([this] { return adminPin; });
   AppRouter router{AppRouter::appRoutes(access)};
   AdminController admin;
   std::shared_ptr<RecordingAudioPlayer> player = std::make_shared<RecordingAudioPlayer>();
