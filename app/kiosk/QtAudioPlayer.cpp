@@ -10,8 +10,15 @@
 namespace kiosk {
 
 QtAudioPlayer::QtAudioPlayer(QString assetFolder, std::chrono::milliseconds startTimeout)
-    : folder_(std::move(assetFolder)), startTimeout_(startTimeout) {
-  player_.setAudioOutput(&output_);
+    : folder_(std::move(assetFolder)), startTimeout_(startTimeout) {}
+
+QMediaPlayer& QtAudioPlayer::player() {
+  if (!player_) {
+    output_ = std::make_unique<QAudioOutput>();
+    player_ = std::make_unique<QMediaPlayer>();
+    player_->setAudioOutput(output_.get());
+  }
+  return *player_;
 }
 
 QCoro::Task<> QtAudioPlayer::play(QString assetPath) {
@@ -19,15 +26,16 @@ QCoro::Task<> QtAudioPlayer::play(QString assetPath) {
   if (!QFileInfo(file).isFile()) throw SoundError("missing prompt " + file.toStdString());
   Pending<QString> started;  // empty text: playing; else the reason it did not start
   QObject guard;
-  QObject::connect(&player_, &QMediaPlayer::playbackStateChanged, &guard, [started](QMediaPlayer::PlaybackState state) {
+  QMediaPlayer& media = player();
+  QObject::connect(&media, &QMediaPlayer::playbackStateChanged, &guard, [started](QMediaPlayer::PlaybackState state) {
     if (state == QMediaPlayer::PlayingState) started.resolve(QString());
   });
-  QObject::connect(&player_, &QMediaPlayer::errorOccurred, &guard,
+  QObject::connect(&media, &QMediaPlayer::errorOccurred, &guard,
                    [started](QMediaPlayer::Error, const QString& why) { started.resolve(why); });
   QTimer::singleShot(startTimeout_, &guard, [started] { started.resolve(QStringLiteral("did not start")); });
-  player_.stop();
-  player_.setSource(QUrl::fromLocalFile(file));
-  player_.play();
+  media.stop();
+  media.setSource(QUrl::fromLocalFile(file));
+  media.play();
   const QString problem = co_await started;
   if (!problem.isEmpty()) throw SoundError(problem.toStdString());
 }

@@ -6,6 +6,7 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <chrono>
+#include <memory>
 
 #include "platform/AudioPlayer.h"
 
@@ -15,13 +16,18 @@ class QtAudioPlayer : public AudioPlayer {
  public:
   QtAudioPlayer(QString assetFolder, std::chrono::milliseconds startTimeout = std::chrono::seconds(3));
   QCoro::Task<> play(QString assetPath) override;
-  void stop() override { player_.stop(); }
+  void stop() override {
+    if (player_) player_->stop();
+  }
 
  private:
+  // The media backend starts slowly, so it is made at the first prompt, not at start-up.
+  QMediaPlayer& player();
+
   QString folder_;
   std::chrono::milliseconds startTimeout_;
-  QAudioOutput output_;
-  QMediaPlayer player_;
+  std::unique_ptr<QAudioOutput> output_;
+  std::unique_ptr<QMediaPlayer> player_;
 };
 
 }  // namespace kiosk
