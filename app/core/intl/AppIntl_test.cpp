@@ -1,4 +1,5 @@
 #include "intl/AppIntl.h"
+#include "intl/AppLocalizationDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,8 @@ TEST_F(AppIntlTest, LanguageCodesAndNames) {
   auto intl = AppIntl::loadNow("ja");
   EXPECT_EQ(intl->languageName(Languages::en), "영어");
   EXPECT_EQ(AppIntl::keys().size(), kAppIntlKeyCount);
+  for (const char* name : {"ko_KR", "en_US", "ja", "zh_CN"}) EXPECT_TRUE(AppLocalizationDelegate::isSupported(QLocale(name))) << name;
+  for (const char* name : {"fr_FR", "de"}) EXPECT_FALSE(AppLocalizationDelegate::isSupported(QLocale(name))) << name;
   EXPECT_EQ(kAppIntlKeyCount, 164);
 }
 
