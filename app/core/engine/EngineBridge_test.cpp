@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include "Engine.h"
@@ -39,10 +40,13 @@ class EngineBridgeTest : public ::testing::Test {
   void TearDown() override {
     pelmo::testing::onEngine([] { pelmo::DomainRegistry::install("store", std::shared_ptr<pelmo::Domain>()); });
   }
-  // Lets the engine and then the Qt loop run until the predicate holds (bounded).
+  // Lets the engine and then the Qt loop run until the predicate holds (bounded in time,
+  // so a loaded machine only makes it slower).
   template <class Predicate>
   bool settle(Predicate done) {
-    for (int round = 0; round < 500 && !done(); ++round) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) {
       pelmo::testing::drainEngine();
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
