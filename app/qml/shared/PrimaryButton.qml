@@ -43,7 +43,11 @@ Item {
         Text {
             id: label
             text: root.text
-            font: root.btnTextStyle ? root.btnTextStyle : ThemeTextBold.k19
+            // Styles hold design sizes; the text factor applies when they are drawn.
+            readonly property font style: root.btnTextStyle ? root.btnTextStyle : ThemeTextBold.k19
+            font.family: style.family
+            font.weight: style.weight
+            font.pixelSize: Scaler.sp(style.pixelSize)
             color: root.buttonType === ButtonType.Disabled ? ThemeColor.disabledForeground
                  : root.ghost ? ThemeColor.darkText : root.btnTextColor
         }
