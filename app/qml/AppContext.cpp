@@ -37,6 +37,11 @@ QCoro::Task<> playThenReload(QPointer<AppContext> app, SoundController* sound) {
 AppContext::AppContext(Parts parts, QObject* parent) : QObject(parent), parts_(parts) {
   current = this;
   if (parts_.store) connect(parts_.store, &Store::changed, this, &AppContext::storeChanged);
+  if (parts_.admin) {
+    connect(parts_.admin, &AdminController::updated, this, [this](const QString& id) {
+      if (id == QLatin1String("init")) emit rebuilt();
+    });
+  }
 }
 
 AppContext::~AppContext() {

@@ -76,6 +76,8 @@ class AppContext : public QObject {
   void storeChanged();
   void userActivity();
   void textsReloaded();
+  // The admin controller announced "init": views choose their look and size again.
+  void rebuilt();
 
  private:
   Parts parts_;

@@ -1,6 +1,5 @@
 // ZuvraKiosk: the root view. It applies the design size, shows the router's stack (pages
-// with the popups above them) and rebuilds everything below it when the admin controller
-// announces "init".
+// with the popups above them) and rebuilds when the admin controller announces "init".
 import QtQuick
 import QtQuick.Window
 import Kiosk
@@ -25,12 +24,13 @@ Window {
         sourceComponent: routedApp
     }
 
+    // "init": the design size and every two-look view are chosen again; pages keep their
+    // state, so start steps (device start, prompts) do not run again.
     Connections {
-        target: App.admin
-        function onUpdated(id) {
-            if (id !== "init") return
-            appRoot.active = false
-            appRoot.active = true
+        target: App
+        function onRebuilt() {
+            Scaler.handleScreenSize()
+            window.builds += 1
         }
     }
 

@@ -6,11 +6,9 @@ import Kiosk
 Item {
     component Horizontal: AdminMainPage {}
     component Vertical: Admin21vMainPage {}
-    Loader {
-        anchors.fill: parent
-        Component.onCompleted: sourceComponent = App.isHorizontalLayout ? horizontal : vertical
+    TwoLooks {
+        horizontal: Component { Horizontal {} }
+        vertical: Component { Vertical {} }
     }
-    Component { id: horizontal; Horizontal {} }
-    Component { id: vertical; Vertical {} }
     FirstFrame { onShown: App.reloadTexts() }
 }

@@ -7,12 +7,10 @@ import Kiosk
 Item {
     component Horizontal: CartPage {}
     component Vertical: Cartk21vPage {}
-    Loader {
-        anchors.fill: parent
-        Component.onCompleted: sourceComponent = App.isHorizontalLayout ? horizontal : vertical
+    TwoLooks {
+        horizontal: Component { Horizontal {} }
+        vertical: Component { Vertical {} }
     }
-    Component { id: horizontal; Horizontal {} }
-    Component { id: vertical; Vertical {} }
     PointerReleaseListener {
         objectName: "cartReleaseListener"
         anchors.fill: parent

@@ -7,11 +7,9 @@ Item {
     id: wrapper
     component Horizontal: MainPage { settings: App.kioskSettings }
     component Vertical: Maink21vPage { settings: App.kioskSettings }
-    Loader {
-        anchors.fill: parent
-        Component.onCompleted: sourceComponent = App.isHorizontalLayout ? horizontal : vertical
+    TwoLooks {
+        horizontal: Component { Horizontal {} }
+        vertical: Component { Vertical {} }
     }
-    Component { id: horizontal; Horizontal {} }
-    Component { id: vertical; Vertical {} }
     FirstFrame { onShown: App.reloadTexts() }
 }

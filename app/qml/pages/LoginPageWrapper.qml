@@ -5,10 +5,8 @@ import Kiosk
 Item {
     component Horizontal: LoginPage {}
     component Vertical: Logink21vPage {}
-    Loader {
-        anchors.fill: parent
-        Component.onCompleted: sourceComponent = App.isHorizontalLayout ? horizontal : vertical
+    TwoLooks {
+        horizontal: Component { Horizontal {} }
+        vertical: Component { Vertical {} }
     }
-    Component { id: horizontal; Horizontal {} }
-    Component { id: vertical; Vertical {} }
 }

@@ -235,20 +235,27 @@ TEST_F(KioskQuickTest, ThemeFontsRenderHangulKanaAndHan) {
   delete label;
 }
 
-TEST_F(KioskQuickTest, InitRebuildAfterALayoutSwitchChangesTheDesignSize) {
+TEST_F(KioskQuickTest, InitRebuildAfterALayoutSwitchChangesTheDesignSizeAndLooksOnly) {
   KioskHarness kiosk;
   ASSERT_TRUE(kiosk.start());
-  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->property("builds").toInt() == 1; }));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.app.deviceStarts() == 1; }));
+  kiosk.router.push("CartRouteWrapper");
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.find("CartPage") != nullptr && kiosk.player->played.size() == 1; }));
   EXPECT_EQ(Scaler::instance()->designWidth(), 1024);
   EXPECT_EQ(kiosk.qml->singletonInstance<Scaler*>(qmlTypeId("Kiosk", 1, 0, "Scaler")), Scaler::instance());
+
   kiosk.app.setHorizontalLayout(false);
-  kiosk.admin.update({"init"});
-  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->property("builds").toInt() == 2; }));
-  EXPECT_EQ(Scaler::instance()->designWidth(), 1080);
-  EXPECT_EQ(Scaler::instance()->designHeight(), 1920);
   kiosk.admin.update({"other"});
   QCoreApplication::processEvents();
+  EXPECT_TRUE(kiosk.find("CartPage")) << "only \"init\" rebuilds";
+  kiosk.admin.update({"init"});
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.find("Cartk21vPage") != nullptr; }));
+  EXPECT_EQ(Scaler::instance()->designWidth(), 1080);
+  EXPECT_EQ(Scaler::instance()->designHeight(), 1920);
   EXPECT_EQ(kiosk.window->property("builds").toInt(), 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(kiosk.app.deviceStarts(), 1) << "pages keep their state: no second start";
+  EXPECT_EQ(kiosk.player->played.size(), 1) << "no second prompt";
 }
 
 }  // namespace
