@@ -62,10 +62,10 @@ Window {
                     z: index
                     source: App.pageUrl(component)
                     onLoaded: {
+                        for (const key in props) item[key] = props[key]
                         if (kind !== "popup") return
                         item.handle = entryKey
                         item.dismissible = dismissible
-                        for (const key in props) item[key] = props[key]
                     }
                 }
             }
