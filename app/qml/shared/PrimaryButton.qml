@@ -28,6 +28,7 @@ Item {
 
     Rectangle {
         id: face
+        objectName: "buttonFace"
         anchors.fill: parent
         radius: root.borderRadius >= 0 ? root.borderRadius : Scaler.r(4)
         color: root.ghost || root.link ? "transparent" : root.btnColor

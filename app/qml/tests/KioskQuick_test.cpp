@@ -199,11 +199,16 @@ TEST_F(KioskQuickTest, PrimaryButtonDefaultsAndIgnoredPresses) {
     const char* name;
     QByteArray options;
     int clicks;
+    QColor fill;
+    qreal radius;
   };
+  const qreal scaledFour = Scaler::instance()->r(4);
   const std::vector<Case> cases = {
-      {"default", "", 1},
-      {"loading", "isLoading: true", 0},
-      {"disabled", "buttonType: ButtonType.Disabled; btnColor: \"#A7A7A7\"", 0},
+      {"default", "", 1, QColor(0xE9, 0x5B, 0x1A), scaledFour},
+      {"loading", "isLoading: true", 0, QColor(0xE9, 0x5B, 0x1A), scaledFour},
+      {"disabled", "buttonType: ButtonType.Disabled; btnColor: \"#A7A7A7\"", 0, QColor(0xA7, 0xA7, 0xA7), scaledFour},
+      {"disabled with radius", "buttonType: ButtonType.Disabled; btnColor: \"#707070\"; borderRadius: 20", 0,
+       QColor(0x70, 0x70, 0x70), 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,7 +217,13 @@ TEST_F(KioskQuickTest, PrimaryButtonDefaultsAndIgnoredPresses) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->width(), 234);
     EXPECT_EQ(button->height(), 53);
-    QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(100, 20));
+    auto* face = KioskHarness::findIn(button, "buttonFace");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->property("radius").toReal(), c.radius);
+    QTest::mousePress(kiosk.window, Qt::LeftButton, {}, QPoint(100, 20));
+    EXPECT_EQ(face->property("color").value<QColor>(), c.fill) << "the fill stays while pressed";
+    EXPECT_EQ(face->property("opacity").toReal(), c.clicks ? 0.85 : 1.0) << "only live buttons give feedback";
+    QTest::mouseRelease(kiosk.window, Qt::LeftButton, {}, QPoint(100, 20));
     EXPECT_EQ(button->property("hits").toInt(), c.clicks);
     delete button;
   }
