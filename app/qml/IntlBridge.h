@@ -1,5 +1,6 @@
 // The `Intl` singleton: the current language's texts for QML, refreshed on every load.
-// `texts.<key>` binds a fixed text; the keys with values have functions. Qt thread only.
+// `texts.<key>` binds a fixed text; the keys with values have functions, which a binding
+// re-reads on a load only when it also reads `texts` (or `locale`). Qt thread only.
 #pragma once
 
 #include <QObject>

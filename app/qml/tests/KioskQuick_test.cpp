@@ -232,6 +232,24 @@ TEST_F(KioskQuickTest, PrimaryButtonDefaultsAndIgnoredPresses) {
   delete spinner;
 }
 
+TEST_F(KioskQuickTest, BoundTextsFollowTheLastLoad) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(kiosk.start());
+  auto* label = make(kiosk, "Text { text: Intl.texts.makePayment + \"|\" + Intl.seconds(5) }");
+  ASSERT_TRUE(label);
+  struct Case {
+    const char* locale;
+    const char* text;
+  };
+  for (const Case& c : {Case{"en", "Checkout|5 초"}, Case{"zh", "结算|5 秒"}, Case{"fr", "결제하기|5 초"},
+                        Case{"ja_JP", "お支払い|5 초"}}) {
+    AppIntl::loadNow(c.locale);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->property("text").toString(), QString::fromUtf8(c.text)) << c.locale;
+  }
+  delete label;
+}
+
 TEST_F(KioskQuickTest, ThemeFontsRenderHangulKanaAndHan) {
   KioskHarness kiosk;
   ASSERT_TRUE(kiosk.start());
