@@ -201,8 +201,7 @@ TEST_F(HalykQrTest, FailedRunsAnswerTheirCodeRejectTheOpenBillAndStillAdvanceThe
     ASSERT_GE(masters.size(), 2u);
     EXPECT_EQ(masters.back().responseCode, outcome.code);
     // A final status is kept as the VAN data; a failure keeps none.
-    if (outcome.code == "500" && outcome.rejects == 0 && std::string(outcome.message) != "Empty bill number" &&
-        std::string(outcome.name) != "bill reply not JSON")
+    if (std::string(outcome.name).starts_with("rejected"))
       EXPECT_EQ(Json::parse(*masters.back().resVan)["status"], "rejected");
     else
       EXPECT_EQ(masters.back().resVan, "{}");
