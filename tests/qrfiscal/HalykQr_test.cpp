@@ -225,7 +225,9 @@ TEST_F(HalykQrTest, AbortDuringThePauseEndsAtTheNextPollAndAnotherRunIsRefusedMe
   EXPECT_EQ(pelmo::Engine::instance().run([&driver] { return driver.transactionId(); }), activeId);
   EXPECT_TRUE(sim_.rejects().empty());
 
-  pelmo::Engine::instance().run([&driver] { driver.abort(); });
+  const Json aborted = pelmo::Engine::instance().run([&driver] { return driver.abortHalykQr(); });
+  EXPECT_EQ(aborted["common"]["resCode"], 200);
+  EXPECT_EQ(aborted["common"]["resMessage"], "Try to abort");
   const Json reply = running.get();
   EXPECT_EQ(reply["result_code"], "400");
   EXPECT_EQ(reply["result_msg"], "user_canceled");

@@ -13,6 +13,7 @@
 #include "payment/ApprovalLog.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
+#include "pelmo/Utils.h"
 
 namespace pelmo::halyk {
 namespace {
@@ -94,6 +95,11 @@ void HalykQr::abort() {
   running_ = false;
   if (pauseTimer_) pauseTimer_->cancel();
   sendEvent(Json{{"status", "abort"}});
+}
+
+Json HalykQr::abortHalykQr() {
+  abort();
+  return Utils::bizResponse(200, "Try to abort");
 }
 
 std::string HalykQr::_terminalName() {

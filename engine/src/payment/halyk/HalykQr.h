@@ -52,6 +52,9 @@ class HalykQr {
   asio::awaitable<Json> approve(Json request);
   asio::awaitable<Json> cancel(Json request);
   void abort();
+  // The tender's "abortHalykQr": asks the running run to stop and answers at once with
+  // 200 "Try to abort".
+  Json abortHalykQr();
 
   // The id of the last run (the tender reads it after approve or cancel).
   const std::string& transactionId() const { return transactionId_; }
