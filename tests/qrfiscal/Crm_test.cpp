@@ -202,7 +202,7 @@ TEST_F(CrmTest, FailuresAnswerTheirCodes) {
        [](WebKassaSim& s) { s.script("ShiftHistory", HttpReply::json(R"({"Data": {"Total": "two"}})")); },
        "crmShiftHistory", Json::object(), -1, "Fail"},
       {"connection closed",
-       [](WebKassaSim& s) { s.script("MoneyOperation", HttpReply{HttpReply::Action::close}); },
+       [](WebKassaSim& s) { s.script("MoneyOperation", HttpReply::closed()); },
        "crmMoneyOperation", Json::object(), -1, "Fail"},
       {"login refused", [](WebKassaSim& s) { s.script("Authorize", HttpReply::json("{}", 503, "Unavailable")); },
        "crmZreport", std::nullopt, -1, "Login Fail (-1) - "},

@@ -173,7 +173,7 @@ TEST_F(HalykQrTest, FailedRunsAnswerTheirCodeRejectTheOpenBillAndStillAdvanceThe
        "401", "token expired", 0},
       {"refusal without messages",
        [](HalykSim& s) { s.script("token", HttpReply::json(R"({"error": 1})", 403, "Forbidden")); }, "403", "", 0},
-      {"connection closed", [](HalykSim& s) { s.script("token", HttpReply{HttpReply::Action::close}); }, "500", "",
+      {"connection closed", [](HalykSim& s) { s.script("token", HttpReply::closed()); }, "500", "",
        0},
   };
   auto& prefs = pelmo::testing::SettingsWorld::prefs();
@@ -304,7 +304,7 @@ TEST_F(HalykQrTest, BadInputIsRaisedBeforeAnythingHappens) {
 TEST_F(HalykQrTest, TimeOutsAndAnUntrustedCertificateFailTheRun) {
   auto& prefs = pelmo::testing::SettingsWorld::prefs();
   {
-    sim_.script("token", HttpReply{HttpReply::Action::silence});
+    sim_.script("token", HttpReply::silent());
     auto options = fast();
     options.http = {std::chrono::milliseconds(200), std::chrono::milliseconds(200)};
     HalykQr driver(prefs, options);

@@ -31,6 +31,13 @@ struct HttpReply {
   std::string contentType = "application/json";
   std::chrono::milliseconds delay{0};
 
+  static HttpReply closed() { return withAction(Action::close); }
+  static HttpReply silent() { return withAction(Action::silence); }
+  static HttpReply withAction(Action action) {
+    HttpReply reply;
+    reply.action = action;
+    return reply;
+  }
   static HttpReply json(std::string body, int status = 200, std::string reason = "OK") {
     HttpReply reply;
     reply.body = std::move(body);
