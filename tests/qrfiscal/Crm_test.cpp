@@ -67,8 +67,14 @@ class CrmTest : public ::testing::Test {
 
   // A cash sale of two items at 1500 (5000 taken, 2000 change) with receipt "R-100", and a
   // void appended above the header's serial numbers.
-  void seedSale(bool withVoid = false) {
-    pelmo::Engine::instance().run([this, withVoid] {
+  struct ExtraPayment {
+    std::string section;
+    double total;
+    double orderDiscount;
+  };
+
+  void seedSale(bool withVoid = false, std::vector<ExtraPayment> extra = {}, double cashOrderDiscount = 0) {
+    pelmo::Engine::instance().run([this, withVoid, extra, cashOrderDiscount] {
       world_.group("G1", "Drinks");
       world_.put(world_.item("IT-1", "Ayran"));
       world_.basicData("CF", "CF101", {{2, "12"}}, "TAX-0");
@@ -78,7 +84,7 @@ class CrmTest : public ::testing::Test {
       sale.commonDate = "20261214";
       sale.saleSerialNumber = 1;
       sale.itemSerialNumber = 1;
-      sale.salesAccountSerialNumber = 1;
+      sale.salesAccountSerialNumber = 1 + static_cast<std::int64_t>(extra.size());
       sale.synchronizedYn = true;
       sale.stateCode = "00";
       db.salesHistoryDao().insertOne(sale);
@@ -97,13 +103,14 @@ class CrmTest : public ::testing::Test {
         db.salesHistoryItemDao().insertOne(row);
       };
       const auto payment = [&db](std::string id, std::int64_t sno, double total, double taken, double change,
-                                 std::string receipt) {
+                                 std::string receipt, std::string section = "001", double orderDiscount = 0) {
         pelmo::entity::SalesAccountHistory row;
         row.id = std::move(id);
         row.commonDate = "20261214";
         row.saleSerialNumber = 1;
         row.salesAccountSerialNumber = sno;
-        row.paymentSectionCode = "001";
+        row.paymentSectionCode = std::move(section);
+        row.orderDiscountAmount = orderDiscount;
         row.totalAmount = total;
         row.takenAmount = taken;
         row.changeAmount = change;
@@ -112,10 +119,16 @@ class CrmTest : public ::testing::Test {
         db.salesAccountHistoryDao().insertOne(row);
       };
       line("L-1", 1, 2, -100);  // a negative discount is a markup
-      payment("P-1", 1, 3100, 5000, 2000, "R-100");
+      payment("P-1", 1, 3100, 5000, 2000, "R-100", "001", cashOrderDiscount);
+      int n = 0;
+      for (const auto& more : extra) {
+        ++n;
+        payment("P-X" + std::to_string(n), 1 + n, more.total, 0, 0, "X-" + std::to_string(n), more.section,
+                more.orderDiscount);
+      }
       if (withVoid) {
         line("L-2", 2, -2, 0);
-        payment("P-2", 2, -3100, -3100, 0, "R-100-V");
+        payment("P-2", 100, -3100, -3100, 0, "R-100-V");
       }
     });
   }
@@ -190,7 +203,7 @@ struct Failure {
 
 TEST_F(CrmTest, FailuresAnswerTheirCodes) {
   const Failure failures[] = {
-      {"service error", [](WebKassaSim&) {}, "crmShiftHistory", Json{{"skip", "1"}}, 500, "\"skip\": expected integer"},
+      {"skip as text", [](WebKassaSim&) {}, "crmShiftHistory", Json{{"skip", "1"}}, 500, "\"skip\": expected integer"},
       {"no parameters", [](WebKassaSim&) {}, "crmMoneyOperation", std::nullopt, 400, "No parameters"},
       {"sum as text", [](WebKassaSim&) {}, "crmMoneyOperation", Json{{"sum", "100"}}, 500, "\"sum\": expected number"},
       {"http 500",
@@ -348,12 +361,32 @@ TEST_F(CrmTest, CheckRefusalsCopiesAndLookups) {
     EXPECT_TRUE(message(answer).starts_with(expectedMessage)) << message(answer);
   }
 
+  // A stored check that no longer reads fails the reprint, without a crash.
+  pelmo::Engine::instance().run([this] { world_.db().database().exec("UPDATE SL1_SLS_HIS SET DAT_3 = '{'"); });
+  EXPECT_EQ(code(invoke("crmCheckReceiptPrint", Json{{"receiptNo", "R-100"}})), 500);
+
   // An item that lost its group fails the command, nothing is sent.
   const auto checks = sim_.requests("Check").size();
   pelmo::Engine::instance().run([this] { world_.db().database().exec("DELETE FROM IT1_ITM_GRP"); });
   const Json noGroup = invoke("crmCheck", Json{{"receiptNo", "R-100"}});
   EXPECT_EQ(code(noGroup), 500);
   EXPECT_EQ(sim_.requests("Check").size(), checks);
+}
+
+TEST_F(CrmTest, PaymentsGroupBySectionAndOrderDiscountsBecomeOneModifier) {
+  seedSale(false, {{"002", 500, 300}, {"052", 200, 0}, {"053", 50, 0}, {"050", 0, 0}, {"KRB209", 70, 0}}, -600);
+  const Json answer = invoke("crmCheck", Json{{"receiptNo", "R-100"}});
+  ASSERT_EQ(code(answer), 0) << answer.dump();
+  const Json sent = Json::parse(sim_.requests("Check")[0].body);
+  EXPECT_EQ(sent["Payments"], Json::parse(R"([{"Sum": 5000.0, "PaymentType": 0}, {"Sum": 570.0, "PaymentType": 1},
+                                              {"Sum": 200.0, "PaymentType": 2}, {"Sum": 50.0, "PaymentType": 3}])"));
+  ASSERT_EQ(sent["TicketModifiers"].size(), 1u);
+  const Json& modifier = sent["TicketModifiers"][0];
+  EXPECT_EQ(modifier["Text"], "Наценка");  // 300 off on the card, 600 on top on the cash
+  EXPECT_EQ(modifier["Type"], 2);
+  EXPECT_EQ(modifier["Sum"], 300.0);
+  EXPECT_EQ(modifier["TaxType"], 100);
+  EXPECT_GT(modifier["Tax"].get<double>(), 0);
 }
 
 TEST_F(CrmTest, RunsStartedTogetherGoOneAfterTheOtherWithTheirOwnTransactions) {
