@@ -5,6 +5,7 @@
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "sync/Sync.h"
 
 namespace pelmo {
 
@@ -14,6 +15,7 @@ void installEngineDomains() {
     // One line per domain; a slot left empty answers 501 "Bad domain".
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
     DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
+    DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
   });
 }
 
