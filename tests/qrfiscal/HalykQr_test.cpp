@@ -2,6 +2,9 @@
 #include "payment/halyk/HalykQr.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "HalykSim.h"
 #include "Harness.h"
@@ -135,6 +138,12 @@ TEST_F(HalykQrTest, PaidRunConvertsTheStatusLogsTheFirstPollAndAdvancesTheCounte
 
   // One higher, and kept by the box across a restart.
   EXPECT_EQ(pelmo::Engine::instance().run([&prefs] { return prefs.halykQrInvoiceId(); }), counter + 1);
+  const auto restarted = pelmo::Engine::instance().run([] {
+    pelmo::MyPrefs fresh;
+    fresh.init(std::filesystem::temp_directory_path() / ("pelmo-prefs-" + std::to_string(::getpid())));
+    return fresh.halykQrInvoiceId();
+  });
+  EXPECT_EQ(restarted, counter + 1);
 }
 
 struct Outcome {
