@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "grpc/GRpcCatalogServer.h"
+#include "inventory/Inventory.h"
 #include "item/Item.h"
 #include "pelmo/DomainRegistry.h"
 
@@ -12,6 +14,8 @@ void installEngineDomains() {
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
+    DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
+    item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
   });
 }
 
