@@ -5,6 +5,7 @@
 #include "grpc/GRpcCatalogServer.h"
 #include "inventory/Inventory.h"
 #include "item/Item.h"
+#include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
 
 namespace pelmo {
@@ -14,7 +15,9 @@ void installEngineDomains() {
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
+    DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
     DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
+    // The item domain edits the catalogue on the real back office.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
   });
 }
