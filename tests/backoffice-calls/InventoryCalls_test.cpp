@@ -504,7 +504,7 @@ TEST_F(InventoryCallsTest, AddRevisionLogsUnderItsDocumentName) {
   }));
 }
 
-TEST_F(InventoryCallsTest, AfterReparingEveryCallSendsTheNewIds) {
+TEST_F(InventoryCallsTest, AfterPairingWithAnotherStoreEveryCallSendsItsIds) {
   ASSERT_EQ(Pelmo::resCode(call("inventory.listSupplier")), 200);
   pair("S2", "T2");
   SettingsWorld::prefs().setLoginId("manager");
@@ -588,7 +588,9 @@ TEST_F(InventoryCallsTest, AFailedCallIsTheFacadesServerError) {
 }
 
 TEST_F(InventoryCallsTest, StorePlacesAreListedFromTheLocalDatabase) {
-  EXPECT_EQ(Pelmo::resCode(call("inventory.listStorePlace")), 500);  // no database
+  const Json closed = call("inventory.listStorePlace");
+  EXPECT_EQ(Pelmo::resCode(closed), 500);
+  EXPECT_NE(Pelmo::resMessage(closed).find("not open"), std::string::npos) << closed.dump();
 
   SettingsWorld world;
   const Json none = call("inventory.listStorePlace");
