@@ -68,14 +68,11 @@ TEST_F(InventoryCallsTest, EachCommandSendsItsRequestAndAnswersItsKeys) {
          EXPECT_EQ(c.picking_type(), "020000");
        }},
       {"listWriteOffItems",
-       {{"type", "d"},
-        {"startDate", "20240101"},
-        {"endDate", ""},
-        {"pageIndex", 2},
-        {"pageSize", 50}},
-       "ListPickHistoryApp",
-       "app.listPickHistoryApp",
-       listKeys,
+       // As the app's bridge sends them: parsed from text, whole numbers unsigned.
+       Json::parse(
+           R"({"type": "d", "startDate": "20240101", "endDate": "", "pageIndex": 2,
+               "pageSize": 50})"),
+       "ListPickHistoryApp", "app.listPickHistoryApp", listKeys,
        [](const backoffice::Received& r) {
          const auto c = r.as<ListPickHistoryAppRequest>().content();
          EXPECT_EQ(c.start_date(), "20240101");
@@ -540,6 +537,7 @@ TEST_F(InventoryCallsTest, BadInputIsRefusedBeforeAnythingIsSent) {
       {"listAcceptanceItemsByDocIdApp", {{"docId", 12}}, 500, "docId", "ListPickHistoryApp"},
       {"listRevisionItems", {{"pageIndex", 1.5}}, 500, "pageIndex", "ListRevisionItems"},
       {"balanceItems", {{"pageSize", "10"}}, 500, "pageSize", "BalanceItems"},
+      {"balanceItems", Json::parse(R"({"pageSize": 2147483648})"), 500, "pageSize", "BalanceItems"},
       {"addWriteOffItem", {{"items", "x"}}, 500, "items", "AddPickHistoryApp"},
       {"updateAcceptanceItem",
        {{"items", Json::parse("[1]")}},

@@ -45,10 +45,16 @@ class Params {
     if (!value) return fallback;
     if (!value->is_number_integer())
       throw std::invalid_argument(std::string("Parameter \"") + key + "\" must be a whole number");
-    const auto number = value->get<std::int64_t>();
-    if (value->is_number_unsigned() || number < std::numeric_limits<std::int32_t>::min() ||
-        number > std::numeric_limits<std::int32_t>::max())
+    // Numbers read from JSON text arrive unsigned when they are not negative.
+    const bool fits =
+        value->is_number_unsigned()
+            ? value->get<std::uint64_t>() <=
+                  static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+            : value->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                  value->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (!fits)
       throw std::invalid_argument(std::string("Parameter \"") + key + "\" is out of range");
+    const auto number = value->get<std::int64_t>();
     return static_cast<std::int32_t>(number);
   }
   // Document lines: a list of maps, none as an empty list. The kinds of the values are the
