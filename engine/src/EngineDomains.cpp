@@ -7,6 +7,7 @@
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "sync/Sync.h"
 
 namespace pelmo {
 
@@ -16,6 +17,7 @@ void installEngineDomains() {
     // One line per domain; a slot left empty answers 501 "Bad domain".
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
     DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
+    DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
     DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
     // The item domain edits the catalogue on the real back office.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
