@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Database/Entity/StorePlace.h"
 #include "pelmo/Domain.h"
