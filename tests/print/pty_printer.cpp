@@ -89,13 +89,15 @@ int main(int argc, char** argv) {
     if (value && (limit < 0 || *value < limit)) limit = *value;
   }
   using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
+  auto start = Clock::now();  // of the line: set again when the first byte arrives
+  bool started = false;
   long long received = 0;
   char buffer[4096];
   while (limit < 0 || received < limit) {
     long long room = sizeof buffer;
     if (limit >= 0) room = std::min(room, limit - received);
-    if (rate) {
+    if (rate && !started) room = std::min(room, 1LL);
+    if (rate && started) {
       // Bytes the line could have carried so far, at 10 bits a byte.
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       const long long allowed = static_cast<long long>(seconds * static_cast<double>(*rate) / 10.0) - received;
@@ -109,6 +111,10 @@ int main(int argc, char** argv) {
     if (got <= 0) {
       if (got < 0 && errno == EINTR) continue;
       break;  // the other end is gone
+    }
+    if (rate && !started) {
+      started = true;
+      start = Clock::now() - std::chrono::microseconds(10'000'000 / *rate);  // that byte's time
     }
     std::fwrite(buffer, 1, static_cast<std::size_t>(got), record);
     std::fflush(record);
