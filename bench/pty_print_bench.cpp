@@ -49,13 +49,17 @@ pid_t spawn(std::vector<std::string> args) {
 }
 
 bool waitFor(const fs::path& path) {
-  for (int i = 0; i < 2500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 2500 && !fs::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return fs::exists(path);
 }
 
 std::string receipt() {
-  const char* names[] = {"불고기 버거 세트", "새우 버거", "치즈 감자튀김", "콜라 (중)", "아이스 아메리카노"};
-  std::string markup = "<@START>\n<@FONT A><@ALIGN C>주문 영수증\n<@ALIGN L>매장: 강남점<@ALIGN R>POS 01\n<@DOTLINE>\n";
+  const char* names[] = {"불고기 버거 세트", "새우 버거", "치즈 감자튀김", "콜라 (중)",
+                         "아이스 아메리카노"};
+  std::string markup =
+      "<@START>\n<@FONT A><@ALIGN C>주문 영수증\n<@ALIGN L>매장: 강남점<@ALIGN R>POS "
+      "01\n<@DOTLINE>\n";
   for (int i = 0; i < 40; ++i) {
     markup += "<@ALIGN L 3>" + std::string(names[i % 5]) + "<@ALIGN R 1>1<@ALIGN R 2>₩" +
               std::to_string(3000 + i * 100) + "\n";
@@ -114,9 +118,11 @@ int main(int argc, char** argv) {
   });
 
   const double lineRate = static_cast<double>(bytes.size()) / bare;  // bytes per second
-  std::printf("bytes %zu\nbare write %.3f s (%.0f bytes/s, nominal %d)\nSerialPrinter::print %.3f s\n",
-              bytes.size(), bare, lineRate, kBaud / 10, printed);
-  std::printf("ratio %.3f (goal <= 1.05)\n", printed / (static_cast<double>(bytes.size()) / lineRate));
+  std::printf(
+      "bytes %zu\nbare write %.3f s (%.0f bytes/s, nominal %d)\nSerialPrinter::print %.3f s\n",
+      bytes.size(), bare, lineRate, kBaud / 10, printed);
+  std::printf("ratio %.3f (goal <= 1.05)\n",
+              printed / (static_cast<double>(bytes.size()) / lineRate));
   pelmo::Engine::instance().shutdown();
   ::kill(socat, SIGTERM);
   ::waitpid(socat, nullptr, 0);

@@ -76,7 +76,8 @@ class Printer {
     char pattern[] = "/tmp/pty-printer-XXXXXX";
     ::close(::mkstemp(pattern));
     record_ = pattern;
-    std::vector<std::string> args{PTY_PRINTER_PATH, (kPairDir / "printer").string(), "--out", record_};
+    std::vector<std::string> args{PTY_PRINTER_PATH, (kPairDir / "printer").string(), "--out",
+                                  record_};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
@@ -299,9 +300,11 @@ Outcome runConsole(const std::vector<std::string>& args, const std::string& inpu
   std::ofstream(root / "in", std::ios::binary) << input;
   std::string command = quoted(KIOSK_ENGINE_PATH);
   for (const auto& arg : args) command += " " + quoted(arg);
-  command += " <" + quoted(root / "in") + " >" + quoted(root / "out") + " 2>" + quoted(root / "err");
+  command +=
+      " <" + quoted(root / "in") + " >" + quoted(root / "out") + " 2>" + quoted(root / "err");
   const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(root / "out"), readFile(root / "err")};
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(root / "out"),
+                  readFile(root / "err")};
   fs::remove_all(root);
   return outcome;
 }

@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     if (rate && started) {
       // Bytes the line could have carried so far, at 10 bits a byte.
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      const long long allowed = static_cast<long long>(seconds * static_cast<double>(*rate) / 10.0) - received;
+      const long long allowed =
+          static_cast<long long>(seconds * static_cast<double>(*rate) / 10.0) - received;
       if (allowed <= 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
         continue;

@@ -12,21 +12,21 @@
 // lines go to standard error. The data folder is created when missing.
 #include <charconv>
 #include <exception>
-#include <sstream>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "DataFolder.h"
+#include "Engine.h"
+#include "EngineDomains.h"
 #include "device/serviceprint/format/EpsonPrintFormat.h"
 #include "device/serviceprint/serial/SerialPrinter.h"
 #include "pelmo/ApiException.h"
-#include "Engine.h"
-#include "EngineDomains.h"
 #include "pelmo/CallLog.h"
 #include "pelmo/Pelmo.h"
 #include "pelmo/Utils.h"
@@ -135,7 +135,8 @@ int escpos() {
 // Developer mode: one print job on a serial printer, through the engine's worker pool.
 int print(const std::string& port, std::optional<int> baud) {
   auto job = pelmo::serviceprint::SerialPrinter::print(readAll(std::cin), port, baud);
-  auto done = asio::co_spawn(pelmo::Engine::instance().executor(), std::move(job), asio::use_future);
+  auto done =
+      asio::co_spawn(pelmo::Engine::instance().executor(), std::move(job), asio::use_future);
   int status = 0;
   try {
     done.get();

@@ -83,7 +83,8 @@ std::string Cp949::decode(std::string_view bytes) {
   iconv_t decoder = iconv_open("UTF-8", "CP949");
   if (decoder == kNoDescriptor) {
     std::string out;
-    for (char c : bytes) out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string(kReplacement);
+    for (char c : bytes)
+      out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string(kReplacement);
     return out;
   }
   std::string out;
@@ -102,7 +103,8 @@ std::string Cp949::decode(std::string_view bytes) {
     char* outAt = buffer;
     std::size_t outLeft = sizeof buffer;
     iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    if (inLeft == 2 && iconv(decoder, &in, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) &&
+    if (inLeft == 2 &&
+        iconv(decoder, &in, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) &&
         inLeft == 0) {
       out.append(buffer, static_cast<std::size_t>(outAt - buffer));
       pos += 2;

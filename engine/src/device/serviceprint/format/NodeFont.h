@@ -29,11 +29,20 @@ inline constexpr NodeFont NodeFont::e{'E', 8, 1};   // emphasized
 inline const NodeFont& NodeFont::of(std::optional<std::string_view> argument) {
   if (!argument || argument->size() != 1) return c;
   switch (*argument->data()) {
-    case 'A': case 'a': return a;
-    case 'B': case 'b': return b;
-    case 'D': case 'd': return d;
-    case 'E': case 'e': return e;
-    default: return c;
+    case 'A':
+    case 'a':
+      return a;
+    case 'B':
+    case 'b':
+      return b;
+    case 'D':
+    case 'd':
+      return d;
+    case 'E':
+    case 'e':
+      return e;
+    default:
+      return c;
   }
 }
 

@@ -1,8 +1,8 @@
 #include "device/serviceprint/format/PrintFormat.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <numeric>
 #include <utility>
@@ -10,14 +10,15 @@
 namespace pelmo::serviceprint {
 namespace {
 
-constexpr std::string_view kWon = "\xE2\x82\xA9";          // U+20A9
-constexpr std::string_view kFullWidthWon = "\xEF\xBF\xA6"; // U+FFE6
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";     // U+00A0
+constexpr std::string_view kWon = "\xE2\x82\xA9";           // U+20A9
+constexpr std::string_view kFullWidthWon = "\xEF\xBF\xA6";  // U+FFE6
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";      // U+00A0
 // Weights past this are cut to it, so weight × width sums never overflow.
 constexpr std::int64_t kMaxWeight = 1'000'000'000;
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
@@ -65,8 +66,8 @@ std::optional<Node> PrintFormat::createCommandNode(std::string_view tag) {
     if (!rest.empty()) argument = std::string(rest);
   }
   static const std::pair<std::string_view, NodeType> kCommands[] = {
-      {"START", NodeType::start}, {"END", NodeType::end},         {"GSV", NodeType::gsv},
-      {"FONT", NodeType::font},   {"ALIGN", NodeType::align},     {"DOTLINE", NodeType::dotLine},
+      {"START", NodeType::start}, {"END", NodeType::end},     {"GSV", NodeType::gsv},
+      {"FONT", NodeType::font},   {"ALIGN", NodeType::align}, {"DOTLINE", NodeType::dotLine},
       {"IMAGE", NodeType::image}, {"QR", NodeType::qr},
   };
   for (const auto& [commandName, type] : kCommands) {
@@ -186,7 +187,8 @@ Page PrintFormat::createPage(std::string_view markup) const {
   std::size_t at = 0;
   while (true) {
     const std::size_t end = text.find('\n', at);
-    Line line = parseLine(std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at));
+    Line line = parseLine(
+        std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at));
     line.addDefaultAlignAndFont();
     page.push_back(std::move(line));
     if (end == std::string::npos) break;

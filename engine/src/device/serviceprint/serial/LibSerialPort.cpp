@@ -12,9 +12,15 @@ namespace {
 [[noreturn]] void fail(sp_return result, const std::string& what) {
   std::string text;
   switch (result) {
-    case SP_ERR_ARG: text = "Invalid argument"; break;
-    case SP_ERR_MEM: text = "Out of memory"; break;
-    case SP_ERR_SUPP: text = "Not supported"; break;
+    case SP_ERR_ARG:
+      text = "Invalid argument";
+      break;
+    case SP_ERR_MEM:
+      text = "Out of memory";
+      break;
+    case SP_ERR_SUPP:
+      text = "Not supported";
+      break;
     default: {
       char* message = sp_last_error_message();
       text = message != nullptr ? message : "Serial port error";

@@ -53,7 +53,8 @@ void writeAll(SerialPort& port, const std::vector<std::uint8_t>& bytes) {
   const auto timeout = SerialPrinter::timeout();
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const std::size_t accepted = port.write(bytes.data() + written, bytes.size() - written, timeout);
+    const std::size_t accepted =
+        port.write(bytes.data() + written, bytes.size() - written, timeout);
     if (accepted == 0) throw notResponding();
     drain(port, timeout);
     written += accepted;

@@ -28,8 +28,7 @@ class SerialPrinter {
 
   // Completes when every byte has been sent and the port is closed. No baud rate means
   // 9600. Must be awaited on the engine's executor.
-  static asio::awaitable<void> print(std::string markup, std::string port,
-                                     std::optional<int> baud);
+  static asio::awaitable<void> print(std::string markup, std::string port, std::optional<int> baud);
 
   // The same job, blocking the calling thread (what `print` runs on a worker).
   static void printBlocking(const std::string& markup, const std::string& port,

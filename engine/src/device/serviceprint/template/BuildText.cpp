@@ -57,7 +57,8 @@ const ConvertTxt* converter(std::string_view name) {
 
 struct Nesting {
   explicit Nesting(const std::string& name) {
-    if (nesting >= kMaxNesting) throw std::runtime_error("Template(" + name + ") nested too deeply");
+    if (nesting >= kMaxNesting)
+      throw std::runtime_error("Template(" + name + ") nested too deeply");
     ++nesting;
   }
   ~Nesting() { --nesting; }

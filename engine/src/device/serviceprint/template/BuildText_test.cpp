@@ -85,29 +85,44 @@ TEST_F(Templates, TextsVariablesTermsAndLineBreaks) {
       {"a variable keeps it", "<@@KEY@@>\nA", {{"KEY", "x"}}, "x\nA"},
       {"a term keeps it", "<@@I18N.ABCD@@>\nA", {}, "ABCD\nA"},
       {"top-level ENDIF is a variable", "<@@ENDIF@@>", {}, "N/A"},
-      {"BARCODE prints nothing", "a<@@CMD_BARCODE CONTENTS=<##NO##> FORMAT=CODE128@@>\nb",
-       {{"NO", "123"}}, "ab"},
+      {"BARCODE prints nothing",
+       "a<@@CMD_BARCODE CONTENTS=<##NO##> FORMAT=CODE128@@>\nb",
+       {{"NO", "123"}},
+       "ab"},
       {"RULE prints nothing", "a<@@CMD_RULE LINE=1@@>b", {}, "ab"},
   });
 }
 
 TEST_F(Templates, FailingCommandsPrintAFormatErrorInPlace) {
   check({
-      {"tag without a space", "a<@@CMD_ENDIF@@>\nb", {},
+      {"tag without a space",
+       "a<@@CMD_ENDIF@@>\nb",
+       {},
        "aFormat Err[{T}][Command without attributes: CMD_ENDIF]b"},
       {"unknown command", "a<@@CMD_BOLD x=1@@>b", {}, "aFormat Err[{T}][Unknown command BOLD]b"},
-      {"IF on a non-text", "x<@@CMD_IF HAVE_KEY=K HAVE_VALUE=5@@>Y<@@ELSE@@>N<@@ENDIF@@>z",
-       {{"K", 5}}, "xFormat Err[{T}][IF K is not a text]z"},
-      {"LIST over a non-list", "a<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>b", {{"ROWS", "x"}},
+      {"IF on a non-text",
+       "x<@@CMD_IF HAVE_KEY=K HAVE_VALUE=5@@>Y<@@ELSE@@>N<@@ENDIF@@>z",
+       {{"K", 5}},
+       "xFormat Err[{T}][IF K is not a text]z"},
+      {"LIST over a non-list",
+       "a<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>b",
+       {{"ROWS", "x"}},
        "aFormat Err[{T}][LIST ROWS is not a list]b"},
-      {"LIST row not a map", "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>", {{"ROWS", {1}}},
+      {"LIST row not a map",
+       "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>",
+       {{"ROWS", {1}}},
        "Format Err[{T}][LIST ROWS holds a row that is not a map]"},
-      {"LIST of a missing template", "<@@CMD_LIST TEMPLATE=NOPE DATA_KEY=ROWS@@>",
-       {{"ROWS", {{{"A", "1"}}}}}, "Format Err[{T}][Template(NOPE) not found]"},
+      {"LIST of a missing template",
+       "<@@CMD_LIST TEMPLATE=NOPE DATA_KEY=ROWS@@>",
+       {{"ROWS", {{{"A", "1"}}}}},
+       "Format Err[{T}][Template(NOPE) not found]"},
       {"LIST of itself ends, never overflows",
-       "<@@CMD_LIST TEMPLATE=SELF DATA_KEY=ROWS@@>", {{"ROWS", {{{"ROWS", {{{"ROWS", {}}}}}}}}},
+       "<@@CMD_LIST TEMPLATE=SELF DATA_KEY=ROWS@@>",
+       {{"ROWS", {{{"ROWS", {{{"ROWS", {}}}}}}}}},
        ""},
-      {"CHANGE without CHANGE_KEY", "<@@CMD_CHANGE DEFAULT_DATA=x@@>", {},
+      {"CHANGE without CHANGE_KEY",
+       "<@@CMD_CHANGE DEFAULT_DATA=x@@>",
+       {},
        "Format Err[{T}][CHANGE without CHANGE_KEY]"},
   });
   // A template that lists itself at every level fails at a fixed depth.
@@ -173,14 +188,21 @@ TEST_F(Templates, IfChoosesItsBranch) {
       {"nested, outer only", nested, {{"A", "1"}}, "anbA."},
       {"nested, neither", nested, Json::object(), "na."},
       {"error inside the body stays in the branch",
-       "<@@CMD_IF HAVE_KEY=A@@>x<@@CMD_FOO y=1@@>z<@@ENDIF@@>", {{"A", "1"}},
+       "<@@CMD_IF HAVE_KEY=A@@>x<@@CMD_FOO y=1@@>z<@@ENDIF@@>",
+       {{"A", "1"}},
        "xUnknown command FOOz"},
-      {"variables and terms in the body", "<@@CMD_IF HAVE_KEY=A@@><@@B@@>/<@@I18N.1001@@><@@ENDIF@@>",
-       {{"A", "1"}}, "N/A/합계"},
+      {"variables and terms in the body",
+       "<@@CMD_IF HAVE_KEY=A@@><@@B@@>/<@@I18N.1001@@><@@ENDIF@@>",
+       {{"A", "1"}},
+       "N/A/합계"},
       {"a non-text variable in the body fails the IF",
-       "<@@CMD_IF HAVE_KEY=A@@><@@A@@><@@ENDIF@@>.", {{"A", 1}},
+       "<@@CMD_IF HAVE_KEY=A@@><@@A@@><@@ENDIF@@>.",
+       {{"A", 1}},
        "Format Err[{T}][IF body binding A is not a text]."},
-      {"no ENDIF, then met ELSE", "<@@CMD_IF HAVE_KEY=A@@>then<@@ELSE@@>else", {{"A", "1"}}, "then"},
+      {"no ENDIF, then met ELSE",
+       "<@@CMD_IF HAVE_KEY=A@@>then<@@ELSE@@>else",
+       {{"A", "1"}},
+       "then"},
       {"no ENDIF, else branch is lost", "<@@CMD_IF HAVE_KEY=A@@>then<@@ELSE@@>else", {}, ""},
       {"no ELSE and no ENDIF", "<@@CMD_IF HAVE_KEY=A@@>then", {{"A", "1"}}, ""},
   });
@@ -192,24 +214,40 @@ TEST_F(Templates, ChangeMapsCodes) {
   check({
       {"mapped", payment, {{"K", "02"}}, "Cash"},
       {"unmapped gives the default", payment, {{"K", "03"}}, "Other"},
-      {"quotes are removed", "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE='01|02' CHANGE_DATA=\"Card|Cash\"@@>",
-       {{"K", "01"}}, "Card"},
+      {"quotes are removed",
+       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE='01|02' CHANGE_DATA=\"Card|Cash\"@@>",
+       {{"K", "01"}},
+       "Card"},
       {"a quoted value keeps its first word",
        "<@@CMD_CHANGE CHANGE_KEY=K DEFAULT_DATA=\"two words\"@@>", Json::object(), "two"},
-      {"to a receipt term", "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=A|B CHANGE_DATA=1001|1584 FIND_DB=Y@@>",
-       {{"K", "B"}}, "임의발행"},
-      {"FIND_DB off", "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=A|B CHANGE_DATA=1001|1584 FIND_DB=no@@>",
-       {{"K", "B"}}, "1584"},
-      {"FIND_DB of a missing term", "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=A CHANGE_DATA=x FIND_DB=1 DEFAULT_DATA=d@@>",
-       {{"K", "A"}}, "d"},
-      {"nothing bound, no lists", "<@@CMD_CHANGE CHANGE_KEY=K DEFAULT_DATA=D@@>", Json::object(), "D"},
-      {"bound, no CHANGE_DATA", "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=01@@>", {{"K", "01"}},
+      {"to a receipt term",
+       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=A|B CHANGE_DATA=1001|1584 FIND_DB=Y@@>",
+       {{"K", "B"}},
+       "임의발행"},
+      {"FIND_DB off",
+       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=A|B CHANGE_DATA=1001|1584 FIND_DB=no@@>",
+       {{"K", "B"}},
+       "1584"},
+      {"FIND_DB of a missing term",
+       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=A CHANGE_DATA=x FIND_DB=1 DEFAULT_DATA=d@@>",
+       {{"K", "A"}},
+       "d"},
+      {"nothing bound, no lists", "<@@CMD_CHANGE CHANGE_KEY=K DEFAULT_DATA=D@@>", Json::object(),
+       "D"},
+      {"bound, no CHANGE_DATA",
+       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=01@@>",
+       {{"K", "01"}},
        "Format Err[{T}][CHANGE needs both CHANGE_VALUE and CHANGE_DATA]"},
-      {"fewer data than values", "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=01|02 CHANGE_DATA=Card@@>",
-       {{"K", "01"}}, "Format Err[{T}][CHANGE_DATA has fewer entries than CHANGE_VALUE]"},
-      {"unbound key with lists", payment, Json::object(), "Format Err[{T}][CHANGE_KEY K is not bound]"},
-      {"no text and no default", "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=01 CHANGE_DATA=x@@>",
-       {{"K", "02"}}, "Format Err[{T}][CHANGE found no text for K and has no DEFAULT_DATA]"},
+      {"fewer data than values",
+       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=01|02 CHANGE_DATA=Card@@>",
+       {{"K", "01"}},
+       "Format Err[{T}][CHANGE_DATA has fewer entries than CHANGE_VALUE]"},
+      {"unbound key with lists", payment, Json::object(),
+       "Format Err[{T}][CHANGE_KEY K is not bound]"},
+      {"no text and no default",
+       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=01 CHANGE_DATA=x@@>",
+       {{"K", "02"}},
+       "Format Err[{T}][CHANGE found no text for K and has no DEFAULT_DATA]"},
   });
 }
 
@@ -219,23 +257,34 @@ TEST_F(Templates, ListRendersRowsAlone) {
     for (auto& [name, filter] : namesAndFilters) list.push_back({{"NAME", name}, {"F", filter}});
     return list;
   };
-  const std::string filtered = "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS FILTER_KEY=F FILTER_VALUE=1@@>";
+  const std::string filtered =
+      "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS FILTER_KEY=F FILTER_VALUE=1@@>";
   check({
-      {"all rows", "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>|", {{"ROWS", rows({{"a", "1"}, {"b", "2"}})}},
+      {"all rows",
+       "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>|",
+       {{"ROWS", rows({{"a", "1"}, {"b", "2"}})}},
        "a;b;|"},
-      {"the first mismatch ends the list", filtered, {{"ROWS", rows({{"a", "1"}, {"b", "2"}, {"c", "1"}})}},
+      {"the first mismatch ends the list",
+       filtered,
+       {{"ROWS", rows({{"a", "1"}, {"b", "2"}, {"c", "1"}})}},
        "a;"},
-      {"filter value without key", "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS FILTER_VALUE=1@@>",
-       {{"ROWS", rows({{"a", "1"}})}}, ""},
-      {"only the row is bound", "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>",
-       {{"NAME", "outer"}, {"ROWS", Json::array({Json::object()})}}, "N/A;"},
+      {"filter value without key",
+       "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS FILTER_VALUE=1@@>",
+       {{"ROWS", rows({{"a", "1"}})}},
+       ""},
+      {"only the row is bound",
+       "<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>",
+       {{"NAME", "outer"}, {"ROWS", Json::array({Json::object()})}},
+       "N/A;"},
       {"unbound list", "[<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ROWS@@>]", Json::object(), "[]"},
   });
 
   std::vector<std::string> lines;
   auto previous = Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
-  render("<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ORDER_ITEM_LIST@@>", {{"ORDER_ITEM_LIST", Json::array()}});
-  render("<@@CMD_LIST TEMPLATE=EMPTY DATA_KEY=ORDER_ITEM_LIST@@>", {{"ORDER_ITEM_LIST", {{{"A", "1"}}}}});
+  render("<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ORDER_ITEM_LIST@@>",
+         {{"ORDER_ITEM_LIST", Json::array()}});
+  render("<@@CMD_LIST TEMPLATE=EMPTY DATA_KEY=ORDER_ITEM_LIST@@>",
+         {{"ORDER_ITEM_LIST", {{{"A", "1"}}}}});
   render("<@@CMD_LIST TEMPLATE=EMPTY DATA_KEY=KITCHEN_ORDER_ITEM_LIST@@>",
          {{"KITCHEN_ORDER_ITEM_LIST", {{{"A", "1"}}}}});
   Log::setSink(previous);
@@ -243,7 +292,8 @@ TEST_F(Templates, ListRendersRowsAlone) {
   for (const auto& line : lines) {
     if (line.starts_with("E:")) errors.push_back(line);
   }
-  EXPECT_EQ(errors, (std::vector<std::string>{"E:[LISTCvt]No order items", "E:[LISTCvt]No kitchen order items"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"E:[LISTCvt]No order items",
+                                              "E:[LISTCvt]No kitchen order items"}));
 }
 
 }  // namespace

@@ -17,8 +17,10 @@ std::string lower(std::string text) {
 }
 
 std::string trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return std::string(text);
 }
 
@@ -31,8 +33,9 @@ bool condition(const Json& map, const ConvertTxt::Attributes& attributes) {
   if (value == attributes.end()) return !bound.is_null();
   const std::string& expected = value->second;
   if (expected.find('|') != std::string::npos) {
-    const std::string boundText =
-        bound.is_null() ? "null" : bound.is_string() ? bound.get<std::string>() : bound.dump();
+    const std::string boundText = bound.is_null()     ? "null"
+                                  : bound.is_string() ? bound.get<std::string>()
+                                                      : bound.dump();
     std::size_t at = 0;
     while (at <= expected.size()) {
       std::size_t bar = expected.find('|', at);

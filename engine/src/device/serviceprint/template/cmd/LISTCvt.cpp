@@ -23,17 +23,21 @@ std::optional<std::string> LISTCvt::convert(const Json& map, const Attributes& a
   const std::string* filterValue = attribute(attributes, "FILTER_VALUE");
   std::string out;
   for (const Json& row : *found) {
-    if (!row.is_object()) throw std::runtime_error("LIST " + *dataKey + " holds a row that is not a map");
+    if (!row.is_object())
+      throw std::runtime_error("LIST " + *dataKey + " holds a row that is not a map");
     if (filterKey != nullptr || filterValue != nullptr) {
       // The first row that does not match ends the list.
-      const auto value = filterKey == nullptr ? std::nullopt : BuildText::valueText(row, *filterKey);
+      const auto value =
+          filterKey == nullptr ? std::nullopt : BuildText::valueText(row, *filterKey);
       const bool has = filterKey != nullptr && row.contains(*filterKey);
-      const bool matches = has && (filterValue == nullptr ? !value : value && *value == *filterValue);
+      const bool matches =
+          has && (filterValue == nullptr ? !value : value && *value == *filterValue);
       if (!matches) break;
     }
     out += BuildText::buildTemplate(*name, row);
   }
-  if (out.empty() && *dataKey == "KITCHEN_ORDER_ITEM_LIST") TLog::e("LISTCvt", "No kitchen order items");
+  if (out.empty() && *dataKey == "KITCHEN_ORDER_ITEM_LIST")
+    TLog::e("LISTCvt", "No kitchen order items");
   if (out.empty() && *dataKey == "ORDER_ITEM_LIST") TLog::e("LISTCvt", "No order items");
   return out;
 }
