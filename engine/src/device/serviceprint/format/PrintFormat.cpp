@@ -95,7 +95,8 @@ const NodeFont& PrintFormat::getFont(const Node& font) {
 }
 
 NodeAlign PrintFormat::getAlignment(const Node& align) {
-  const auto parts = words(align.data.value_or(""));
+  const std::string argument = align.data.value_or("");
+  const auto parts = words(argument);
   const std::string word = parts.empty() ? "" : upper(parts.front());
   if (word == "R") return NodeAlign::right;
   if (word == "C") return NodeAlign::center;
@@ -106,7 +107,8 @@ std::vector<int> PrintFormat::getColumnWidths(
     const std::vector<std::optional<std::string>>& aligns) const {
   std::vector<std::int64_t> weights;
   for (const auto& argument : aligns) {
-    const auto parts = words(argument.value_or(""));
+    const std::string text = argument.value_or("");
+    const auto parts = words(text);
     std::int64_t weight = 1;
     if (parts.size() >= 2) {
       const std::string_view word = parts[1];
