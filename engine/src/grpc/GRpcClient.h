@@ -7,16 +7,150 @@
 // thread only.
 #pragma once
 
+#include <api/v1/sync_messages.pb.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Database/Entity/Item.h"
+#include "Database/Entity/ItemGroup.h"
 #include "grpc/GRpcBaseClient.h"
+#include "pelmo/Json.h"
+#include "sync/DownloadService.h"
+#include "sync/SerialGate.h"
 
 namespace pelmo {
+
+class ListenStream;
 
 class GRpcClient : public GRpcBaseClient {
  public:
   static GRpcClient& instance();
 
+  // --- Back-office catalogue edits and pictures (GRpcClientItems.cpp). A reply whose
+  // result code is not "00" (or that has no header) throws GRpcException with the reply's
+  // code and message; a gRPC failure throws the call wrapper's GRpcException.
+
+  // Sends the item row for the store; answers the item id the server gives back. A success
+  // reply without an item throws std::runtime_error.
+  asio::awaitable<std::string> saveItem(entity::Item item, std::string storeId);
+  asio::awaitable<void> deleteItem(entity::Item item, std::string storeId);
+  // Answers the group id the server gives back, "" when the reply holds no group.
+  asio::awaitable<std::string> saveItemGroup(entity::ItemGroup group, std::string storeId);
+  asio::awaitable<void> deleteItemGroup(entity::ItemGroup group, std::string storeId);
+  asio::awaitable<void> uploadImage(std::string key, std::string fileName, std::string bytes);
+  asio::awaitable<void> deleteImage(std::string key);
+
+  // --- Back-office inventory (GRpcClientInventory.cpp). Each answers a map with "resCode"
+  // and "message" of the reply header and the call's own keys; a refusal is no error (its
+  // code and message with the other keys at their wire defaults). Lines of the wrong kind
+  // throw std::invalid_argument before anything is sent; a gRPC failure throws the call
+  // wrapper's GRpcException. Types and pick states: see inventory::InventoryService.
+  asio::awaitable<Json> itemForInventory(std::string itemId, std::string barcode, std::string name,
+                                         std::string itemGroupId, std::string storePlaceId);
+  asio::awaitable<Json> detailRevisionItems(std::string revisionItemsId);
+  asio::awaitable<Json> detailRevisionItemsSum(std::string revisionItemsId);
+  asio::awaitable<Json> detailRevisionItemsCheck(std::string revisionItemsId);
+  asio::awaitable<Json> addRevisionItem(std::string date, std::string type, std::string name,
+                                        std::string docId, std::string subId,
+                                        std::string storePlaceId, std::string upperRevisionItemsId,
+                                        Json lines);
+  asio::awaitable<Json> updateRevisionItem(std::string date, std::string type, std::string name,
+                                           std::string revisionItemsId, std::string docId,
+                                           std::string subId, std::string storePlaceId,
+                                           std::string upperRevisionItemsId, Json lines);
+  asio::awaitable<Json> deleteRevisionItem(std::string revisionItemsId);
+  asio::awaitable<Json> listRevisionItems(std::string startDate, std::string endDate,
+                                          std::string type, std::int32_t pageIndex,
+                                          std::int32_t pageSize);
+  asio::awaitable<Json> listRevisionItemsByDocId(std::string type, std::string docId,
+                                                 std::int32_t pageIndex, std::int32_t pageSize);
+  asio::awaitable<Json> listRevisionItemsBySubId(std::string docId, std::string subId);
+
+  asio::awaitable<Json> listSupplier();
+  asio::awaitable<Json> addSupplier(std::string name);
+  asio::awaitable<Json> updateSupplier(std::string supplierId, std::string name);
+  asio::awaitable<Json> deleteSupplier(std::string supplierId);
+  asio::awaitable<Json> listWriteOffItems(std::string startDate, std::string endDate,
+                                          std::string pickState, std::int32_t pageIndex,
+                                          std::int32_t pageSize);
+  asio::awaitable<Json> listAcceptanceItems(std::string startDate, std::string endDate,
+                                            std::string pickState, std::int32_t pageIndex,
+                                            std::int32_t pageSize);
+  asio::awaitable<Json> listPickHistoryByDocId(std::string startDate, std::string endDate,
+                                               std::string pickState, std::string pickingType,
+                                               std::int32_t pageIndex, std::int32_t pageSize);
+  asio::awaitable<Json> addWriteOffItem(std::string pickState, std::string name,
+                                        std::string supplierId, std::string storePlaceId,
+                                        Json lines);
+  asio::awaitable<Json> addAcceptanceItem(std::string pickState, std::string name,
+                                          std::string supplierId, std::string storePlaceId,
+                                          Json lines);
+  asio::awaitable<Json> updateWriteOffItem(std::string documentId, std::string pickState,
+                                           std::string name, std::string supplierId,
+                                           std::string storePlaceId, Json lines);
+  asio::awaitable<Json> updateAcceptanceItem(std::string documentId, std::string pickState,
+                                             std::string name, std::string supplierId,
+                                             std::string storePlaceId, Json lines);
+  asio::awaitable<Json> deleteWriteOffItem(std::string documentId);
+  asio::awaitable<Json> deleteAcceptanceItem(std::string documentId);
+  asio::awaitable<Json> detailWriteOffItem(std::string documentId);
+  asio::awaitable<Json> detailAcceptanceItem(std::string documentId);
+  asio::awaitable<Json> balanceItems(std::string itemId, std::string itemGroupId, std::string name,
+                                     std::string barcode, std::string storePlaceId,
+                                     std::int32_t pageIndex, std::int32_t pageSize);
+  // --- Table downloads (sync/GRpcClientDownloads.cpp)
+  // The master-data snapshot: watermarks up, the object named in the reply fetched,
+  // inflated, decoded and stored table by table. False (with a FAIL line) when the
+  // server refuses or anything after the reply fails; errors of the watermarks, of the
+  // call and of the object-store set-up are thrown. Downloads run one at a time: a
+  // second one waits for the first.
+  asio::awaitable<bool> downloadTables();
+  // The ten menu tables, rows inline in the reply; false when refused, errors thrown.
+  asio::awaitable<bool> downloadMenuTables();
+  DownloadService& downloadService() { return downloads_; }
+  // The largest inflated snapshot accepted.
+  void setMaxSnapshotBytes(std::size_t bytes) { maxSnapshotBytes_ = bytes; }
+
+  // --- Server messages (sync/GRpcClientMessages.cpp)
+  using MessageHandler = std::function<void(const api::v1::Notification::Content&)>;
+  // Starts the listening loop and returns at once. One loop per process: a later start
+  // replaces the running one (its stream cancelled, its ping stopped).
+  void listenMessage(MessageHandler handler);
+  // Ends the running loop, if any.
+  void stopListening();
+  // Paces the 60-s ping of the stream (the reconnect clock paces the reopening).
+  void setPingClock(std::shared_ptr<ReconnectClock> clock) { pingClock_ = std::move(clock); }
+  asio::awaitable<bool> updateMessageState(std::string id, std::string code, std::string text);
+  struct OutgoingMessage {
+    std::string to, title, content, data, startTime, endTime;
+    bool urgent = false;
+  };
+  asio::awaitable<bool> sendMessage(OutgoingMessage message);
+  asio::awaitable<void> updateFirebaseToken(std::string token);
+
+  static constexpr std::chrono::seconds kPingInterval{60};
+  static constexpr std::size_t kDefaultMaxSnapshotBytes = std::size_t{1} << 30;
+
  private:
   GRpcClient() = default;
+
+  asio::awaitable<void> listenLoop(std::uint64_t generation);
+  asio::awaitable<int> listenAttempt(std::uint64_t generation);
+  void handleMessage(const api::v1::Notification& message);
+  asio::awaitable<void> ping(std::shared_ptr<ListenStream> stream, api::v1::Notification opening);
+  void closeListenStream();
+
+  DownloadService downloads_;
+  SerialGate downloadGate_;
+  std::size_t maxSnapshotBytes_ = kDefaultMaxSnapshotBytes;
+
+  std::uint64_t listenGeneration_ = 0;
+  MessageHandler messageHandler_;
+  std::shared_ptr<ListenStream> listenStream_;
+  std::shared_ptr<ReconnectClock> pingClock_ = ReconnectClock::steady();
 };
 
 // The server client, as the engine's code reads it.
