@@ -11,7 +11,7 @@ GalleryFrame {
         spacing: Scaler.w(30)
         Column {
             spacing: Scaler.h(horizontal ? 8 : 20)
-            width: Scaler.w(horizontal ? 318 : 600)
+            width: Scaler.w(horizontal ? 318 : 480)
             OrderItemWidget {
                 width: parent.width
                 line: ({ item: { name: "아메리카노", price: 4500, isPopular: true }, quantity: 2, optionPrice: 0, options: [] })

@@ -7,6 +7,7 @@ GalleryFrame {
     id: gallery
     title: "Controls"
     property bool openMenu: false
+    onOpenMenuChanged: if (openMenu) Qt.callLater(first.open)
     readonly property bool horizontal: App.isHorizontalLayout
     Column {
         spacing: Scaler.h(horizontal ? 14 : 40)
@@ -28,7 +29,6 @@ GalleryFrame {
                 value: "Card"
                 textStyle: horizontal ? ThemeTextRegular.k20 : ThemeTextRegular.k38
                 onChangedAction: function(text) {}
-                Component.onCompleted: if (gallery.openMenu) Qt.callLater(first.open)
             }
             DefaultDropdown {
                 faceWidth: Scaler.w(horizontal ? 220 : 420); faceHeight: Scaler.h(horizontal ? 44 : 100)

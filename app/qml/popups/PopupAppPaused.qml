@@ -19,7 +19,9 @@ PopupFrame {
             anchors.fill: parent
             anchors.leftMargin: popup.horizontal ? Scaler.w(16) : Scaler.w(59)
             anchors.rightMargin: anchors.leftMargin
-            anchors.topMargin: popup.horizontal ? Scaler.h(8) : Scaler.h(88.5)
+            // Two lines of k46 need a little more than the 88.5-unit inset leaves; centred, they
+            // look the same.
+            anchors.topMargin: popup.horizontal ? Scaler.h(8) : Scaler.h(40)
             anchors.bottomMargin: anchors.topMargin
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

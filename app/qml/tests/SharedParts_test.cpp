@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ScreenCheck.h"
 #include "SharedParts.h"
 #include "Util/ProcessValues.h"
 #include "intl/AppIntl.h"
@@ -619,6 +620,40 @@ TEST_F(SharedPartsTest, PointsSavedThenReceiptQuestionThenOneReceiptPopup) {
     EXPECT_EQ(count("PopUpk21vOrderReceipt"), 1) << "opened once";
     EXPECT_EQ(kiosk.router.currentRouteName(), "CartRouteWrapper");
   }
+}
+
+TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(start(kiosk));
+  struct Case {
+    const char* name;
+    QByteArray qml;
+    bool faulty;
+  };
+  const std::vector<Case> cases = {
+      {"fits", "Text { x: 10; y: 10; text: \"Hello\" }", false},
+      {"wider than its box", "Text { x: 10; y: 10; width: 30; text: \"A rather long label\" }", true},
+      {"elided on purpose", "Text { x: 10; y: 10; width: 30; elide: Text.ElideRight; text: \"A rather long label\" }", false},
+      {"lines cut", "Text { x: 10; y: 10; width: 60; wrapMode: Text.WordWrap; maximumLineCount: 1; text: \"one two three four\" }", true},
+      {"off screen", "Text { x: 1000; y: 10; text: \"Hello there\" }", true},
+      {"outside its clipping frame", "Item { clip: true; width: 40; height: 40; Text { y: 30; text: \"Hello\" } }", true},
+      {"hidden", "Text { x: 1000; visible: false; text: \"Hello there\" }", false},
+  };
+  QImage drawn(1024, 600, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  for (int y = 20; y < 40; ++y) {
+    for (int x = 20; x < 80; ++x) drawn.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QQuickItem* item = make(kiosk, "Item { anchors.fill: parent\n" + c.qml + " }");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(!screenshot::checkScreen(item, drawn).isEmpty(), c.faulty) << screenshot::checkScreen(item, drawn).join("; ").toStdString();
+    delete item;
+  }
+  QImage blank(1024, 600, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  EXPECT_EQ(screenshot::checkScreen(nullptr, blank), QStringList{"blank picture"});
 }
 
 }  // namespace
