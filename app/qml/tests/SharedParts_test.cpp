@@ -2,7 +2,13 @@
 // fields, item pictures, the slider, basket rows and the shared popups.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QFile>
 #include <QQmlComponent>
 #include <QTemporaryDir>
@@ -654,6 +660,110 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
   QImage blank(1024, 600, QImage::Format_RGB32);
   blank.fill(Qt::white);
   EXPECT_EQ(screenshot::checkScreen(nullptr, blank), QStringList{"blank picture"});
+}
+
+// Serves one small PNG to every request on loopback, for the web images of the views.
+class PictureServer : public QObject {
+ public:
+  PictureServer() {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QBuffer buffer(&png_);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          if (!socket->readAll().contains("\r\n\r\n")) return;
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                        QByteArray::number(png_.size()) + "\r\n\r\n" + png_);
+          socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+
+ private:
+  QTcpServer server_;
+  QByteArray png_;
+};
+
+// Sends the host "pictures.example.com" to the loopback server and every other host to a
+// closed loopback port, so the views load web images without leaving the machine.
+class LoopbackNetwork : public QNetworkAccessManager {
+ public:
+  explicit LoopbackNetwork(quint16 port, QObject* parent) : QNetworkAccessManager(parent), port_(port) {}
+
+ protected:
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+    QNetworkRequest local(request);
+    QUrl url = request.url();
+    const bool served = url.host() == QLatin1String("pictures.example.com");
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(served ? port_ : 1);
+    local.setUrl(url);
+    return QNetworkAccessManager::createRequest(op, local, data);
+  }
+
+ private:
+  quint16 port_;
+};
+
+class LoopbackFactory : public QQmlNetworkAccessManagerFactory {
+ public:
+  explicit LoopbackFactory(quint16 port) : port_(port) {}
+  QNetworkAccessManager* create(QObject* parent) override { return new LoopbackNetwork(port_, parent); }
+
+ private:
+  quint16 port_;
+};
+
+TEST_F(SharedPartsTest, WebPicturesLoadAndUnreachableOnesFallBackWithoutHanging) {
+  PictureServer server;
+  ASSERT_NE(server.port(), 0);
+  struct Case {
+    const char* name;
+    const char* logo;
+    bool placeholder;
+  };
+  const std::vector<Case> cases = {
+      {"served", "https://pictures.example.com/logo.png", false},
+      {"unreachable", "https://gone.example.com/logo.png", true},
+      {"malformed", "https://pictures/logo.png", true},
+      {"empty", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KioskHarness kiosk;
+    LoopbackFactory factory(server.port());
+    ASSERT_TRUE(kiosk.start());
+    kiosk.qml->setNetworkAccessManagerFactory(&factory);
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));
+    setKioskSettings(kiosk, {{"kiosk.imageUrl.logo1", c.logo},
+                             {"kiosk.imageUrl.intro1", "https://pictures.example.com/1.png"},
+                             {"kiosk.imageUrl.intro2", "https://gone.example.com/2.png"}});
+    QQuickItem* logo = make(kiosk, "StoreLogoWidget {}");
+    QQuickItem* picture = KioskHarness::findIn(logo, "storeLogo");
+    ASSERT_TRUE(kiosk.until([&] { return picture->property("status").toInt() != 2; }));  // not Loading
+    EXPECT_EQ(KioskHarness::findIn(logo, "storeLogoPlaceholder")->isVisible(), c.placeholder);
+    delete logo;
+
+    QQuickItem* slider = make(kiosk, "AdSliderWidget {}");
+    EXPECT_EQ(slider->property("images").toList().size(), 2);
+    ASSERT_TRUE(kiosk.until([&] {
+      int ready = 0;
+      for (QQuickItem* image : KioskHarness::findIn(slider, "sliderCarousel")->childItems()) {
+        ready += image->property("status").toInt() == 1;  // Ready
+      }
+      return ready >= 1;
+    }));
+    delete slider;
+    kiosk.qml.reset();
+  }
 }
 
 }  // namespace
