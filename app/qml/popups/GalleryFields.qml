@@ -18,6 +18,6 @@ GalleryFrame {
         Customtextfildwidget { label: "Business no."; isDisabled: true; fillColor: "#F5F5F5"; text: "123-45-67890"; width: Scaler.w(horizontal ? 300 : 480); height: Scaler.h(horizontal ? 44 : 100) }
         Customk21vtextfildwidget { label: "Terminal"; text: "T-01"; width: Scaler.w(horizontal ? 300 : 480); height: Scaler.h(horizontal ? 100 : 110) }
         Customk21vtextfildwidget { label: "Disabled"; text: "T-02"; isDisabled: true; width: Scaler.w(horizontal ? 300 : 480); height: Scaler.h(horizontal ? 100 : 110) }
-        Customk21vtextfildwidget { id: failingV; label: "Required"; isRequired: true; width: Scaler.w(horizontal ? 300 : 480); height: Scaler.h(horizontal ? 100 : 110) }
+        Customk21vtextfildwidget { id: failingV; label: "Required"; hintstyle: ThemeTextMedium.k26; isRequired: true; width: Scaler.w(horizontal ? 300 : 480); height: Scaler.h(horizontal ? 100 : 110) }
     }
 }

@@ -39,7 +39,8 @@ Item {
         readOnly: root.isDisabled
         echoMode: root.isPassword ? TextInput.Password : TextInput.Normal
         inputMethodHints: root.keyboardType
-        placeholderText: root.label
+        // With a hint style of its own the hint is drawn below, in that style.
+        placeholderText: root.hintstyle ? "" : root.label
         placeholderTextColor: root.hintColor
         leftPadding: root.contentPadding ? root.contentPadding.left : Scaler.w(32)
         rightPadding: root.contentPadding ? root.contentPadding.right : Scaler.w(16)
@@ -58,6 +59,20 @@ Item {
         }
         HoverHandler { cursorShape: root.isDisabled ? Qt.ForbiddenCursor : Qt.IBeamCursor }
         TapHandler { onTapped: if (typeof root.onTap === "function") root.onTap() }
+        SizedText {
+            objectName: "fieldHint"
+            visible: root.hintstyle !== null && field.text === "" && field.preeditText === ""
+            x: field.leftPadding
+            width: field.width - field.leftPadding - field.rightPadding
+            height: field.height - field.topPadding - field.bottomPadding
+            y: field.topPadding
+            verticalAlignment: Text.AlignBottom
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            value: root.label
+            style: root.hintstyle
+            color: root.hintColor
+        }
     }
     Text {
         objectName: "fieldError"
