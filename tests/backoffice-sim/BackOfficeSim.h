@@ -6,7 +6,8 @@
 // types are the same (the uploads, order sync, registration) echoes its request, as
 // the real back office echoes the rows it took. The server-message stream sends only
 // what a test queues and stays open until the client ends it; the log streams echo
-// each message. Every call must carry "authorization: Bearer <token>" with a token
+// each message. Every call but the login-domain query (asked before any login) must
+// carry "authorization: Bearer <token>" with a token
 // that the login endpoint issued, or it is refused UNAUTHENTICATED.
 //
 // A test scripts calls per method path ("/api.v1.BusinessService/UploadSales"): each
