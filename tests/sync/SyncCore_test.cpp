@@ -18,48 +18,6 @@
 namespace pelmo::testing {
 namespace {
 
-constexpr const char* kDomains = "/api.v1.BusinessService/GetLoginDomains";
-constexpr const char* kStores = "/api.v1.BusinessService/GetAvailableStores";
-constexpr const char* kTerminals = "/api.v1.BusinessService/GetAvailableTerminals";
-constexpr const char* kTerms = "/api.v1.BusinessService/GetTerms";
-
-class SyncCoreTest : public SyncTest {
- protected:
-  SyncCoreTest() {
-    onEngine([&] {
-      // The development entry is the simulator; the other entries point nowhere useful.
-      DeploymentConfig::set(std::nullopt,
-                            {{"development", {sim_.authUrl(), sim_.grpcUrl()}},
-                             {"kzDevelopment", {"http://127.0.0.1:1", "http://127.0.0.1:1"}}});
-      serverRegion.clear();
-      OperationBL& o = OperationBL::instance();
-      o.setServerIndex(0);
-      o.setUserType("");
-      o.setLoginId("");
-      o.setLoginPasswordNoSecurity();
-      o.setLoginDomain("");
-    });
-  }
-  ~SyncCoreTest() override {
-    onEngine([] {
-      DeploymentConfig::reset();
-      serverRegion.clear();
-    });
-  }
-
-  static MyPrefs& prefs() { return MyPrefs::instance(); }
-  template <class F>
-  static auto read(F fn) {
-    return onEngine(std::move(fn));
-  }
-  void setDomains(std::vector<std::string> domains) {
-    api::v1::LoginDomain reply;
-    for (auto& d : domains) reply.mutable_content()->add_domain(d);
-    sim_.setReply(kDomains, reply);
-  }
-  static std::string text(const Json& answer) { return answer.dump(); }
-};
-
 TEST_F(SyncCoreTest, ListServersAnswersTheRegionsListAndResetsAnIndexOutsideIt) {
   struct Case {
     std::string region;
@@ -113,7 +71,7 @@ TEST_F(SyncCoreTest, SetAuthStoresTheValuesAndAsksTheFirstDomainOnlyWithoutOne) 
   const auto asked = sim_.received(kDomains);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].authorization, "");
-  EXPECT_EQ(asked[0].as<api::v1::Empty>().common().api(), "business.getLoginDomains");
+  EXPECT_EQ(asked[0].as<api::v1::Empty>().common().targetapi(), "business.getLoginDomains");
 
   // A given domain, the empty one included, is stored unasked; a password without a login
   // id is kept under the login id stored before.
@@ -136,7 +94,7 @@ TEST_F(SyncCoreTest, SetAuthFailsWhenTheDomainsCannotBeHadAndKeepsWhatItStored) 
   };
   const std::vector<Case> cases = {
       {"unavailable",
-       [&] { sim_.script(kDomains, {Step{grpc::StatusCode::UNAVAILABLE, "down"}}); },
+       [&] { sim_.script(kDomains, {statusStep(grpc::StatusCode::UNAVAILABLE, "down")}); },
        "[EC9999]"},
       {"no domains", [&] { setDomains({}); }, "no login domain"},
       {"unreachable",
@@ -244,11 +202,12 @@ TEST_F(SyncCoreTest, GetAuthStoreStoresOnlyANewPlainStoreId) {
     SCOPED_TRACE(c.storeId);
     const Json answer = invoke("sync.getAuthStore", {{"storeId", c.storeId}});
     EXPECT_EQ(Pelmo::resCode(answer), c.code) << text(answer);
-    if (c.code == 200)
+    if (c.code == 200) {
       EXPECT_EQ(answer["content"],
                 (Json{{"storeId", c.stored}, {"storeTerminalId", c.terminal}, {"employeeId", "E1"}}));
-    else
+    } else {
       EXPECT_EQ(Pelmo::resMessage(answer), "Invalid storeId");
+    }
     EXPECT_EQ(read([] { return OperationBL::instance().getStoreId(); }), c.stored);
   }
   onEngine([] { OperationBL::instance().setStoreId(""); });
@@ -339,8 +298,8 @@ TEST_F(SyncCoreTest, APushMessageIsAcknowledgedWhenItHasAnIdAndHandedOn) {
   ASSERT_TRUE(eventually([&] { return sent<api::v1::Notification>(kState).size() == 1; }));
   const auto ack = sent<api::v1::Notification>(kState).front();
   EXPECT_EQ(ack.content().id(), "M1");
-  EXPECT_EQ(ack.content().code(), "200");
-  EXPECT_EQ(ack.content().message(), "received (firebase)");
+  EXPECT_EQ(ack.common().rescode(), "200");
+  EXPECT_EQ(ack.common().resmessage(), "received (firebase)");
   const auto seen = events.seen();
   EXPECT_EQ(seen[0].second, (Json{{"id", "M1"}, {"from", "office"}, {"to", "T1"}, {"title", "Hi"},
                                   {"content", "Text"}, {"data", "{\"cmd\":\"hello\"}"},
@@ -393,26 +352,26 @@ TEST_F(SyncCoreTest, StoreTerminalAndTermsQueriesAnswerTheServersListsAndRefusal
   EXPECT_EQ(std::vector<std::string>(asked[1].content().devicetypes().begin(),
                                      asked[1].content().devicetypes().end()),
             (std::vector<std::string>{"01", "03"}));
-  EXPECT_EQ(asked[1].common().api(), "business.getAvailableTerminals");
+  EXPECT_EQ(asked[1].common().targetapi(), "business.getAvailableTerminals");
 
   // Refusals keep the server's code as sent; a failed terminal query asks no terms.
   struct Case {
     std::string command, path;
-    Step step;
+    backoffice::Step step;
     std::string message;
   };
   const std::size_t termsBefore = sim_.received(kTerms).size();
   for (const Case& c :
-       {Case{"sync.getAvailableStores", kStores, Step{.resCode = "16", .resMessage = "no"},
+       {Case{"sync.getAvailableStores", kStores, resultStep("16", "no"),
              "GRpcException: [16] no"},
-        Case{"sync.getTerms", kTerms, Step{.resCode = "14", .resMessage = "later"},
+        Case{"sync.getTerms", kTerms, resultStep("14", "later"),
              "GRpcException: [14] later"},
-        Case{"sync.getAvailableTerminals", kTerminals, Step{.resCode = "EC0000", .resMessage = "x"},
+        Case{"sync.getAvailableTerminals", kTerminals, resultStep("EC0000", "x"),
              "GRpcException: [EC0000] x"},
-        Case{"sync.getRegistrationInfo", kTerminals, Step{.resCode = "99", .resMessage = "y"},
+        Case{"sync.getRegistrationInfo", kTerminals, resultStep("99", "y"),
              "GRpcException: [99] y"},
         Case{"sync.getAvailableStores", kStores,
-             Step{.reply = api::v1::Stores().SerializeAsString()}, "GRpcException: [] "}}) {
+             replyStep(api::v1::Stores().SerializeAsString()), "GRpcException: [] "}}) {
     SCOPED_TRACE(c.command);
     sim_.script(c.path, {c.step});
     const Json answer = invoke(c.command, {{"storeId", "S1"}});
@@ -473,7 +432,9 @@ TEST_F(SyncCoreTest, RegisterAppPairsLocallyAndRefusesAStoreIdThatIsNoPlainId) {
     const Reply reply = onEngine([&] { return Pelmo::invoke("sync.registerApp", c.params); });
     ASSERT_TRUE(reply.isImmediate());
     EXPECT_EQ(Pelmo::resCode(reply.value()), c.code) << text(reply.value());
-    if (c.code == 400) EXPECT_EQ(Pelmo::resMessage(reply.value()), "Invalid storeId");
+    if (c.code == 400) {
+      EXPECT_EQ(Pelmo::resMessage(reply.value()), "Invalid storeId");
+    }
     drainEngine();
     EXPECT_EQ(read([] { return OperationBL::instance().getStoreId(); }), c.store);
     EXPECT_EQ(read([] { return currentStoreId; }), c.store);
@@ -513,7 +474,7 @@ TEST_F(SyncCoreTest, DispatchServesExactNamesAndAnswersOnlyTwoCommandsAtOnce) {
 
 TEST_F(SyncCoreTest, DownloadTablesAnswersFailToLoadDataWhenTheServerRefuses) {
   ASSERT_TRUE(login());
-  sim_.script(kAllTables, {Step{.resCode = "99", .resMessage = "no"}});
+  sim_.script(kAllTables, {resultStep("99", "no")});
   const Json answer = invoke("sync.downloadTables");
   EXPECT_EQ(Pelmo::resCode(answer), 500);
   EXPECT_EQ(Pelmo::resMessage(answer), "Fail to load data");

@@ -1,5 +1,7 @@
 // Seams of the sync domain tests: a recording platform implementation, a connectivity
-// answer for the length of a scope, and a domain that answers every method the same way.
+// answer for the length of a scope, a domain that answers every method the same way, the
+// simulator's scripted steps, and the fixture whose server list points at the simulator
+// with the login state cleared.
 #pragma once
 
 #include <map>
@@ -8,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "Database/BusinessLogic/OperationBL.h"
+#include "SyncFixture.h"
+#include "Util/DeploymentConfig.h"
+#include "Util/MyPrefs.h"
+#include "Util/ProcessValues.h"
 #include "pelmo/FacadeTesting.h"
 #include "pelmo/Pelmo.h"
 #include "pelmo/PelmoPayApiPlatform.h"
@@ -85,6 +92,68 @@ class AnsweringDomain final : public Domain {
 
  private:
   Json answer_;
+};
+
+inline constexpr const char* kDomains = "/api.v1.BusinessService/GetLoginDomains";
+inline constexpr const char* kStores = "/api.v1.BusinessService/GetAvailableStores";
+inline constexpr const char* kTerminals = "/api.v1.BusinessService/GetAvailableTerminals";
+inline constexpr const char* kTerms = "/api.v1.BusinessService/GetTerms";
+
+inline backoffice::Step statusStep(grpc::StatusCode code, std::string message) {
+  backoffice::Step step;
+  step.status = code;
+  step.message = std::move(message);
+  return step;
+}
+
+inline backoffice::Step resultStep(std::string code, std::string message) {
+  backoffice::Step step;
+  step.resCode = std::move(code);
+  step.resMessage = std::move(message);
+  return step;
+}
+
+inline backoffice::Step replyStep(std::string bytes) {
+  backoffice::Step step;
+  step.reply = std::move(bytes);
+  return step;
+}
+
+class SyncCoreTest : public SyncTest {
+ protected:
+  SyncCoreTest() {
+    onEngine([&] {
+      // The development entry is the simulator; the other entries point nowhere useful.
+      DeploymentConfig::set(std::nullopt,
+                            {{"development", {sim_.authUrl(), sim_.grpcUrl()}},
+                             {"kzDevelopment", {"http://127.0.0.1:1", "http://127.0.0.1:1"}}});
+      serverRegion.clear();
+      OperationBL& o = OperationBL::instance();
+      o.setServerIndex(0);
+      o.setUserType("");
+      o.setLoginId("");
+      o.setLoginPasswordNoSecurity();
+      o.setLoginDomain("");
+    });
+  }
+  ~SyncCoreTest() override {
+    onEngine([] {
+      DeploymentConfig::reset();
+      serverRegion.clear();
+    });
+  }
+
+  static MyPrefs& prefs() { return MyPrefs::instance(); }
+  template <class F>
+  static auto read(F fn) {
+    return onEngine(std::move(fn));
+  }
+  void setDomains(std::vector<std::string> domains) {
+    api::v1::LoginDomain reply;
+    for (auto& d : domains) reply.mutable_content()->add_domain(d);
+    sim_.setReply(kDomains, reply);
+  }
+  static std::string text(const Json& answer) { return answer.dump(); }
 };
 
 }  // namespace pelmo::testing

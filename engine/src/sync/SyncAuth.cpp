@@ -196,8 +196,8 @@ void Sync::_sendEvent(const Json& message) {
   Json id = nullptr;
   if (data.contains("id") && data["id"].is_string()) {
     id = data["id"];
-    auto acknowledge = [](std::string id) -> asio::awaitable<void> {
-      co_await gRpcClient().updateMessageState(std::move(id), "200", "received (firebase)");
+    auto acknowledge = [](std::string messageId) -> asio::awaitable<void> {
+      co_await gRpcClient().updateMessageState(std::move(messageId), "200", "received (firebase)");
     };
     asio::co_spawn(Engine::instance().executor(), acknowledge(id.get<std::string>()),
                    [](std::exception_ptr error) {

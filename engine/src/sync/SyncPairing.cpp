@@ -80,7 +80,7 @@ Json Sync::registerApp(const Json& params) {
     // Not awaited: the login that follows opens the database again in any case.
     asio::post(Engine::instance().executor(), [] {
       try {
-        Device::initPosDatabase(OperationBL::instance().getPosDbPath());
+        Device::initPosDatabase();
       } catch (const std::exception& error) {
         Log::e(kTag, std::string("Opening the store's database: ") + error.what());
       }
