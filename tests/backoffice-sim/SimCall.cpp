@@ -121,7 +121,7 @@ void SimCall::OnReadDone(bool ok) {
     return;
   }
 
-  Step step = sim_.nextStep(method_);
+  Step step = sim_.nextStep(method_, request);
   if (step.delay.count() <= 0) {
     answer(step, request);
     return;
