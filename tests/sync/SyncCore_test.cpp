@@ -513,5 +513,21 @@ TEST_F(SyncCoreTest, PlatformHandOffsNameThePayAppPackage) {
   }
 }
 
+TEST_F(SyncCoreTest, SetEmployeeStoresTheGivenValuesAndSetsUpTheTerminalInformation) {
+  onEngine([] { OperationBL::instance().setEmployeeId("E0"); });
+  const Json bad = invoke("sync.setEmployee", {{"employeeId", 9}});
+  EXPECT_EQ(Pelmo::resCode(bad), 500);
+  EXPECT_EQ(read([] { return OperationBL::instance().getEmployeeId(); }), "E0");
+
+  const Json answer = invoke("sync.setEmployee", {{"employeeId", "E9"}, {"employeeName", "Kim"}});
+  EXPECT_EQ(Pelmo::resCode(answer), 200) << text(answer);
+  EXPECT_EQ(read([] { return OperationBL::instance().getEmployeeId(); }), "E9");
+  // The terminal information was set up again from the preferences.
+  EXPECT_EQ(read([] { return currentStoreTerminalId; }),
+            read([] { return OperationBL::instance().getStoreTerminalId(); }));
+  EXPECT_EQ(Pelmo::resCode(invoke("sync.setEmployee")), 200);
+  EXPECT_EQ(read([] { return OperationBL::instance().getEmployeeId(); }), "E9");
+}
+
 }  // namespace
 }  // namespace pelmo::testing
