@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "device/Device.h"
+#include "device/Settings.h"
 #include "pelmo/DomainRegistry.h"
+#include "pelmo/PelmoPayApiPluginWindows.h"
 
 namespace pelmo {
 
@@ -10,6 +13,10 @@ void installEngineDomains() {
   static std::once_flag once;
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
+    DomainRegistry::install("device", [] { return std::shared_ptr<Domain>(Device::instance()); });
+    DomainRegistry::install("settings",
+                            [] { return std::shared_ptr<Domain>(Settings::instance()); });
+    PelmoPayApiPluginWindows::registerWith();
   });
 }
 

@@ -19,6 +19,11 @@ class BuildConfig {
   static inline bool isTablet = false;
   // The debug start flag: among others it offers every built-in server entry.
   static inline bool DEBUG = false;
+  // The package keyword that the login sends with the app registration.
+  static inline std::string APP_PKG_DISTINCT_KEYWORD;
+  // Kiosk mode: a paid order keeps its order rows. The kiosk program and the console are
+  // kiosks unless start-up says otherwise.
+  static inline bool IS_KIOSK = true;
   // The kiosk brand's start flag: pagers always on, no card-receipt copies.
   static inline bool IS_ZUVRA = false;
 };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "Util/Log.h"
+
 namespace pelmo {
 namespace {
 
@@ -15,7 +17,18 @@ std::shared_ptr<PelmoPayApiPlatform>& current() {
 void PelmoPayApiPlatform::listenEvents(EventCallback) {}
 
 std::shared_ptr<PelmoPayApiPlatform> PelmoPayApiPlatform::instance() {
+  if (!current()) current() = std::make_shared<MethodChannelPelmoPayApi>();
   return current();
+}
+
+asio::awaitable<Json> MethodChannelPelmoPayApi::invokeMethod(std::string name, Json params) {
+  // The params travel as JSON text; with no native side the channel refuses the call.
+  std::string text = params.is_null() ? std::string() : params.dump();
+  (void)text;
+  std::string error = "MissingPluginException(No implementation found for method " + name +
+                      " on channel " + kChannel + ")";
+  Log::e("MethodChannelPelmoPayApi", error);
+  co_return Json{{"common", {{"resCode", 500}, {"resMessage", error}}}};
 }
 
 void PelmoPayApiPlatform::setInstance(std::shared_ptr<PelmoPayApiPlatform> platform) {

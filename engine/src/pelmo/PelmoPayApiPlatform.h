@@ -3,9 +3,12 @@
 //
 // An implementation answers `invokeMethod` with a response map, later (a coroutine on the
 // engine executor); its errors reach whoever awaits the call. One that raises platform events
-// delivers them on the engine thread through `listenEvents`; the default raises none. The
-// instance is empty until the program sets one; setting none is refused
-// (std::invalid_argument). Engine thread only.
+// delivers them on the engine thread through `listenEvents`; the default raises none. Until
+// the program sets one, the instance is the method-channel implementation, which passes calls
+// to native code of a host platform; none exists on this system, so it answers every call 500
+// with the channel's error text. Only implementations of this interface can be set (the type
+// system keeps foreign objects out); setting none is refused (std::invalid_argument). Engine
+// thread only.
 #pragma once
 
 #include <asio.hpp>
@@ -25,8 +28,19 @@ class PelmoPayApiPlatform {
   virtual asio::awaitable<Json> invokeMethod(std::string name, Json params) = 0;
   virtual void listenEvents(EventCallback onEvent);
 
+  // The current implementation; the method-channel one when none was set.
   static std::shared_ptr<PelmoPayApiPlatform> instance();
   static void setInstance(std::shared_ptr<PelmoPayApiPlatform> platform);
+};
+
+// Passes each call as JSON text over the method channel "pelmo_pay_api" to the host's native
+// side. This system has no native side, so every call answers
+// {"common": {"resCode": 500, "resMessage": the channel's error}} and no event arrives.
+class MethodChannelPelmoPayApi : public PelmoPayApiPlatform {
+ public:
+  static constexpr const char* kChannel = "pelmo_pay_api";
+  static constexpr const char* kEventChannel = "pelmo_pay_events";
+  asio::awaitable<Json> invokeMethod(std::string name, Json params) override;
 };
 
 }  // namespace pelmo
