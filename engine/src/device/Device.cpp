@@ -264,6 +264,8 @@ Json Device::initPosInfo() {
   auto& operation = OperationBL::instance();
   std::string storeId = operation.getStoreId();
   std::string terminalId = operation.getStoreTerminalId();
+  // The terminal lookups below read the process-wide terminal id.
+  currentStoreTerminalId = terminalId;
   Json traceLog;
   Json tracePing;
   if (posDatabaseSlot.hasValue()) {
@@ -283,7 +285,6 @@ Json Device::initPosInfo() {
     resolveEmployeeId(terminalId);
   }
   currentStoreId = storeId;
-  currentStoreTerminalId = terminalId;
   TraceBL::instance().setPosInfo(storeId, terminalId);
 
   Json employee = currentEmployeeId ? Json(*currentEmployeeId) : Json();
