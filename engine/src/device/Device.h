@@ -4,9 +4,9 @@
 // application to the front. Other engine code calls the database openers (the sync domain
 // at login) and the clock check (the tender domain before a payment) directly.
 //
-// Folders live under the program's data folder (DataFolder): preferences in "prefs",
-// documents in "documents"; the databases go where the database opener points (the program
-// sets that under the data folder too). Start-up without a data folder fails.
+// Folders live under the program's data folder (DataFolder), never the working directory:
+// preferences in "prefs", databases in "databases" (start-up points the database opener
+// there), documents in "documents". Start-up without a data folder fails.
 //
 // Neighbours that other modules provide are reached through `Neighbours`, filled with
 // stand-ins until those modules install theirs: the background service, the culture and
