@@ -21,10 +21,9 @@ std::shared_ptr<PelmoPayApiPlatform> PelmoPayApiPlatform::instance() {
   return current();
 }
 
-asio::awaitable<Json> MethodChannelPelmoPayApi::invokeMethod(std::string name, Json params) {
-  // The params travel as JSON text; with no native side the channel refuses the call.
-  std::string text = params.is_null() ? std::string() : params.dump();
-  (void)text;
+asio::awaitable<Json> MethodChannelPelmoPayApi::invokeMethod(std::string name, Json) {
+  // No native side listens on this system's channel, so the call is refused as a host with a
+  // missing plugin refuses it, before any params are sent.
   std::string error = "MissingPluginException(No implementation found for method " + name +
                       " on channel " + kChannel + ")";
   Log::e("MethodChannelPelmoPayApi", error);

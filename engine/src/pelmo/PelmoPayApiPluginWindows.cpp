@@ -70,11 +70,12 @@ std::optional<std::string> textOf(const Json& map, const char* key) {
   return found->dump();
 }
 
-// A real-number parameter; none counts 0. Texts holding a number are accepted.
-double number(const Json& params, const char* key) {
-  if (!params.is_object()) return 0;
+// A real-number parameter; none counts 0, texts holding a number are read, anything else is
+// no number at all.
+std::optional<double> number(const Json& params, const char* key) {
+  if (!params.is_object()) return 0.0;
   auto found = params.find(key);
-  if (found == params.end() || found->is_null()) return 0;
+  if (found == params.end() || found->is_null()) return 0.0;
   if (found->is_number()) return found->get<double>();
   if (found->is_string()) {
     const auto& text = found->get_ref<const std::string&>();
@@ -82,7 +83,7 @@ double number(const Json& params, const char* key) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc() && end == text.data() + text.size()) return value;
   }
-  throw ApiException(400, std::string("Invalid ") + key);
+  return std::nullopt;
 }
 
 bool present(const Json& params, const char* key) {
@@ -186,17 +187,20 @@ Json PelmoPayApiPluginWindows::_endTransaction(const Json& intent) {
 
 asio::awaitable<Json> PelmoPayApiPluginWindows::_approvePayment(Json params) {
   vanResult_ = Json::object();
-  const double amount = number(params, "amount");
-  if (amount == 0) co_return bizResponse(400, "Invalid amount");
-  const double tax = number(params, "tax");
-  const double taxExempt = number(params, "taxExempt");
-  const double tip = number(params, "tip");
+  const auto amount = number(params, "amount");
+  if (!amount || *amount == 0) co_return bizResponse(400, "Invalid amount");
+  const auto tax = number(params, "tax");
+  const auto taxExempt = number(params, "taxExempt");
+  const auto tip = number(params, "tip");
+  if (!tax) co_return bizResponse(400, "Invalid tax");
+  if (!taxExempt) co_return bizResponse(400, "Invalid taxExempt");
+  if (!tip) co_return bizResponse(400, "Invalid tip");
   vanResult_["appType"] = "1";
-  vanResult_["totalAmount"] = amount;
-  vanResult_["amount"] = amount - tax - tip;
-  vanResult_["tax"] = tax;
-  vanResult_["gratuity"] = tip;
-  vanResult_["taxExempt"] = taxExempt;
+  vanResult_["totalAmount"] = *amount;
+  vanResult_["amount"] = *amount - *tax - *tip;
+  vanResult_["tax"] = *tax;
+  vanResult_["gratuity"] = *tip;
+  vanResult_["taxExempt"] = *taxExempt;
   co_return co_await _runDriver(true, std::move(params), "vanResMsg");
 }
 
@@ -204,9 +208,10 @@ asio::awaitable<Json> PelmoPayApiPluginWindows::_cancelPayment(Json params) {
   vanResult_ = Json::object();
   if (!present(params, "approvalNo")) co_return bizResponse(400, "Missing approval no");
   if (!present(params, "approvalDate")) co_return bizResponse(400, "Missing approval date");
-  const double amount = number(params, "amount");
+  const auto amount = number(params, "amount");
+  if (!amount) co_return bizResponse(400, "Invalid amount");
   vanResult_["appType"] = "2";
-  vanResult_["totalAmount"] = amount;
+  vanResult_["totalAmount"] = *amount;
   vanResult_["vanCode"] = "KRB209";
   co_return co_await _runDriver(false, std::move(params), "vanPrintMsg");
 }

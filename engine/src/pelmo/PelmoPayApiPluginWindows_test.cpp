@@ -210,6 +210,8 @@ TEST_F(PluginTest, BadPaymentParamsAreRefusedBeforeTheDriver) {
   const Case cases[] = {
       {"ext.approvePayment", Json{{"amount", 0}}, "Invalid amount"},
       {"ext.approvePayment", Json::object(), "Invalid amount"},
+      {"ext.approvePayment", Json{{"amount", "ten"}}, "Invalid amount"},
+      {"ext.approvePayment", Json{{"amount", "100"}, {"tax", Json::array()}}, "Invalid tax"},
       {"ext.cancelPayment", Json{{"approvalDate", "20240501"}}, "Missing approval no"},
       {"ext.cancelPayment", Json{{"approvalNo", nullptr}, {"approvalDate", "1"}},
        "Missing approval no"},
