@@ -21,7 +21,7 @@
 #include "Util/TLog.h"
 #include "pelmo/FacadeTesting.h"
 #include "pelmo/Pelmo.h"
-#include "pelmo/PelmoPayApiPlatform.h"
+#include "pelmo/MethodChannelPelmoPayApi.h"
 
 namespace pelmo {
 namespace {

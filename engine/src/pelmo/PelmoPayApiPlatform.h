@@ -33,14 +33,4 @@ class PelmoPayApiPlatform {
   static void setInstance(std::shared_ptr<PelmoPayApiPlatform> platform);
 };
 
-// Passes each call as JSON text over the method channel "pelmo_pay_api" to the host's native
-// side. This system has no native side, so every call answers
-// {"common": {"resCode": 500, "resMessage": the channel's error}} and no event arrives.
-class MethodChannelPelmoPayApi : public PelmoPayApiPlatform {
- public:
-  static constexpr const char* kChannel = "pelmo_pay_api";
-  static constexpr const char* kEventChannel = "pelmo_pay_events";
-  asio::awaitable<Json> invokeMethod(std::string name, Json params) override;
-};
-
 }  // namespace pelmo

@@ -321,17 +321,6 @@ TEST_F(PluginTest, CallsWithNothingToDoSucceedAndUnknownOnesFail) {
   }
 }
 
-TEST(MethodChannelTest, WithoutANativeSideEveryCallAnswers500) {
-  auto channel = std::make_shared<MethodChannelPelmoPayApi>();
-  Json answer = answerOf([&] {
-    return Reply::spawn(Engine::instance().executor(),
-                        channel->invokeMethod("device.print", Json{{"data", "x"}}));
-  });
-  EXPECT_EQ(Pelmo::resCode(answer), 500);
-  EXPECT_NE(Pelmo::resMessage(answer).find("device.print"), std::string::npos);
-  EXPECT_FALSE(answer.contains("content"));
-}
-
 // A pseudo-terminal stands in for the printer: the job is written on its far end and read
 // back from the near one.
 class PtyPrinter {

@@ -25,10 +25,6 @@
 
 #include "Database/Entity/TraceLog.h"
 
-namespace asio {
-class io_context;
-}
-
 namespace pelmo {
 
 class TraceBL {
