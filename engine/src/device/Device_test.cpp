@@ -191,6 +191,8 @@ TEST_F(DeviceStartTest, AStoreStartOpensItsDatabaseAndResolvesIdsOnEveryRun) {
             (folder_.path() / "data" / "databases" / "pandro-S7.db").string());
   EXPECT_EQ(Pelmo::result(first, "TLog"), false);
   EXPECT_EQ(cultureRuns_, 1);
+  const int startsAfterFirstRun = backgroundStarts_;
+  EXPECT_LE(startsAfterFirstRun, 1);  // 0 when an earlier test of this process started it
 
   // The terminal's switches, an admin login with an employee.
   onEngine([] {
@@ -229,7 +231,8 @@ TEST_F(DeviceStartTest, AStoreStartOpensItsDatabaseAndResolvesIdsOnEveryRun) {
   EXPECT_EQ(onEngine([] { return MyPrefs::instance().employeeId(); }), "E-1");
   EXPECT_EQ(onEngine([] { return currentEmployeeId; }), "E-1");
   EXPECT_TRUE(TLog::enabled());
-  EXPECT_EQ(backgroundStarts_ <= 1, true);  // once per process, whichever test ran first
+  EXPECT_EQ(backgroundStarts_, startsAfterFirstRun);  // a rerun starts no second service
+  EXPECT_EQ(cultureRuns_, 2);
 }
 
 TEST_F(DeviceStartTest, TraceLinesFollowTheTerminalSwitchAndTheCallLogAlwaysGoesIn) {
