@@ -140,6 +140,7 @@ PELMO_STORE_SETTER(IsSync, isSync_, bool, "isSync")
 PELMO_STORE_SETTER(LastSyncTime, lastSyncTime_, const std::string&, "lastSyncTime")
 PELMO_STORE_SETTER(IsPaused, isPaused_, bool, "isPaused")
 PELMO_STORE_SETTER(UseAutoCashierIn, useAutoCashierIn_, bool, "useAutoCashierIn")
+PELMO_STORE_SETTER(UseOrderSync, useOrderSync_, bool, "useOrderSync")
 
 #undef PELMO_DEFAULT_SETTER
 #undef PELMO_STORE_SETTER

@@ -105,6 +105,7 @@ class MyPrefs {
   // None removes the key.
   bool setPauseEndTime(std::optional<LocalDateTime> value);
   bool setUseAutoCashierIn(bool value);
+  bool setUseOrderSync(bool value);
 
   // The first value of the invoice counter: 100000 plus a random number below 100000.
   static std::int64_t drawInvoiceId();

@@ -7,11 +7,10 @@
 
 #include "DataFolder.h"
 #include "Database/BusinessLogic/BasBL.h"
+#include "Database/BusinessLogic/EmployeeBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/TraceBL.h"
-#include "Database/Dao/AdminUserDao.h"
 #include "Database/Dao/CashierBankHistoryDao.h"
-#include "Database/Dao/EmployeeDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
 #include "Database/PosDatabaseBuilder.h"
@@ -80,23 +79,8 @@ void takeStartFlags(const Json& params) {
   }
 }
 
-// Stand-ins for the employee lookups of the shift and employee modules: the employees of the
-// admin user with this login id, the open cashier shifts of the terminal, the employees not
-// deleted (state "99").
-bool notDeleted(const std::optional<std::string>& state) {
-  return state.value_or("") != "99";
-}
-
-std::optional<std::optional<std::string>> firstEmployeeOfLogin(const std::string& loginId) {
-  auto user = BaseBL::adminUserDao().findByLoginId(loginId);
-  if (!user || !notDeleted(user->stateCode)) return std::nullopt;
-  for (const auto& employee :
-       BaseBL::employeeDao().findAllByAdminUserId(user->adminUserId.value_or(""))) {
-    if (notDeleted(employee.stateCode)) return employee.employeeId;
-  }
-  return std::nullopt;
-}
-
+// The open cashier shifts of the terminal (opened "0", cashier "C"), latest start first: a
+// stand-in for the shift module's list until it lands.
 std::optional<std::optional<std::string>> employeeOfOpenShift(const std::string& terminalId) {
   auto open = BaseBL::cashierBankHistoryDao()
                   .findAllByBusinessOpenCloseSectionCodeAndCashierTypeCodeAndStoreTerminalId(
@@ -105,22 +89,17 @@ std::optional<std::optional<std::string>> employeeOfOpenShift(const std::string&
   return open.front().employeeId;
 }
 
-std::optional<std::optional<std::string>> firstActiveEmployee() {
-  auto employees = BaseBL::employeeDao().findAllByStateCode("99");
-  if (employees.empty()) return std::nullopt;
-  return employees.front().employeeId;
-}
-
 void resolveEmployeeId(const std::string& terminalId) {
   auto& operation = OperationBL::instance();
-  auto ofLogin = firstEmployeeOfLogin(operation.getLoginId());
-  if (ofLogin && *ofLogin) {
-    operation.setEmployeeId(**ofLogin);
+  auto& employees = EmployeeBL::instance();
+  auto ofLogin = employees.getEmpListByLoginId(operation.getLoginId());
+  if (!ofLogin.empty() && ofLogin.front().employeeId) {
+    operation.setEmployeeId(*ofLogin.front().employeeId);
     currentEmployeeId = operation.getEmployeeId();
   } else if (auto ofShift = employeeOfOpenShift(terminalId)) {
     currentEmployeeId = *ofShift;
-  } else if (auto anyone = firstActiveEmployee()) {
-    currentEmployeeId = *anyone;
+  } else if (auto anyone = employees.getEmpList(); !anyone.empty()) {
+    currentEmployeeId = anyone.front().employeeId;
   }
 }
 

@@ -30,6 +30,13 @@ std::vector<Item> ItemDao::findAllByBarcodeLikeAndRecommendedAndStateCodeAndHidi
       barcodePattern, recommended, stateCode, hidingYn, limit, offset);
 }
 
+std::vector<Item> ItemDao::findAllByBarcodeAndStateCodeAndHidingYn(const std::string& barcode,
+                                                                  const std::string& stateCode,
+                                                                  bool hidingYn) {
+  return queryList("SELECT * FROM IT1_ITM WHERE BARCD = ?1 AND STAT_CD != ?2 AND HIDE_YN = ?3",
+                   barcode, stateCode, hidingYn);
+}
+
 std::vector<Item> ItemDao::findAllBySaleTypeCodeInAndStateCodeAndHidingYnAndItemNameLikeLimitOffset(
     const std::vector<std::string>& saleTypeCodes, const std::string& stateCode, bool hidingYn,
     const std::string& itemNamePattern, std::int64_t limit, std::int64_t offset) {

@@ -35,6 +35,10 @@ class ItemDao : public AbstractDao<entity::Item> {
   std::vector<entity::Item> findAllByBarcodeLikeAndRecommendedAndStateCodeAndHidingYnLimitOffset(
       const std::string& barcodePattern, bool recommended, const std::string& stateCode,
       bool hidingYn, std::int64_t limit, std::int64_t offset);
+  // Items whose BARCD is exactly the text (no wildcards), unordered.
+  std::vector<entity::Item> findAllByBarcodeAndStateCodeAndHidingYn(const std::string& barcode,
+                                                                    const std::string& stateCode,
+                                                                    bool hidingYn);
 
   // Sorted by ITM_NM ascending; an empty list of sale types matches nothing.
   std::vector<entity::Item>

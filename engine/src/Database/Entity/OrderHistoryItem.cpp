@@ -1,5 +1,6 @@
 #include "Database/Entity/OrderHistoryItem.h"
 
+#include "Database/BusinessLogic/ItemBL.h"
 #include "Database/Dao/ItemDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/Entity/IdParts.h"
@@ -30,8 +31,7 @@ std::optional<Item> OrderHistoryItem::getItem() const {
 }
 
 std::optional<bool> OrderHistoryItem::isCatItem() {
-  return isCatItem(
-      [](const std::string& wanted) { return posDatabaseSlot.get().itemDao().findById(wanted); });
+  return isCatItem([](const std::string& wanted) { return ItemBL::instance().getItemById(wanted); });
 }
 
 std::optional<bool> OrderHistoryItem::isCatItem(const ItemLookup& getItemById) {

@@ -2,8 +2,8 @@
 
 #include "Database/BusinessLogic/BasBL.h"
 #include "Database/BusinessLogic/BaseBL.h"
+#include "Database/BusinessLogic/ItemBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
-#include "Database/Dao/ItemDao.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
 
 namespace pelmo {
@@ -12,7 +12,7 @@ namespace {
 class PosOrderLookups final : public OrderLookups {
  public:
   std::optional<entity::Item> getItemById(const std::string& itemId) override {
-    return BaseBL::itemDao().findById(itemId);
+    return ItemBL::instance().getItemById(itemId);
   }
 
   std::optional<entity::BasicDataItem> getBasicDataItemById(const std::string& codeName) override {
