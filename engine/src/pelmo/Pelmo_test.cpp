@@ -78,7 +78,7 @@ TEST_F(FacadeTest, CommandNamesAreCheckedBeforeAnyDomainRuns) {
       {"..", refusal(501, "Bad method")},
       {"Device.isK9", refusal(501, "Bad domain")},
       {".isK9", refusal(501, "Bad domain")},
-      {"order.saveOrder", refusal(501, "Bad domain")},  // a domain nobody serves yet
+      {"inventory.getStock", refusal(501, "Bad domain")},  // a domain nobody serves yet
       {"device.", refusal(501, "Not implemented")},
       {"device.isK9", refusal(501, "Not implemented")},
   };
