@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -30,7 +29,12 @@ class CVstSndRcvPtrmDLLApp {
  public:
   CVstSndRcvPtrmDLLApp() {
     LogInit(kModuleName);
-    m_masterKeys.Load(DefaultLogFolder() + kModuleName + ".INI");
+    const std::string ini = DefaultLogFolder() + kModuleName + ".INI";
+    m_masterKeys.Load(ini);
+    // Once per process: the keys unwrap every terminal's working key.
+    if (m_masterKeys.ExposedToOthers())
+      VST_LOG(2, "CVstSndRcvPtrmDLLApp::CVstSndRcvPtrmDLLApp",
+              "MASTER KEY FILE READABLE BY OTHERS (%s): allow its owner only", ini.c_str());
     m_controller = new CTradeMain();
     VST_LOG(1, "CVstSndRcvPtrmDLLApp::CVstSndRcvPtrmDLLApp", "VSTSNDRCVPTRM DLL %s START",
             kModuleVersion);
@@ -60,12 +64,12 @@ class CVstSndRcvPtrmDLLApp {
 
 CVstSndRcvPtrmDLLApp theApp;
 
-struct ReturnedText {
-  std::mutex mutex;
-  std::string text;
-};
-ReturnedText g_dataRet;
-ReturnedText g_stateRet;
+// The texts the pointer-returning exports hand out: one per export and calling
+// thread, valid until that thread's next call of the same export. A text shared by
+// the process would be freed under a reader on another thread (the result receiver
+// runs on the library's receive thread while the caller's thread reads too).
+thread_local std::string t_dataRet;
+thread_local std::string t_stateRet;
 
 std::string_view Text(const char* p) {
   return p == nullptr ? std::string_view() : p;
@@ -80,10 +84,9 @@ std::size_t FieldCapacity(std::string_view key) {
   return 0;
 }
 
-const char* Remember(ReturnedText& slot, std::string value) {
-  std::lock_guard lock(slot.mutex);
-  slot.text = std::move(value);
-  return slot.text.c_str();
+const char* Remember(std::string& slot, std::string value) {
+  slot = std::move(value);
+  return slot.c_str();
 }
 
 template <typename F>
@@ -141,7 +144,7 @@ int32_t VSTGetData(int32_t index, const char* key, char* output) {
 const char* VSTGetDataRet(int32_t index, const char* key) {
   return vst::Guarded(
       [&] {
-        return vst::Remember(vst::g_dataRet,
+        return vst::Remember(vst::t_dataRet,
                              theApp.Controller().MessageGetData(index - 1, vst::Text(key), 0));
       },
       "");
@@ -163,7 +166,7 @@ int32_t VSTStateGetData(char* output) {
 const char* VSTStateGetDataRet(void) {
   return vst::Guarded(
       [] {
-        return vst::Remember(vst::g_stateRet, theApp.Controller().StateGetData(vst::kStateKey));
+        return vst::Remember(vst::t_stateRet, theApp.Controller().StateGetData(vst::kStateKey));
       },
       "");
 }

@@ -55,8 +55,42 @@ bool ReadFor(int fd, int ms, std::string& into, std::size_t enough) {
   return true;
 }
 
+// Takes what has already arrived, without waiting.
+void Drain(int fd, std::string& into) {
+  pollfd p{fd, POLLIN, 0};
+  char buf[4096];
+  while (::poll(&p, 1, 0) > 0) {
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n <= 0) return;
+    into.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
 std::string Repeat(char c, int n = 3) {
   return std::string(static_cast<std::size_t>(n), c);
+}
+
+// A cut position in the reply: N from its start, -N from its end.
+std::size_t Position(const std::string& arg, std::size_t size) {
+  const bool fromEnd = !arg.empty() && arg[0] == '-';
+  const std::size_t n = std::strtoul(arg.c_str() + (fromEnd ? 1 : 0), nullptr, 10);
+  return std::min(size, fromEnd ? size - std::min(size, n) : n);
+}
+
+// The bytes of one part of a joined step ("reply+dle"), empty for an unknown part.
+std::string PartBytes(const std::string& part, const std::string& request,
+                      const std::string& reply) {
+  const auto colon = part.find(':');
+  const std::string name = part.substr(0, colon);
+  const std::string arg = colon == std::string::npos ? "" : part.substr(colon + 1);
+  if (name == "ack") return Repeat(vst::kAck);
+  if (name == "dle") return Repeat(vst::kDle);
+  if (name == "eot") return Repeat(vst::kEot);
+  if (name == "reply") return arg.empty() ? reply : ReplyFor(request, arg);
+  if (name == "cut") return reply.substr(0, Position(arg, reply.size()));
+  if (name == "from") return reply.substr(Position(arg, reply.size()));
+  if (name == "evt") return StatusEvent(arg);
+  return {};
 }
 
 }  // namespace
@@ -213,7 +247,13 @@ void TermSim::RunSession(int fd) {
     const auto colon = step.find(':');
     const std::string name = step.substr(0, colon);
     const std::string arg = colon == std::string::npos ? "" : step.substr(colon + 1);
-    if (name == "ack")
+    if (step.find('+') != std::string::npos && name != "ack+reply") {
+      std::string bytes;
+      std::istringstream parts(step);
+      for (std::string part; std::getline(parts, part, '+');)
+        bytes += PartBytes(part, in, reply);
+      open = SendBytes(fd, bytes);
+    } else if (name == "ack")
       open = SendBytes(fd, Repeat(vst::kAck));
     else if (name == "ack1")
       open = SendBytes(fd, Repeat(vst::kAck, 1));
@@ -234,10 +274,9 @@ void TermSim::RunSession(int fd) {
     else if (name == "ackdle")
       open = SendBytes(fd, Repeat(vst::kAck) + vst::kDle);
     else if (name == "cut")
-      open = SendBytes(fd, reply.substr(0, std::strtoul(arg.c_str(), nullptr, 10)));
+      open = SendBytes(fd, reply.substr(0, Position(arg, reply.size())));
     else if (name == "from")
-      open = SendBytes(fd, reply.substr(std::min<std::size_t>(
-                               reply.size(), std::strtoul(arg.c_str(), nullptr, 10))));
+      open = SendBytes(fd, reply.substr(Position(arg, reply.size())));
     else if (name == "long") {
       const std::size_t n = std::strtoul(arg.c_str(), nullptr, 10);
       std::string bytes = std::string(1, vst::kStx) + "40000102";
@@ -267,6 +306,9 @@ void TermSim::RunSession(int fd) {
       std::fprintf(stderr, "termsim: unknown step \"%s\"\n", step.c_str());
     }
   }
+  // Stopped before the script's last read: the library may have ended the exchange
+  // sooner than the script expected, and what it sent still counts.
+  if (m_stopped) Drain(fd, session.received);
   std::lock_guard lock(m_mutex);
   m_sessions.push_back(std::move(session));
 }

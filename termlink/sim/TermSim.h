@@ -10,6 +10,9 @@
 //   ffdle                 FF FF FF DLE in one send
 //   ackdle                ACK ACK ACK DLE in one send
 //   cut:N from:N          the first N bytes / the bytes from N on of the reply telegram
+//                         (-N counts from its end)
+//   A+B+...               the bytes of the steps ack, dle, eot, reply, reply:CODE, cut:N,
+//                         from:N and evt:CC in one send (e.g. reply+dle, from:-2+dle)
 //   long:N                N bytes of a frame whose length field says 4000
 //   reply                 the reply telegram to the request (0101 -> 0102 approved,
 //                         2101 -> 2102 cancelled; anything else -> 0102 refused "99")

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,60 @@ TEST(AsyncExchange, ConnectFailuresComeBackAtOnce) {
   EXPECT_EQ(lib.VSTTcpSend(1, "", port, 30, results.Handle()), -617);
   EXPECT_TRUE(results.Values().empty());
 }
+
+struct SplitCase {
+  const char* name;
+  std::string script;
+  std::vector<long long> results;
+  int exitCode;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AsyncSplitReply : public ::testing::TestWithParam<SplitCase> {};
+
+// However TCP cuts or joins the terminal's bytes, the approval is acknowledged, kept
+// and reported, and the end mark ends the exchange at once.
+TEST_P(AsyncSplitReply, EndsAsTheReplyInOneRead) {
+  const auto& c = GetParam();
+  const auto& lib = Lib();
+  termsim::TermSim sim;
+  sim.QueueScript(c.script);
+  SetApproval(lib);
+  Results results;
+  ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  EXPECT_EQ(results.WaitForEnd(), c.results);
+  EXPECT_EQ(lib.GetExitErrorCode(), c.exitCode);
+  EXPECT_STREQ(lib.VSTGetDataRet(c.exitCode, "0073"), "00");
+  sim.Stop();
+  const auto sessions = sim.Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  std::string acks;
+  for (int i = 0; i < c.exitCode; ++i) acks += "\x06\x06\x06";
+  EXPECT_EQ(sessions[0].received, acks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, AsyncSplitReply,
+    ::testing::Values(
+        SplitCase{"InsideTheHeader", "ack pause:150 cut:3 pause:150 from:3 read pause:150 dle hold",
+                  {0, 1, 1000}, 1},
+        SplitCase{"InsideAField", "ack pause:150 cut:47 pause:150 from:47 read pause:150 dle hold",
+                  {0, 1, 1000}, 1},
+        SplitCase{"BeforeEtx", "ack pause:150 cut:-2 pause:150 from:-2 read pause:150 dle hold",
+                  {0, 1, 1000}, 1},
+        SplitCase{"BeforeTheCheckByte",
+                  "ack pause:150 cut:-1 pause:150 from:-1 read pause:150 dle hold", {0, 1, 1000},
+                  1},
+        SplitCase{"ReplyAndDleInOneWrite", "ack pause:150 reply+dle read hold", {0, 1, 1000}, 1},
+        SplitCase{"AckReplyAndDleInOneWrite", "ack+reply+dle read hold", {1, 1000}, 1},
+        SplitCase{"SplitReplyWhoseRestCarriesTheDle",
+                  "ack pause:150 cut:30 pause:150 from:30+dle read hold", {0, 1, 1000}, 1},
+        SplitCase{"TwoRepliesInOneWrite", "ack pause:150 reply+reply read read pause:150 dle hold",
+                  {0, 1, 1, 1000}, 2}),
+    [](const ::testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace vst::test

@@ -102,7 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"PeerClosesAtOnce", "close", -104, "", "", ""},
         ExchangeCase{"EleventhReplyIsAcknowledgedAndDropped",
                      "ack " + Repeat("reply read ", 11) + "dle hold", 10, Repeat(kAck3, 11), "00",
-                     ""}),
+                     ""},
+        // TCP keeps no message bounds: however the bytes are cut or joined, the
+        // exchange ends as it does for the reply in one read.
+        ExchangeCase{"ReplySplitInsideTheHeader",
+                     "ack pause:150 cut:3 pause:150 from:3 read dle hold", 1, kAck3, "00", ""},
+        ExchangeCase{"ReplySplitInsideAField",
+                     "ack pause:150 cut:47 pause:150 from:47 read dle hold", 1, kAck3, "00", ""},
+        ExchangeCase{"ReplySplitBeforeEtx",
+                     "ack pause:150 cut:-2 pause:150 from:-2 read dle hold", 1, kAck3, "00", ""},
+        ExchangeCase{"ReplySplitBeforeTheCheckByte",
+                     "ack pause:150 cut:-1 pause:150 from:-1 read dle hold", 1, kAck3, "00", ""},
+        ExchangeCase{"ReplyAndDleInOneWrite", "ack pause:150 reply+dle read hold", 1, kAck3, "00",
+                     ""},
+        ExchangeCase{"AckReplyAndEotInOneWrite", "ack+reply+eot read hold", 1, kAck3, "00", ""},
+        ExchangeCase{"SplitReplyWhoseRestCarriesTheDle",
+                     "ack pause:150 cut:30 pause:150 from:30+dle read hold", 1, kAck3, "00", ""},
+        ExchangeCase{"TwoRepliesInOneWrite", "ack pause:150 reply+reply read read dle hold", 2,
+                     kAck3 + kAck3, "00", ""},
+        ExchangeCase{"SecondOfTwoRepliesSplit",
+                     "ack pause:150 reply+cut:50 pause:150 from:50 read read dle hold", 2,
+                     kAck3 + kAck3, "00", ""},
+        ExchangeCase{"StatusEventAndDleInOneWrite", "ack pause:150 evt:07+dle hold", 50, "", "",
+                     "07"}),
     [](const ::testing::TestParamInfo<ExchangeCase>& p) { return p.param.name; });
 
 TEST(SyncExchangeConnect, RefusedAddressesGiveTheirCodes) {

@@ -62,7 +62,8 @@ struct Options {
 struct Step {
   grpc::StatusCode status = grpc::StatusCode::OK;
   std::string message;                 // status message
-  std::chrono::milliseconds delay{0};  // before answering (unary calls)
+  std::chrono::milliseconds delay{0};  // before answering (unary calls); a held stream
+                                       // ends this long after the client's side closed
   std::optional<std::string> resCode;  // the reply header's result code
   std::string resMessage;
   std::optional<std::string> reply;  // a whole encoded reply

@@ -89,6 +89,8 @@ void SimCall::OnReadDone(bool ok) {
   if (!ok) {  // the client closed its side, or the call ended
     if (!descriptor_->client_streaming())
       finishOnce(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request message"));
+    else if (streamStep_.hold && streamStep_.delay.count() > 0)
+      finishLater(streamStep_.delay);
     else
       finishWhenWritten(grpc::Status::OK);
     return;
@@ -158,6 +160,26 @@ void SimCall::streamRead(const std::string& request) {
     enqueue(buildReply(*descriptor_, request, std::nullopt, plain));
   }
   StartRead(&in_);
+}
+
+void SimCall::finishLater(std::chrono::milliseconds delay) {
+  auto timer = std::make_shared<asio::steady_timer>(sim_.io(), delay);
+  {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) timer.reset();
+    else timer_ = timer;
+  }
+  if (!timer) {
+    finishOnce(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"));
+    return;
+  }
+  sim_.track(timer);
+  timer->async_wait([this](const asio::error_code& error) {
+    if (error)
+      finishOnce(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"));
+    else
+      finishWhenWritten(grpc::Status::OK);
+  });
 }
 
 void SimCall::enqueue(std::string bytes) {

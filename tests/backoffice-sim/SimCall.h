@@ -32,6 +32,8 @@ class SimCall final : public grpc::ServerGenericBidiReactor {
   void streamRead(const std::string& request);
   void enqueue(std::string bytes);
   void finishOnce(const grpc::Status& status);
+  // A held stream stays open this long after the client closed its side.
+  void finishLater(std::chrono::milliseconds delay);
   void finishWhenWritten(const grpc::Status& status);
   bool echoes() const;
 

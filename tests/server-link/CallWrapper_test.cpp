@@ -203,6 +203,58 @@ TEST_F(CallWrapperTest, AnExpiredPerCallDeadlineIsStatusFour) {
   }
 }
 
+// A server that stops answering never holds a background task forever: calls without
+// options of their own end by the client's deadlines, the stream's being the longer.
+TEST_F(CallWrapperTest, EveryCallEndsByTheClientsDeadlines) {
+  using api::v1::Notification;
+  using api::v1::NotificationService;
+  {
+    GRpcBaseClient fresh;
+    EXPECT_EQ(fresh.unaryDeadline(), GRpcBaseClient::kDefaultUnaryDeadline);
+    EXPECT_EQ(fresh.streamDeadline(), GRpcBaseClient::kDefaultStreamDeadline);
+    EXPECT_LT(fresh.unaryDeadline(), fresh.streamDeadline());
+    fresh.setDeadlines(std::chrono::milliseconds(0), std::chrono::milliseconds(-1));
+    EXPECT_EQ(fresh.unaryDeadline(), GRpcBaseClient::kDefaultUnaryDeadline);
+    EXPECT_EQ(fresh.streamDeadline(), GRpcBaseClient::kDefaultStreamDeadline);
+  }
+  ASSERT_TRUE(login());
+  client_.setDeadlines(std::chrono::milliseconds(200), std::chrono::milliseconds(300));
+  sim_.script("/api.v1.BusinessService/IsVoidBlocked", {delayed(std::chrono::minutes(1))});
+  backoffice::Step silentStream;
+  silentStream.hold = true;  // opened, then nothing more for a minute
+  silentStream.delay = std::chrono::minutes(1);
+  sim_.script("/api.v1.NotificationService/ListenMessage", {silentStream});
+
+  auto unary = [this]() -> asio::awaitable<api::v1::Empty> {
+    api::v1::VoidBlock request;
+    *request.mutable_common() = client_.createCommon("g00.business.v1", "isVoidBlocked");
+    std::function<asio::awaitable<api::v1::Empty>()> call = [this, request] {
+      return client_.call(&api::v1::BusinessService::Stub::IsVoidBlocked, request);
+    };
+    auto reply = co_await client_.tryRequest(call);
+    co_return reply;
+  };
+  auto stream = [this]() -> asio::awaitable<std::vector<Notification>> {
+    Notification opening;
+    *opening.mutable_common() = client_.createCommon("g00.pandro.v1", "listenMessage");
+    std::function<asio::awaitable<std::vector<Notification>>()> listen = [this, opening] {
+      return client_.exchange(&NotificationService::Stub::ListenMessage,
+                              std::vector<Notification>(1, opening));
+    };
+    auto replies = co_await client_.tryRequest(listen);
+    co_return replies;
+  };
+  const std::function<void()> calls[] = {[&] { onEngine(unary()); }, [&] { onEngine(stream()); }};
+  for (const auto& call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "the deadline did not end the call";
+    } catch (const GRpcException& error) {
+      EXPECT_EQ(error.code(), "4");
+    }
+  }
+}
+
 TEST_F(CallWrapperTest, AReconnectingCallStartsAgainAtLeastThirtySecondsApart) {
   using api::v1::Notification;
   using api::v1::NotificationService;

@@ -150,6 +150,39 @@ TEST_F(ServerLinkTest, PasswordTokenAndBearerNeverReachTheLog) {
   EXPECT_EQ(log.count("wrong password ********"), 1);
 }
 
+// A refusal that echoes the password in any of the forms a server writes it in: the log
+// line has the status and a short excerpt, and the password in none of its forms.
+TEST_F(ServerLinkTest, RefusalBodiesNeverShowThePasswordInAnyForm) {
+  const std::string password = "pa\"ss\\w\u00f6rd-\u00e4!";
+  const auto inner = [](const std::string& quoted) { return quoted.substr(1, quoted.size() - 2); };
+  const std::string escaped = inner(Json(password).dump());
+  const std::string ascii = inner(Json(password).dump(-1, ' ', true));
+  ASSERT_NE(escaped, password);
+  ASSERT_NE(ascii, escaped);
+  const std::string forms[] = {password, escaped, ascii};
+  const std::string bodies[] = {
+      Json{{"message", "wrong password " + password}}.dump(),
+      Json{{"message", "wrong password " + password}}.dump(-1, ' ', true),
+      Json{{"request", {{"id", "kiosk"}, {"password", "another-" + password}}},
+           {"token", "tok-9f8e7d"}}
+          .dump(),
+      "<html><body>bad login for {\"password\":\"" + escaped + "\"}</body></html>",
+      "wrong password " + password + "\n" + std::string(1024 * 1024 - 200, 'x'),
+  };
+  for (const std::string& body : bodies) {
+    sim_.scriptAuth({{401, body}});
+    LogCapture log;
+    EXPECT_FALSE(login(password));
+    const auto lines = log.lines();
+    ASSERT_EQ(log.count("Authentication failed: [401]"), 1) << body.substr(0, 80);
+    for (const auto& line : lines) {
+      for (const auto& form : forms) EXPECT_EQ(line.find(form), std::string::npos) << line;
+      EXPECT_EQ(line.find("tok-9f8e7d"), std::string::npos) << line;
+      EXPECT_LT(line.size(), 400u);
+    }
+  }
+}
+
 TEST_F(ServerLinkTest, HttpAddressesArePlainOthersTlsAndMalformedOnesRefused) {
   ASSERT_TRUE(login());
   getTerms();  // plain text to the simulator works

@@ -6,12 +6,18 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace pelmo {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
+}
+
+AtomicFile::ReadFault& readFault() {
+  static AtomicFile::ReadFault fault;
+  return fault;
 }
 
 }  // namespace
@@ -57,6 +63,41 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view conte
   const int synced = ::fsync(dir);
   ::close(dir);
   if (synced != 0) fail("cannot flush " + folder.string());
+}
+
+AtomicFile::ReadFault AtomicFile::setReadFault(ReadFault fault) {
+  return std::exchange(readFault(), std::move(fault));
+}
+
+std::optional<std::string> AtomicFile::read(const std::filesystem::path& path) {
+  if (const auto& fault = readFault()) {
+    if (const int error = fault(path); error != 0) {
+      if (error == ENOENT) return std::nullopt;
+      errno = error;
+      fail("cannot read " + path.string());
+    }
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fail("cannot open " + path.string());
+  }
+  std::string content;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      fail("cannot read " + path.string());
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
 }
 
 }  // namespace pelmo

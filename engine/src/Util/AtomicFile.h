@@ -3,9 +3,17 @@
 // and the folder entry is flushed too. A crash leaves either the old or the new file,
 // never a mix. Thread-safe for different paths. Throws std::system_error on failure,
 // after removing the temporary file.
+//
+// `read` gives a small file whole. Only a file that does not exist counts as absent:
+// one that exists but cannot be opened or read (no permission, an I/O error, a folder
+// in its place) throws std::system_error, so that no caller mistakes it for a new file
+// and replaces what it holds.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace pelmo {
@@ -13,6 +21,14 @@ namespace pelmo {
 class AtomicFile {
  public:
   static void write(const std::filesystem::path& path, std::string_view content);
+  // The content; none when there is no such file.
+  static std::optional<std::string> read(const std::filesystem::path& path);
+
+  // The seam where tests make reads fail as they fail for a user without the right
+  // (the tests run as root, whom file modes do not stop): the error number a read of
+  // the path meets, or 0 to read it normally. Returns the previous one.
+  using ReadFault = std::function<int(const std::filesystem::path&)>;
+  static ReadFault setReadFault(ReadFault fault);
 };
 
 }  // namespace pelmo

@@ -1,8 +1,5 @@
 #include "Util/InstallationKey.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "Util/AtomicFile.h"
 #include "Util/Log.h"
 #include "Util/SecureRandom.h"
@@ -22,13 +19,8 @@ bool wellFormed(const std::string& key) {
 
 std::string InstallationKey::loadOrCreate(const std::filesystem::path& folder) {
   const auto path = folder / kFileName;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    const std::string key = content.str();
-    if (in && wellFormed(key)) return key;
+  if (const auto key = AtomicFile::read(path)) {  // throws when it exists and cannot be read
+    if (wellFormed(*key)) return *key;
     Log::e("InstallationKey", "the installation key file is damaged; a new key is made");
   }
   const std::string key = Security::hexEncode(SecureRandom::bytes(kKeyBytes));

@@ -1,13 +1,13 @@
 #include "Util/KeyValueBox.h"
 
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "Util/AtomicFile.h"
 #include "Util/CommonUtil.h"
 #include "Util/Log.h"
+#include "Util/PrivateFiles.h"
 
 namespace pelmo {
 namespace {
@@ -43,17 +43,23 @@ KeyValueBox::Value fromJson(const nlohmann::json& j) {
 
 KeyValueBox::KeyValueBox(std::filesystem::path folder, std::string name)
     : path_(std::move(folder) / (name + ".json")), name_(std::move(name)) {
-  std::filesystem::create_directories(path_.parent_path());
+  PrivateFiles::createFolder(path_.parent_path());
   load();
 }
 
 void KeyValueBox::load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;  // a new box
-  std::stringstream content;
-  content << in.rdbuf();
+  std::optional<std::string> content;
   try {
-    const auto json = nlohmann::json::parse(content.str());
+    content = AtomicFile::read(path_);
+  } catch (const std::system_error& e) {
+    readOnly_ = true;
+    Log::e(kTag, "box \"" + name_ + "\" cannot be read (" + e.code().message() +
+                     "); it is left as it is and nothing is saved to it until the next start");
+    return;
+  }
+  if (!content) return;  // a new box
+  try {
+    const auto json = nlohmann::json::parse(*content);
     if (!json.is_object()) throw std::runtime_error("not an object");
     std::map<std::string, Value> loaded;
     for (const auto& [key, value] : json.items()) loaded.emplace(key, fromJson(value));
@@ -102,11 +108,13 @@ std::optional<LocalDateTime> KeyValueBox::getDateTime(const std::string& key) co
 }
 
 bool KeyValueBox::put(const std::string& key, Value value) {
+  if (readOnly_) return false;
   entries_[key] = std::move(value);
   return save();
 }
 
 bool KeyValueBox::remove(const std::string& key) {
+  if (readOnly_) return false;
   if (entries_.erase(key) == 0) return true;
   return save();
 }

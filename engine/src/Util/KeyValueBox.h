@@ -6,7 +6,10 @@
 // renamed into place), so a value the caller was told is stored survives a crash. A
 // failed write is logged and reported by the return value; the memory keeps the new
 // value. A file that cannot be read as a box is moved aside as "<name>.json.corrupt"
-// (logged) and the box starts empty, so nothing is silently overwritten.
+// (logged) and the box starts empty, so nothing is silently overwritten. A file that
+// exists but cannot be opened or read (no permission, an I/O error) is left alone: the
+// box stays empty and read-only for the run, says so in one log line, and every `put`
+// and `remove` answers false without writing, so the file's keys are never replaced.
 //
 // Reading a key whose stored value has another type throws `TypeError`. Not
 // thread-safe: one owner thread (the engine's).
@@ -38,6 +41,8 @@ class KeyValueBox {
 
   const std::string& name() const { return name_; }
   bool contains(const std::string& key) const { return entries_.count(key) != 0; }
+  // True when the file could not be read at open: nothing is written this run.
+  bool readOnly() const { return readOnly_; }
 
   // None when the key is absent; TypeError when it holds another type.
   std::optional<std::string> getText(const std::string& key) const;
@@ -46,7 +51,7 @@ class KeyValueBox {
   std::optional<LocalDateTime> getDateTime(const std::string& key) const;
 
   // Stores in memory, then writes the file; false (and a logged error) when the write
-  // failed.
+  // failed; false, storing nothing, while the box is read-only.
   bool put(const std::string& key, Value value);
   bool remove(const std::string& key);
 
@@ -59,6 +64,7 @@ class KeyValueBox {
   std::filesystem::path path_;
   std::string name_;
   std::map<std::string, Value> entries_;
+  bool readOnly_ = false;
 };
 
 }  // namespace pelmo

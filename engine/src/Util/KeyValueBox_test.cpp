@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <vector>
 
+#include "Util/AtomicFile.h"
+#include "Util/InstallationKey.h"
 #include "Util/Log.h"
 #include "Util/SecureRandom.h"
 
@@ -56,6 +60,73 @@ TEST_F(KeyValueBoxTest, AnUnreadableFileIsMovedAsideAndLogged) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "b.json.corrupt"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("unreadable"), std::string::npos);
+}
+
+// A box whose file exists but cannot be read keeps that file as it is and tells every
+// writer so; only a missing file makes a new box.
+TEST_F(KeyValueBoxTest, AFileThatCannotBeReadIsNeverReplaced) {
+  const std::string stored = R"({"loginId": "kiosk1", "loginPassword": "x", "storeId": "s1"})";
+  struct Case {
+    const char* name;
+    int error;  // met through the read seam; 0: a folder stands where the file should be
+  };
+  for (const Case& c : {Case{"no permission", EACCES}, Case{"I/O error", EIO},
+                        Case{"folder in its place", 0}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    const auto file = folder_ / "default.json";
+    if (c.error != 0) {
+      std::ofstream(file) << stored;
+    } else {
+      std::filesystem::create_directories(file / "inside");
+    }
+    auto oldFault = AtomicFile::setReadFault(
+        [&](const std::filesystem::path& p) { return p == file ? c.error : 0; });
+    std::vector<std::string> lines;
+    auto oldSink = Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    KeyValueBox box(folder_, "default");
+    const bool put = box.put("serverIndex", std::int64_t{1});
+    const bool removed = box.remove("loginId");
+    Log::setSink(oldSink);
+    AtomicFile::setReadFault(oldFault);
+
+    EXPECT_TRUE(box.readOnly());
+    EXPECT_FALSE(put);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(box.getInteger("serverIndex"), std::nullopt);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];
+    if (c.error != 0) {
+      EXPECT_EQ(AtomicFile::read(file), stored);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "default.json.corrupt"));
+  }
+  // A missing file is a new box, written on the first put.
+  std::filesystem::remove_all(folder_);
+  KeyValueBox fresh(folder_, "default");
+  EXPECT_FALSE(fresh.readOnly());
+  EXPECT_TRUE(fresh.put("serverIndex", std::int64_t{1}));
+}
+
+TEST_F(KeyValueBoxTest, AnInstallationKeyThatCannotBeReadIsNeverRegenerated) {
+  std::filesystem::create_directories(folder_);
+  const std::string key = InstallationKey::loadOrCreate(folder_);
+  const auto file = folder_ / InstallationKey::kFileName;
+  auto oldFault = AtomicFile::setReadFault(
+      [&](const std::filesystem::path& p) { return p == file ? EACCES : 0; });
+  EXPECT_THROW(InstallationKey::loadOrCreate(folder_), std::system_error);
+  AtomicFile::setReadFault(oldFault);
+  EXPECT_EQ(AtomicFile::read(file), key);
+  EXPECT_EQ(InstallationKey::loadOrCreate(folder_), key);
+
+  // A folder where the key file should be: an error, not a new key.
+  const auto other = folder_ / "other";
+  std::filesystem::create_directories(other / InstallationKey::kFileName);
+  EXPECT_THROW(InstallationKey::loadOrCreate(other), std::system_error);
+  EXPECT_TRUE(std::filesystem::is_directory(other / InstallationKey::kFileName));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Util/InstallationKey.h"
 #include "Util/Log.h"
+#include "Util/PrivateFiles.h"
 #include "Util/SecureRandom.h"
 #include "Util/Security.h"
 
@@ -33,7 +34,7 @@ std::int64_t MyPrefs::drawInvoiceId() {
 void MyPrefs::init(const std::filesystem::path& folder, bool storeChanged) {
   if (!storeChanged) {
     if (!isInit()) {
-      std::filesystem::create_directories(folder);
+      PrivateFiles::createFolder(folder);
       installationKey_ = InstallationKey::loadOrCreate(folder);
       auto defaultBox = std::make_unique<KeyValueBox>(folder, "default");
       crmBox_ = std::make_unique<KeyValueBox>(folder, "crm");

@@ -151,13 +151,16 @@ std::string Security::hexDecode(std::string_view text) {
   if (digits.size() % 2 != 0) digits.insert(0, 1, '0');
   std::string out;
   out.reserve(digits.size() / 2);
-  auto nibble = [&](char c) -> int {
+  // The text may be a secret (a stored password that is not what it should be): the
+  // error names only where the fault is, never the text.
+  auto nibble = [&](std::size_t at) -> int {
+    const char c = digits[at];
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    throw CipherError("Non-hex character detected in " + std::string(text));
+    throw CipherError("Non-hex character detected at position " + std::to_string(at));
   };
   for (std::size_t i = 0; i < digits.size(); i += 2) {
-    out += static_cast<char>(nibble(digits[i]) << 4 | nibble(digits[i + 1]));
+    out += static_cast<char>(nibble(i) << 4 | nibble(i + 1));
   }
   return out;
 }

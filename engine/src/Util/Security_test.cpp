@@ -68,7 +68,7 @@ TEST(SecurityTest, EnciphersPaddedTextAsLowerCaseHex) {
 
 TEST(SecurityTest, DecipheringFailsWithItsOwnMessages) {
   const std::string key = "0123456789abcdef";
-  EXPECT_EQ(decryptError("10abg9", key), "Non-hex character detected in 10abg9");
+  EXPECT_EQ(decryptError("10abg9", key), "Non-hex character detected at position 4");  // never the text
   EXPECT_EQ(decryptError("00112233445566", key), "Block size is invalid!");
   EXPECT_EQ(decryptError("", key), "Padding is not valid PKCS5 padding!");
   // blocks whose deciphered padding is 0, above 8, or uneven

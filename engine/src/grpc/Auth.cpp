@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "Util/Log.h"
+#include "pelmo/CallLog.h"
 #include "pelmo/Json.h"
 
 namespace pelmo {
@@ -36,11 +37,44 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
-std::string masked(std::string text, const std::string& secret) {
+constexpr std::size_t kMaxExcerpt = 200;
+
+std::string maskAll(std::string text, std::string_view secret) {
   if (secret.empty()) return text;
-  for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 8))
-    text.replace(at, secret.size(), "********");
+  for (auto at = text.find(secret); at != std::string::npos;
+       at = text.find(secret, at + CallLog::kMask.size()))
+    text.replace(at, secret.size(), CallLog::kMask);
   return text;
+}
+
+// The password as it appears in the body: byte for byte, and inside a JSON text both with
+// its non-ASCII characters kept and written as \uXXXX.
+std::string maskPassword(std::string text, const std::string& password) {
+  if (password.empty()) return text;
+  const auto inner = [](std::string quoted) { return quoted.substr(1, quoted.size() - 2); };
+  const Json value(password);
+  text = maskAll(std::move(text), password);
+  text = maskAll(std::move(text), inner(value.dump(-1, ' ', false, Json::error_handler_t::replace)));
+  return maskAll(std::move(text), inner(value.dump(-1, ' ', true, Json::error_handler_t::replace)));
+}
+
+// What a refusal body may show in the log: a JSON body with every secret entry hidden,
+// the password hidden wherever it appears, on one line, cut to a short excerpt.
+std::string refusalExcerpt(const std::string& body, const std::string& password) {
+  const Json parsed = Json::parse(body, nullptr, false);
+  std::string text = parsed.is_discarded()
+                         ? body
+                         : CallLog::masked(parsed).dump(-1, ' ', false,
+                                                        Json::error_handler_t::replace);
+  text = maskPassword(std::move(text), password);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  if (text.size() <= kMaxExcerpt) return text;
+  std::size_t cut = kMaxExcerpt;
+  // Never in the middle of a UTF-8 character.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text + "...";
 }
 
 void failed(std::string_view why) {
@@ -95,8 +129,8 @@ std::optional<std::string> Auth::authenticate(const std::string& domain, const s
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   if (status / 100 != 2) {
-    Log::w(kTag,
-           "Authentication failed: [" + std::to_string(status) + "]" + masked(reply, password));
+    Log::w(kTag, "Authentication failed: [" + std::to_string(status) + "]" +
+                     refusalExcerpt(reply, password));
     return std::nullopt;
   }
 

@@ -4,8 +4,9 @@
 // to the base URL followed by "/v2/auth" and answers the reply's "token", or nothing
 // when the login failed: no connection, a status outside 200-299, a reply that is not
 // a JSON object or has no non-empty text token. Each failure writes one line that says
-// why; no line ever shows the password or a token (a refusal body that echoes the
-// password is printed with it masked). A login over plain "http" works but warns once.
+// why; no line ever shows the password or a token: a refusal is logged as its status and
+// a short excerpt of its body, where a JSON body has every secret entry hidden and the
+// password is hidden wherever it appears, byte for byte or JSON-escaped. A login over plain "http" works but warns once.
 //
 // `authenticate` blocks on the network (at most kTimeout): run it off the engine
 // thread. It reads only the object's own copy of the base URL, so a copy of the `Auth`

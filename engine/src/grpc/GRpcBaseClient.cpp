@@ -94,4 +94,10 @@ void GRpcBaseClient::logLine(std::string_view line) {
   Log::i(kTag, line);
 }
 
+void GRpcBaseClient::setDeadlines(std::chrono::milliseconds unary,
+                                  std::chrono::milliseconds stream) {
+  unaryDeadline_ = unary > std::chrono::milliseconds::zero() ? unary : kDefaultUnaryDeadline;
+  streamDeadline_ = stream > std::chrono::milliseconds::zero() ? stream : kDefaultStreamDeadline;
+}
+
 }  // namespace pelmo

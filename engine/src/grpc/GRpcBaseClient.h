@@ -22,6 +22,12 @@
 // status, attempts at least 30 s apart (paced by the injectable `ReconnectClock`),
 // until a non-gRPC error ends it.
 //
+// Deadlines: every call ends by a deadline, so no background task waits forever on a
+// server that stopped answering: a unary call after `unaryDeadline()` unless its
+// `CallOptions` give one, a stream after the much longer `streamDeadline()` (a stream
+// that ends by its deadline is simply started again by a reconnecting request). An
+// expired deadline is the gRPC status DEADLINE_EXCEEDED (4).
+//
 // Never logs a password, a token or the bearer metadata.
 #pragma once
 
@@ -49,6 +55,8 @@ class GRpcBaseClient {
   using ReloginCallback = std::function<asio::awaitable<bool>()>;
 
   static constexpr std::chrono::seconds kReconnectPause{30};
+  static constexpr std::chrono::milliseconds kDefaultUnaryDeadline{std::chrono::minutes(2)};
+  static constexpr std::chrono::milliseconds kDefaultStreamDeadline{std::chrono::hours(1)};
 
   explicit GRpcBaseClient(CommonHeader::TargetHosts hosts = {},
                           std::shared_ptr<ReconnectClock> clock = ReconnectClock::steady());
@@ -77,6 +85,11 @@ class GRpcBaseClient {
   void setTargetHosts(CommonHeader::TargetHosts hosts);
 
   void setReloginCallback(ReloginCallback callback) { relogin_ = std::move(callback); }
+
+  // The deadlines of calls started from now on; a zero or negative one keeps the default.
+  void setDeadlines(std::chrono::milliseconds unary, std::chrono::milliseconds stream);
+  std::chrono::milliseconds unaryDeadline() const { return unaryDeadline_; }
+  std::chrono::milliseconds streamDeadline() const { return streamDeadline_; }
 
   api::v1::Common createCommon(std::string_view package, std::string_view api,
                                std::optional<std::string_view> tranNo = std::nullopt) const {
@@ -126,6 +139,8 @@ class GRpcBaseClient {
   std::optional<std::string> token_;
   ReloginCallback relogin_;
   std::shared_ptr<ReconnectClock> clock_;
+  std::chrono::milliseconds unaryDeadline_ = kDefaultUnaryDeadline;
+  std::chrono::milliseconds streamDeadline_ = kDefaultStreamDeadline;
 };
 
 template <class T>
@@ -188,6 +203,7 @@ template <class Stub, class Request, class Reply>
 asio::awaitable<Reply> GRpcBaseClient::call(grpc::Status (Stub::*method)(grpc::ClientContext*,
                                                                          const Request&, Reply*),
                                             Request request, CallOptions options) const {
+  if (!options.timeout) options.timeout = unaryDeadline_;
   auto work = [stubs = stubs(), method, request = std::move(request), options]() {
     grpc::ClientContext context;
     stubs->prepare(context, options);
@@ -204,6 +220,7 @@ template <class Stub, class Request, class Reply>
 asio::awaitable<std::vector<Reply>> GRpcBaseClient::exchange(
     std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(grpc::ClientContext*),
     std::vector<Request> requests, CallOptions options) const {
+  if (!options.timeout) options.timeout = streamDeadline_;
   auto work = [stubs = stubs(), method, requests = std::move(requests), options]() {
     grpc::ClientContext context;
     stubs->prepare(context, options);

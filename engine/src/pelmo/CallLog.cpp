@@ -1,16 +1,102 @@
 #include "pelmo/CallLog.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "Database/Util/CardDataMask.h"
 
 namespace pelmo {
 namespace {
 
-constexpr std::array<std::string_view, 5> kSecretKeys = {"password", "loginPassword", "pin",
-                                                         "token", "kiosk.adminPin"};
+constexpr std::array<std::string_view, 19> kSecretWords = {
+    "pin",    "pins",     "pincode",  "pinblock", "password", "passwords", "passwd",
+    "pwd",    "pw",       "passcode", "passphrase", "token",  "tokens",    "secret",
+    "secrets", "cvc",     "cvv",      "track",    "otp"};
+// A word before "key" that makes it key material: "masterKey", "WORKING_KEY", "apiKey".
+constexpr std::array<std::string_view, 14> kKeyKinds = {
+    "master", "working", "work", "private", "secret", "session", "enc",
+    "encryption", "api", "sign", "signing", "mac", "transport", "terminal"};
+constexpr std::array<std::string_view, 3> kCardNumberWords = {"number", "no", "num"};
+
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& set, std::string_view word) {
+  return std::find(set.begin(), set.end(), word) != set.end();
+}
+
+bool isLower(char c) {
+  return std::islower(static_cast<unsigned char>(c)) != 0;
+}
+bool isUpper(char c) {
+  return std::isupper(static_cast<unsigned char>(c)) != 0;
+}
+bool isDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The key's words in lower case: "newPassword" -> new, password; "CLIENT_SECRET" -> client,
+// secret; "PINBlock" -> pin, block; "track2Data" -> track, 2, data.
+std::vector<std::string> wordsOf(std::string_view key) {
+  std::vector<std::string> words;
+  std::string word;
+  const auto flush = [&] {
+    if (!word.empty()) words.push_back(std::move(word));
+    word.clear();
+  };
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      flush();
+      continue;
+    }
+    if (!word.empty()) {
+      const char prev = key[i - 1];
+      const bool next_lower = i + 1 < key.size() && isLower(key[i + 1]);
+      if ((isUpper(c) && (isLower(prev) || isDigit(prev) || (isUpper(prev) && next_lower))) ||
+          (isDigit(c) != isDigit(prev)))
+        flush();
+    }
+    word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  flush();
+  return words;
+}
+
+// {key: "kiosk.adminPin", value: "1234"}: the value belongs to a secret name.
+bool holdsSecretSetting(const Json& object) {
+  for (const char* name : {"key", "name"}) {
+    const auto it = object.find(name);
+    if (it != object.end() && it->is_string() &&
+        CallLog::isSecretKey(it->get_ref<const std::string&>()))
+      return true;
+  }
+  return false;
+}
+
+bool hidesEntry(std::string_view key, bool secretSetting) {
+  return CallLog::isSecretKey(key) || (secretSetting && key == "value");
+}
+
+// A text that is itself a JSON map or list (a driver's raw answer) is masked as one.
+std::optional<Json> embeddedJson(std::string_view text) {
+  const auto start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || (text[start] != '{' && text[start] != '[')) return {};
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return {};
+  return parsed;
+}
+
+std::string scrubbedText(const std::string& text) {
+  if (auto parsed = embeddedJson(text)) return CallLog::masked(*parsed).dump();
+  return CardDataMask::scrubText(text);
+}
 
 void append(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::object: {
+      const bool secretSetting = holdsSecretSetting(value);
       out += '{';
       bool first = true;
       for (const auto& [key, entry] : value.items()) {
@@ -18,7 +104,7 @@ void append(std::string& out, const Json& value) {
         first = false;
         out += key;
         out += ": ";
-        if (CallLog::isSecretKey(key)) {
+        if (hidesEntry(key, secretSetting)) {
           out += CallLog::kMask;
         } else {
           append(out, entry);
@@ -39,7 +125,7 @@ void append(std::string& out, const Json& value) {
       break;
     }
     case Json::value_t::string:
-      out += value.get_ref<const std::string&>();
+      out += scrubbedText(value.get_ref<const std::string&>());
       break;
     default:
       out += value.dump();
@@ -50,8 +136,16 @@ void append(std::string& out, const Json& value) {
 }  // namespace
 
 bool CallLog::isSecretKey(std::string_view key) {
-  for (auto secret : kSecretKeys) {
-    if (key == secret) return true;
+  if (CardDataMask::isCardNumberKey(key) || CardDataMask::isDroppedKey(key)) return true;
+  const std::vector<std::string> words = wordsOf(key);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (among(kSecretWords, words[i])) return true;
+    if (i + 1 < words.size()) {
+      const std::string& next = words[i + 1];
+      if (next == "key" && among(kKeyKinds, words[i])) return true;
+      if (words[i] == "key" && next == "material") return true;
+      if (words[i] == "card" && among(kCardNumberWords, next)) return true;
+    }
   }
   return false;
 }
@@ -64,9 +158,10 @@ std::string CallLog::textOf(const Json& value) {
 
 Json CallLog::masked(const Json& value) {
   if (value.is_object()) {
+    const bool secretSetting = holdsSecretSetting(value);
     Json copy = Json::object();
     for (const auto& [key, entry] : value.items()) {
-      copy[key] = isSecretKey(key) ? Json(kMask) : masked(entry);
+      copy[key] = hidesEntry(key, secretSetting) ? Json(kMask) : masked(entry);
     }
     return copy;
   }
@@ -75,6 +170,7 @@ Json CallLog::masked(const Json& value) {
     for (const auto& entry : value) copy.push_back(masked(entry));
     return copy;
   }
+  if (value.is_string()) return scrubbedText(value.get_ref<const std::string&>());
   return value;
 }
 

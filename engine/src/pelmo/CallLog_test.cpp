@@ -9,17 +9,72 @@ TEST(CallLog, TextFormHidesSecretsAtAnyDepth) {
   const Json value = Json::parse(R"({
     "loginPassword": "p1", "kiosk.adminPin": 1234, "kiosk.returnTime": "60",
     "users": [{"id": "u", "token": {"deep": "t"}}], "n": 1.5, "none": null, "on": true,
-    "passwords": "not a secret key"})");
+    "passwords": ["a list of them"]})");
   const std::string expected =
       "{loginPassword: ********, kiosk.adminPin: ********, kiosk.returnTime: 60, "
       "users: [{id: u, token: ********}], n: 1.5, none: null, on: true, "
-      "passwords: not a secret key}";
+      "passwords: ********}";
   EXPECT_EQ(CallLog::textOf(value), expected);
   EXPECT_EQ(CallLog::textOf(CallLog::masked(value)), expected);
   EXPECT_EQ(CallLog::masked(value)["users"][0]["token"], "********");
   EXPECT_EQ(value["users"][0]["token"]["deep"], "t");  // the value itself is untouched
   EXPECT_EQ(CallLog::textOf("plain"), "plain");
   EXPECT_EQ(CallLog::textOf(Json::array({1, "a", Json::object()})), "[1, a, {}]");
+}
+
+// Every shape a secret reaches the call log in: the secret text must be nowhere in the
+// printed form nor in the masked copy, at the top and deep inside lists and maps.
+TEST(CallLog, SecretKeysMatchWhateverTheirCaseAndSeparators) {
+  struct Case {
+    const char* key;
+    bool secret;
+  };
+  const Case cases[] = {
+      {"pin", true},           {"PIN", true},           {"adminPin", true},
+      {"kiosk.adminPin", true}, {"ADMIN_PIN", true},    {"admin-pin", true},
+      {"password", true},      {"newPassword", true},   {"NEW_PASSWORD", true},
+      {"passwd", true},        {"PW", true},            {"pwd", true},
+      {"accessToken", true},   {"refresh_token", true}, {"CLIENT_SECRET", true},
+      {"clientSecret", true},  {"cvc", true},           {"CVV", true},
+      {"track2Data", true},    {"TRACK_DATA", true},    {"track", true},
+      {"cardNo", true},        {"CARD_NUMBER", true},   {"cardNum", true},
+      {"pinBlock", true},      {"PINBlock", true},      {"masterKey", true},
+      {"WORKING_KEY", true},   {"keyMaterial", true},   {"apiKey", true},
+      {"keyType", false},      {"key", false},          {"pinned", false},
+      {"shipping", false},     {"trackingNo", false},   {"spinCount", false},
+      {"storeNo", false},      {"cardType", false},     {"kiosk.returnTime", false},
+  };
+  const std::string secret = "S3cr3t-4321";
+  for (const auto& c : cases) {
+    const Json shapes[] = {
+        Json{{c.key, secret}},
+        Json{{"a", Json::array({Json{{"b", Json{{c.key, secret}}}}})}},
+        Json{{c.key, Json{{"inner", secret}}}},
+        Json{{"key", c.key}, {"value", secret}},
+        Json{{"raw", Json{{c.key, secret}}.dump()}},
+    };
+    for (const Json& value : shapes) {
+      const std::string text = CallLog::textOf(value);
+      const std::string copy = CallLog::masked(value).dump();
+      EXPECT_EQ(text.find(secret) == std::string::npos, c.secret) << c.key << ": " << text;
+      EXPECT_EQ(copy.find(secret) == std::string::npos, c.secret) << c.key << ": " << copy;
+    }
+    EXPECT_EQ(CallLog::isSecretKey(c.key), c.secret) << c.key;
+  }
+}
+
+TEST(CallLog, CardDataInsideTextsIsScrubbed) {
+  const Json value = {
+      {"raw", "CARDNO=9490121234561234;TRACK2=9490121234561234=2512101;AMOUNT=1100"},
+      {"log", "[VAN][approve]\nCARD NO (0091) = 9490121234561234\nPASSWORD (0053) = 9988"},
+      {"answer", R"({"cardNumber":"9490121234561234","pin":"9988","amount":1100})"},
+      {"pan", 9490121234561234},
+  };
+  const std::string text = CallLog::textOf(value);
+  for (const char* hidden : {"9490121234561234", "9988", "=2512"})
+    EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << " in " << text;
+  for (const char* kept : {"AMOUNT=1100", "949012******1234", "1100"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << " not in " << text;
 }
 
 }  // namespace

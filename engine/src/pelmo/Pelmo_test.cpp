@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "Util/TLog.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/FacadeTesting.h"
 #include "pelmo/RestError.h"
@@ -171,6 +172,39 @@ TEST_F(FacadeTest, CallLogMasksSecretsButTheDomainGetsThemAsSent) {
                              "D:[settings.failLater] >> ",
                              "E:[settings.failLater]Error: query failed ",
                          }));
+}
+
+TEST_F(FacadeTest, NoSecretOfAPaymentReachesTheConsoleOrTheTrace) {
+  LogCapture log;
+  std::vector<std::string> trace;
+  auto old = TLog::setTraceSink([&](std::string_view, std::string_view tag,
+                                    std::string_view message) {
+    trace.push_back(std::string(tag) + std::string(message));
+  });
+  const Json params = {
+      {"amount", 1100},
+      {"cardNo", "9490121234561234"},
+      {"TRACK2", "9490121234561234=25121010000"},
+      {"card", {{"PIN", "4321"}, {"cvc", "987"}}},
+      {"adminPin", "8642"},
+      {"auth", {{"accessToken", "tok-abc-123"}, {"newPassword", "n3wPa55"}}},
+      {"methods", Json::array({Json{{"PW", "pw-value-1"}, {"CLIENT_SECRET", "cs-value-1"}}})},
+      {"raw", "CARDNO=9490121234561234;AMOUNT=1100"},
+  };
+  onEngine([&] { return Pelmo::invoke("store.checkPassword", params); });
+  TLog::setTraceSink(std::move(old));
+
+  EXPECT_EQ(store->received.front(), params);  // the domain gets what was sent
+  ASSERT_FALSE(log.lines().empty());
+  ASSERT_FALSE(trace.empty());
+  for (const auto& lines : {log.lines(), trace}) {
+    for (const auto& line : lines) {
+      for (const char* secret : {"9490121234561234", "=2512", "4321", "987", "8642",
+                                 "tok-abc-123", "n3wPa55", "pw-value-1", "cs-value-1"})
+        EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+      EXPECT_NE(line.find("1100"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST(Readers, MissingPartsReadAsDefaults) {

@@ -1,12 +1,15 @@
 #include "Common/Log/VstLog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "Common/Util/MasterKeys.h"
 
 namespace vst {
 namespace {
@@ -142,6 +145,47 @@ TEST_F(LogWriterTest, MissingFolderOrNoInitWritesNothingAndDoesNotFail) {
   log.WriteLine(1, "a.cpp", 1, "M", "nowhere");
   EXPECT_FALSE(Exists("missing"));
   EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
+unsigned ModeOf(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 01000u;
+}
+
+// The daily files show what the terminal was asked: only their owner reads them, whatever
+// the umask, and one that an older version left open to others is narrowed.
+TEST_F(LogWriterTest, DailyFilesAreOwnerOnly) {
+  const mode_t previous = ::umask(0);
+  CLogWriter log(Clock());
+  log.Init("VstSndRcvPtrmDLL", Dir());
+  log.WriteLine(1, "a.cpp", 1, "A::B", "START");
+  m_now.day = 26;
+  Touch("VstSndRcvPtrmDLL_20221026.LOG");
+  fs::permissions(m_dir / "VstSndRcvPtrmDLL_20221026.LOG", fs::perms(0644),
+                  fs::perm_options::replace);
+  log.WriteLine(1, "a.cpp", 2, "A::B", "NEXT DAY");
+  ::umask(previous);
+  EXPECT_EQ(ModeOf(m_dir / "VstSndRcvPtrmDLL_20221025.LOG"), 0600u);
+  EXPECT_EQ(ModeOf(m_dir / "VstSndRcvPtrmDLL_20221026.LOG"), 0600u);
+}
+
+// The master keys unwrap every terminal's working key: a key file that others may read
+// is flagged (the library warns once when it loads).
+TEST_F(LogWriterTest, AMasterKeyFileOpenToOthersIsFlagged) {
+  struct Case {
+    unsigned mode;
+    bool withKey;
+    bool exposed;
+  };
+  for (const Case c : {Case{0644, true, true}, Case{0640, true, true}, Case{0604, true, true},
+                       Case{0600, true, false}, Case{0644, false, false}}) {
+    WriteIni(c.withKey ? "[MASTER_KEY]\nKEY0=0123456789ABCDEF\n" : "[LOCAL_LOG]\nLOG_LEVEL=1\n");
+    const fs::path ini = m_dir / "VstSndRcvPtrmDLL.INI";
+    fs::permissions(ini, fs::perms(c.mode), fs::perm_options::replace);
+    CMasterKeys keys;
+    EXPECT_EQ(keys.Load(ini.string()), c.withKey ? 1 : 0) << std::oct << c.mode;
+    EXPECT_EQ(keys.ExposedToOthers(), c.exposed) << std::oct << c.mode;
+  }
 }
 
 TEST(DayNumber, CountsDaysFromTheFirstOfJanuaryOfYearOne) {

@@ -4,10 +4,36 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vst::port {
 
+namespace {
+
+// The daily files sit beside the file with the master keys and show what the terminal
+// was asked: owner-only, whatever the umask.
+std::FILE* OpenForAppend(const std::string& path) {
+#ifdef _WIN32
+  return std::fopen(path.c_str(), "ab");
+#else
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 0077) != 0) ::fchmod(fd, st.st_mode & 0700);
+  std::FILE* f = ::fdopen(fd, "ab");
+  if (f == nullptr) ::close(fd);
+  return f;
+#endif
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> AppendToFile(const std::string& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "ab");
+  std::FILE* f = OpenForAppend(path);
   if (f == nullptr) return std::nullopt;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const long size = std::ftell(f);
@@ -23,6 +49,16 @@ bool MoveFileTo(const std::string& from, const std::string& to) {
   if (std::filesystem::exists(to, ec)) return false;
   std::filesystem::rename(from, to, ec);
   return !ec;
+}
+
+bool ReadableByOthers(const std::string& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+#endif
 }
 
 bool DeleteFileAt(const std::string& path) {

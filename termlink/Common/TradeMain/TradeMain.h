@@ -26,6 +26,7 @@
 #include "Common/TCPTrans/TCPTrans.h"
 #include "Common/TelegramMake/TelegramMake.h"
 #include "Common/Util/VSTUtil.h"
+#include "ReplyBuffer.h"
 
 namespace vst {
 
@@ -88,10 +89,11 @@ class CTradeMain {
   struct LoopState;
 
   int TradeTransaction(int keyType, int timeoutSeconds);
-  Next HandleFrame(LoopState& s, const char* frame, std::size_t size, bool afterAck, bool joined);
+  Next HandleFrame(LoopState& s, std::size_t offset, bool afterAck, bool joined);
   int TCPRcvThreadParser();
   int SerialRcvThreadParser();
-  int AsyncFrame(const char* frame, std::size_t size, int& kind);
+  int AsyncFrame(std::size_t offset, int& kind);
+  int ReceiveMore();
   int EndStep(bool ended);
   int FailStep(int received);
 
@@ -123,6 +125,9 @@ class CTradeMain {
   std::mutex m_threadMutex;
   std::thread m_hThread;
   std::atomic<bool> m_threadDone{true};
+  // Bytes the receive thread has read and not yet handled; only that thread touches
+  // it, and it is emptied before a thread starts.
+  CReplyBuffer m_rcvBuffer;
 
   std::mutex m_mapMutex;
   CStringMap m_mapSend;

@@ -89,6 +89,7 @@ void CTradeMain::StartThread() {
   std::lock_guard lock(m_threadMutex);
   if (m_hThread.joinable()) m_hThread.detach();  // only the ending thread itself gets here
   m_threadDone = false;
+  m_rcvBuffer.Clear();
   try {
     m_hThread = std::thread([this] {
       TCPRcvThreadParser();
@@ -146,44 +147,81 @@ int CTradeMain::FailStep(int received) {
   return m_bRequestSent ? kStepEndedAfterRequest : kStepEndedIdle;
 }
 
-int CTradeMain::AsyncFrame(const char* frame, std::size_t size, int& kind) {
+int CTradeMain::ReceiveMore() {
+  char* end = m_rcvBuffer.End();
+  const int received = Receive(m_nRcvTimeout, end);
+  if (received > 0) {
+    const auto n = static_cast<std::size_t>(received);
+    VST_LOG(1, kParser, "Recv Data [%s]", MaskTelegramForLog(std::string_view(end, n)).c_str());
+    m_rcvBuffer.Added(n);
+  }
+  return received;
+}
+
+int CTradeMain::AsyncFrame(std::size_t offset, int& kind) {
+  const char* frame = m_rcvBuffer.Data() + offset;
+  std::size_t size = m_rcvBuffer.Size() - offset;
   if (size >= 4 && std::memcmp(frame + 1, "EVT", 3) == 0) {
-    StoreStatus(frame, size);
+    const std::size_t length = StatusEventLength(frame, size);
+    StoreStatus(frame, length);
+    m_rcvBuffer.Consume(offset + length);
     Pause();
     kind = kKindStatus;
     return kStepStatus;
   }
-  const FrameStatus check = CheckReplyFrame(frame, size);
+  FrameStatus check = CheckReplyFrame(frame, size);
+  const bool waiting = check.check == FrameCheck::kIncomplete &&
+                       !(check.length > 0 && static_cast<std::size_t>(check.length) <= size);
+  if (waiting) {
+    // The rest of a split reply: one more read, joined to what is here.
+    m_rcvBuffer.Consume(offset);
+    const int received = ReceiveMore();
+    if (received <= 0) {
+      if (received != kErrNoSocket) VST_LOG(2, kParser, "NULL DATA [%d]", received);
+      m_nExitCode = received;
+      m_rcvBuffer.Clear();
+      kind = kKindFailure;
+      return FailStep(received);
+    }
+    frame = m_rcvBuffer.Data();
+    size = m_rcvBuffer.Size();
+    check = CheckReplyFrame(frame, size);
+  }
   if (check.check != FrameCheck::kComplete) {
     VST_LOG(2, kParser, "NOT ETX");
     m_nExitCode = check.check == FrameCheck::kMalformed ? kErrWrongData : kErrIncomplete;
+    m_rcvBuffer.Clear();
     kind = kKindFailure;
     return FailStep(0);
   }
+  const auto length = static_cast<std::size_t>(check.length);
   VST_LOG(1, kParser, "[PTRM->MODULE] RCV DATA [%d]", check.length);
   SendControl(kAck);
   VST_LOG(1, kParser, "[PTRM->MODULE] DATA SEND");
+  int result = 0;
   if (std::memcmp(frame + 5, "9998", 4) == 0) {
-    StoreStatus(frame, static_cast<std::size_t>(check.length));
+    StoreStatus(frame, length);
     Pause();
     kind = kKindStatus;
-    return kStepStatus;
+    result = kStepStatus;
+  } else {
+    kind = kKindTelegram;
+    m_bDataRcv = 1;
+    const int index = m_nRcvIdx;
+    VST_LOG(1, kParser, "m_nRcvIdx [%d]", index);
+    if (index >= kRcvMaps) {
+      // No room past the tenth telegram: acknowledged, not stored.
+      VST_LOG(2, kParser, "RCV DATA DROPPED, NO ROOM [%s]",
+              MaskTelegramForLog(std::string_view(frame, length)).c_str());
+    } else {
+      result = DataParser(index, frame, check.length);
+      m_nRcvIdx = index + 1;
+      m_nExitCode = index + 1;
+    }
   }
-  kind = kKindTelegram;
-  m_bDataRcv = 1;
-  const int index = m_nRcvIdx;
-  VST_LOG(1, kParser, "m_nRcvIdx [%d]", index);
-  if (index >= kRcvMaps) {
-    // No room past the tenth telegram: acknowledged, not stored.
-    VST_LOG(2, kParser, "RCV DATA DROPPED, NO ROOM [%s]",
-            MaskTelegramForLog(std::string_view(frame, static_cast<std::size_t>(check.length)))
-                .c_str());
-    return 0;
-  }
-  const int row = DataParser(index, frame, check.length);
-  m_nRcvIdx = index + 1;
-  m_nExitCode = index + 1;
-  return row;
+  // What followed the frame in the same read is the next step's chunk.
+  m_rcvBuffer.Consume((frame - m_rcvBuffer.Data()) + length);
+  return result;
 }
 
 int CTradeMain::SerialRcvThreadParser() {
@@ -195,12 +233,9 @@ int CTradeMain::SerialRcvThreadParser() {
     return result;
   }
   if (m_nRcvTimeout <= 0) m_nRcvTimeout = 30;
-  char buffer[kMaxReplyFrame];
-  const int received = Receive(m_nRcvTimeout, buffer);
-  if (received > 0)
-    VST_LOG(
-        1, kParser, "Recv Data [%s]",
-        MaskTelegramForLog(std::string_view(buffer, static_cast<std::size_t>(received))).c_str());
+  // Bytes an earlier read left after a frame are handled before anything is read.
+  const int received =
+      m_rcvBuffer.Empty() ? ReceiveMore() : static_cast<int>(m_rcvBuffer.Size());
   int result = 0;
   int kind = kKindAck;
   if (received <= 0) {
@@ -213,7 +248,8 @@ int CTradeMain::SerialRcvThreadParser() {
     }
     kind = kKindFailure;
   } else {
-    const auto size = static_cast<std::size_t>(received);
+    const char* buffer = m_rcvBuffer.Data();
+    const std::size_t size = m_rcvBuffer.Size();
     if (size >= 3 && AnyOfFirst(buffer, size, 3, kAck)) {
       VST_LOG(1, kParser, "[PTRM->MODULE] RCV ACK [%d]", received);
       bool lastWasDle = false;
@@ -231,15 +267,19 @@ int CTradeMain::SerialRcvThreadParser() {
           VST_LOG(1, kParser, "[PTRM->MODULE] ACK & FF Rcv [%d]", received);
         } else if (buffer[i] == kStx) {
           VST_LOG(1, kParser, "[PTRM->MODULE] ACK & RESPONSE Rcv [%d]", received);
-          result = AsyncFrame(buffer + i, size - i, kind);
+          result = AsyncFrame(i, kind);
           frameSeen = true;
         }
       }
-      if (!frameSeen && lastWasDle) {
-        kind = kKindEnd;
-        result = EndStep(true);
+      if (!frameSeen) {
+        m_rcvBuffer.Clear();
+        if (lastWasDle) {
+          kind = kKindEnd;
+          result = EndStep(true);
+        }
       }
     } else if (size == 3 && AnyOfFirst(buffer, size, 3, kNak)) {
+      m_rcvBuffer.Clear();
       VST_LOG(2, kParser, "[PTRM->MODULE] RCV NACK [%d]", received);
       SendControl(kEot);
       VST_LOG(1, kParser, "[PTRM->MODULE] DATA SEND");
@@ -247,8 +287,10 @@ int CTradeMain::SerialRcvThreadParser() {
       kind = kKindRefusal;
       result = FailStep(0);
     } else if (AnyOfFirst(buffer, size, 3, kFf)) {
+      const bool withDle = size > 3 && buffer[3] == kDle;
+      m_rcvBuffer.Clear();
       m_nExitCode = kErrUserCancel;
-      if (size > 3 && buffer[3] == kDle) {
+      if (withDle) {
         VST_LOG(2, kParser, "[PTRM->MODULE] FF & DLE Rcv [%d]", received);
         kind = kKindEnd;
         result = EndStep(true);
@@ -256,12 +298,14 @@ int CTradeMain::SerialRcvThreadParser() {
         VST_LOG(2, kParser, "[PTRM->MODULE] FF Rcv [%d]", received);
       }
     } else if (buffer[0] == kDle) {
+      m_rcvBuffer.Clear();
       VST_LOG(1, kParser, "[PTRM->MODULE] DLE Rcv [%d]", received);
       kind = kKindEnd;
       result = EndStep(true);
     } else if (buffer[0] == kStx) {
-      result = AsyncFrame(buffer, size, kind);
+      result = AsyncFrame(0, kind);
     } else {
+      m_rcvBuffer.Clear();
       VST_LOG(2, kParser, "NOT STX");
       m_nExitCode = kErrWrongData;
       kind = kKindFailure;

@@ -5,6 +5,7 @@
 #include "Common/Log/VstLog.h"
 #include "Common/TelegramMake/TelegramFrame.h"
 #include "Common/TelegramMake/TelegramMask.h"
+#include "ReplyBuffer.h"
 #include "TradeMain.h"
 
 namespace vst {
@@ -20,12 +21,20 @@ bool IsStatusEvent(const char* frame, std::size_t size) {
 
 }  // namespace
 
+std::size_t StatusEventLength(const char* data, std::size_t size) {
+  // The code sits in bytes 4 and 5, so an ETX before byte 6 is not the event's end.
+  for (std::size_t i = 6; i < size; ++i)
+    if (data[i] == kEtx) return i + 1;
+  return size;
+}
+
 struct CTradeMain::LoopState {
   int count = 0;
   int status = -1;
   bool accepted = false;
-  char pending[kMaxReplyFrame];
-  std::size_t pendingSize = 0;
+  // The front of `buffer` is a partial frame waiting for the rest of its bytes.
+  bool partial = false;
+  CReplyBuffer buffer;
 };
 
 int CTradeMain::TCPTradeSndRcv(int keyType, const char* address, int port, int timeoutSeconds) {
@@ -44,13 +53,17 @@ int CTradeMain::TCPTradeSndRcv(int keyType, const char* address, int port, int t
   return result;
 }
 
-CTradeMain::Next CTradeMain::HandleFrame(LoopState& s, const char* frame, std::size_t size,
-                                         bool afterAck, bool joined) {
+CTradeMain::Next CTradeMain::HandleFrame(LoopState& s, std::size_t offset, bool afterAck,
+                                         bool joined) {
   static const char* const kMethod = "CTradeMain::TradeTransaction";
+  const char* frame = s.buffer.Data() + offset;
+  const std::size_t size = s.buffer.Size() - offset;
   if (IsStatusEvent(frame, size)) {
+    const std::size_t length = StatusEventLength(frame, size);
     s.status = 50;
-    StoreStatus(frame, size);
+    StoreStatus(frame, length);
     VST_LOG(1, kMethod, "EVT RCV DATA [%s]", StateGetData(kStateKey).c_str());
+    s.buffer.Consume(offset + length);
     return Next::kReceive;
   }
   const FrameStatus check = CheckReplyFrame(frame, size);
@@ -74,6 +87,8 @@ CTradeMain::Next CTradeMain::HandleFrame(LoopState& s, const char* frame, std::s
       VST_LOG(2, kMethod, "RCV DATA DROPPED, NO ROOM [%s]", MaskTelegramForLog(telegram).c_str());
     }
     s.accepted = true;
+    // What came after the frame (the end mark, a further telegram) is the next chunk.
+    s.buffer.Consume(offset + static_cast<std::size_t>(check.length));
     return Next::kReceive;
   }
   if (afterAck)
@@ -82,9 +97,11 @@ CTradeMain::Next CTradeMain::HandleFrame(LoopState& s, const char* frame, std::s
     VST_LOG(2, kMethod, "NOT ETX DATA [%d] (%s) !!!!", check.length,
             MaskTelegramForLog(bytes).c_str());
   s.status = kErrIncomplete;
-  if (joined) return Next::kEnd;
-  std::memcpy(s.pending, frame, size);
-  s.pendingSize = size;
+  // All its bytes are here and ETX is not where the length says: no read can mend it.
+  const bool hopeless = check.length > 0 && static_cast<std::size_t>(check.length) <= size;
+  if (joined || hopeless) return Next::kEnd;
+  s.buffer.Consume(offset);
+  s.partial = true;
   return Next::kReceive;
 }
 
@@ -97,33 +114,23 @@ int CTradeMain::TradeTransaction(int keyType, int timeoutSeconds) {
     return sent;
   }
   auto s = std::make_unique<LoopState>();
-  char chunk[kMaxReplyFrame];
-  char joinedBytes[kMaxReplyFrame];
   Next next = Next::kReceive;
   while (next == Next::kReceive) {
-    const int received = Receive(timeoutSeconds, chunk);
-    if (received <= 0) {
-      VST_LOG(2, kMethod, "TIMEOUT !!!! (%d)", received);
-      s->status = kErrNoReply;
-      break;
-    }
-    const char* data = chunk;
-    auto size = static_cast<std::size_t>(received);
+    // A chunk is what one read brought, or what a handled frame left behind.
     bool joined = false;
-    if (s->pendingSize > 0) {
-      const std::size_t total = s->pendingSize + size;
-      s->pendingSize = 0;
-      if (total > sizeof joinedBytes) {
-        VST_LOG(2, kMethod, "NOT ETX DATA, FRAME TOO LONG [%d] !!!!", static_cast<int>(total));
-        s->status = kErrIncomplete;
+    if (s->buffer.Empty() || s->partial) {
+      const int received = Receive(timeoutSeconds, s->buffer.End());
+      if (received <= 0) {
+        VST_LOG(2, kMethod, "TIMEOUT !!!! (%d)", received);
+        s->status = kErrNoReply;
         break;
       }
-      std::memcpy(joinedBytes, s->pending, total - size);
-      std::memcpy(joinedBytes + (total - size), chunk, size);
-      data = joinedBytes;
-      size = total;
-      joined = true;
+      s->buffer.Added(static_cast<std::size_t>(received));
+      joined = s->partial;
+      s->partial = false;
     }
+    const char* data = s->buffer.Data();
+    const std::size_t size = s->buffer.Size();
 
     if (AnyOfFirstThree(data, size, kAck)) {
       bool frameSeen = false;
@@ -144,13 +151,14 @@ int CTradeMain::TradeTransaction(int keyType, int timeoutSeconds) {
             break;
           case kStx:
             VST_LOG(1, kMethod, "[PTRM->MODULE] ACK & RESPONSE Rcv [%d]", static_cast<int>(size));
-            next = HandleFrame(*s, data + i, size - i, true, joined);
+            next = HandleFrame(*s, i, true, joined);
             frameSeen = true;
             break;
           default:
             break;
         }
       }
+      if (!frameSeen) s->buffer.Clear();
     } else if (AnyOfFirstThree(data, size, kNak)) {
       VST_LOG(2, kMethod, "NACK RCV DATA");
       const int eot = SendControl(kEot);
@@ -164,12 +172,13 @@ int CTradeMain::TradeTransaction(int keyType, int timeoutSeconds) {
         next = Next::kEnd;
       } else {
         VST_LOG(2, kMethod, "USER CANCEL RCV DATA");
+        s->buffer.Clear();
       }
     } else if (data[0] == kDle) {
       VST_LOG(1, kMethod, "DLE RCV DATA");
       next = Next::kEnd;
     } else if (data[0] == kStx) {
-      next = HandleFrame(*s, data, size, false, joined);
+      next = HandleFrame(*s, 0, false, joined);
     } else {
       VST_LOG(2, kMethod, "WRONG DATA !!!!");
       s->status = kErrWrongData;

@@ -1,5 +1,6 @@
 #include "MasterKeys.h"
 
+#include "Common/Port/FileOps.h"
 #include "Common/Port/IniFile.h"
 
 namespace vst {
@@ -28,6 +29,7 @@ std::optional<CMasterKeys::Key> CMasterKeys::ParseHex(const std::string& text) {
 
 int CMasterKeys::Load(const std::string& path) {
   m_keys = {};
+  m_exposed = false;
   port::CIniFile ini;
   if (!ini.Load(path)) return 0;
   int count = 0;
@@ -36,6 +38,7 @@ int CMasterKeys::Load(const std::string& path) {
         ParseHex(ini.GetString("MASTER_KEY", "KEY" + std::to_string(i), ""));
     if (m_keys[static_cast<std::size_t>(i)]) ++count;
   }
+  m_exposed = count > 0 && port::ReadableByOthers(path);
   return count;
 }
 

@@ -19,6 +19,8 @@ class CMasterKeys {
 
   // Replaces the keys with those of the file; returns the number of keys read.
   int Load(const std::string& path);
+  // True when the last `Load` read keys from a file that others may read.
+  bool ExposedToOthers() const { return m_exposed; }
   void Set(int index, const Key& key);
   std::optional<Key> Get(int index) const;
 
@@ -27,6 +29,7 @@ class CMasterKeys {
 
  private:
   std::array<std::optional<Key>, kCount> m_keys;
+  bool m_exposed = false;
 };
 
 }  // namespace vst

@@ -201,29 +201,29 @@ class OperationBL : public BaseBL {
   Text getGRpcApiServerUrl();
   Text getAspServerUrl();
   std::vector<Text> getStringArray(std::string_view key);
-  void setServerIndex(std::int64_t index);
+  bool setServerIndex(std::int64_t index);
 
   std::string getUserType();
-  void setUserType(const std::string& value);
+  bool setUserType(const std::string& value);
   std::string getLoginId();
-  void setLoginId(const std::string& value);
+  bool setLoginId(const std::string& value);
   std::string getLoginDomain();
-  void setLoginDomain(const std::string& value);
+  bool setLoginDomain(const std::string& value);
   // Enciphered under the current login id; a failure (an empty login id among others) is
   // written to the console and stores nothing.
-  void setLoginPassword(const std::string& password);
+  bool setLoginPassword(const std::string& password);
   // The plain password; "" when it cannot be deciphered.
   std::string getLoginPassword();
-  void setLoginPasswordNoSecurity();
+  bool setLoginPasswordNoSecurity();
 
   std::string getStoreId();
   // Stores the id and switches the per-store preferences to it.
-  void setStoreId(const std::string& value);
+  bool setStoreId(const std::string& value);
   std::string getStoreTerminalId();
-  void setStoreTerminalId(const std::string& value);
+  bool setStoreTerminalId(const std::string& value);
   std::string getEmployeeId();
-  void setEmployeeId(const std::string& value);
-  void setEmployeeName(const std::string& value);
+  bool setEmployeeId(const std::string& value);
+  bool setEmployeeName(const std::string& value);
 
   // The stored device key; on first use the device id, stored for good.
   std::string getDeviceKey();
@@ -231,22 +231,22 @@ class OperationBL : public BaseBL {
   // than letters, digits, "-" and "_".
   std::string getPosDbPath();
   std::string getNetworkCheckTime();
-  void setNetworkCheckTime(const std::string& value);
+  bool setNetworkCheckTime(const std::string& value);
 
   bool useOrderSync();
   bool isShowCode();
   std::string getBtPrinterAddress();
   std::string getBarcodeScannerMode();
-  void setBarcodeScannerMode(const std::string& value);
+  bool setBarcodeScannerMode(const std::string& value);
   std::int64_t getBarcodeScannerType();
-  void setBarcodeScannerType(std::int64_t value);
+  bool setBarcodeScannerType(std::int64_t value);
   bool getUseWebKassa();
-  void setUseWebKassa(bool value);
+  bool setUseWebKassa(bool value);
   bool getUseWebKassaAutoRegistration();
-  void setWebKassaAutoRegistration(bool value);
+  bool setWebKassaAutoRegistration(bool value);
   bool getUseAutoCashierIn();
-  void setUseAutoCashierIn(bool value);
-  void setCurrencySymbol(const std::string& value);
+  bool setUseAutoCashierIn(bool value);
+  bool setCurrencySymbol(const std::string& value);
 
   // The network adapter's hardware address without colons; else, with the database open,
   // this terminal's DEV_UNIQ_VAL; else "".

@@ -59,8 +59,8 @@ std::vector<OperationBL::Text> OperationBL::getStringArray(std::string_view key)
   return ServerList::values(key);
 }
 
-void OperationBL::setServerIndex(std::int64_t index) {
-  _myPrefs.setServerIndex(index);
+bool OperationBL::setServerIndex(std::int64_t index) {
+  return _myPrefs.setServerIndex(index);
 }
 
 // --- Login
@@ -68,32 +68,32 @@ void OperationBL::setServerIndex(std::int64_t index) {
 std::string OperationBL::getUserType() {
   return _myPrefs.userType();
 }
-void OperationBL::setUserType(const std::string& value) {
-  _myPrefs.setUserType(value);
+bool OperationBL::setUserType(const std::string& value) {
+  return _myPrefs.setUserType(value);
 }
 std::string OperationBL::getLoginId() {
   return _myPrefs.loginId();
 }
-void OperationBL::setLoginId(const std::string& value) {
-  _myPrefs.setLoginId(value);
+bool OperationBL::setLoginId(const std::string& value) {
+  return _myPrefs.setLoginId(value);
 }
 std::string OperationBL::getLoginDomain() {
   return _myPrefs.loginDomain();
 }
-void OperationBL::setLoginDomain(const std::string& value) {
-  _myPrefs.setLoginDomain(value);
+bool OperationBL::setLoginDomain(const std::string& value) {
+  return _myPrefs.setLoginDomain(value);
 }
 
-void OperationBL::setLoginPassword(const std::string& password) {
+bool OperationBL::setLoginPassword(const std::string& password) {
   std::string enciphered;
   try {
+    // The login id keys the cipher: an empty or over-long one stores nothing.
     enciphered = Security::encrypt(password, _myPrefs.loginId());
   } catch (const std::exception& error) {
     logFailure(error);
-    return;
+    return false;
   }
-  _myPrefs.setLoginPassword(enciphered);
-  _myPrefs.setIsSecurityLoginPw(true);
+  return _myPrefs.setLoginPassword(enciphered) && _myPrefs.setIsSecurityLoginPw(true);
 }
 
 std::string OperationBL::getLoginPassword() {
@@ -106,9 +106,9 @@ std::string OperationBL::getLoginPassword() {
   }
 }
 
-void OperationBL::setLoginPasswordNoSecurity() {
-  _myPrefs.setIsSecurityLoginPw(false);
-  _myPrefs.setLoginPassword("");
+bool OperationBL::setLoginPasswordNoSecurity() {
+  const bool flag = _myPrefs.setIsSecurityLoginPw(false);
+  return _myPrefs.setLoginPassword("") && flag;
 }
 
 // --- Ids
@@ -117,25 +117,26 @@ std::string OperationBL::getStoreId() {
   return _myPrefs.storeId();
 }
 
-void OperationBL::setStoreId(const std::string& value) {
-  _myPrefs.setStoreId(value);
+bool OperationBL::setStoreId(const std::string& value) {
+  const bool stored = _myPrefs.setStoreId(value);
   _myPrefs.init({}, true);
+  return stored;
 }
 
 std::string OperationBL::getStoreTerminalId() {
   return _myPrefs.storeTerminalId();
 }
-void OperationBL::setStoreTerminalId(const std::string& value) {
-  _myPrefs.setStoreTerminalId(value);
+bool OperationBL::setStoreTerminalId(const std::string& value) {
+  return _myPrefs.setStoreTerminalId(value);
 }
 std::string OperationBL::getEmployeeId() {
   return _myPrefs.employeeId();
 }
-void OperationBL::setEmployeeId(const std::string& value) {
-  _myPrefs.setEmployeeId(value);
+bool OperationBL::setEmployeeId(const std::string& value) {
+  return _myPrefs.setEmployeeId(value);
 }
-void OperationBL::setEmployeeName(const std::string& value) {
-  _myPrefs.setEmployeeName(value);
+bool OperationBL::setEmployeeName(const std::string& value) {
+  return _myPrefs.setEmployeeName(value);
 }
 
 // --- Device
@@ -177,8 +178,8 @@ std::string OperationBL::getPosDbPath() {
 std::string OperationBL::getNetworkCheckTime() {
   return _myPrefs.networkCheckTime();
 }
-void OperationBL::setNetworkCheckTime(const std::string& value) {
-  _myPrefs.setNetworkCheckTime(value);
+bool OperationBL::setNetworkCheckTime(const std::string& value) {
+  return _myPrefs.setNetworkCheckTime(value);
 }
 
 // --- Switches
@@ -196,35 +197,35 @@ std::string OperationBL::getBtPrinterAddress() {
 std::string OperationBL::getBarcodeScannerMode() {
   return _myPrefs.barcodeScannerMode();
 }
-void OperationBL::setBarcodeScannerMode(const std::string& value) {
-  _myPrefs.setBarcodeScannerMode(value);
+bool OperationBL::setBarcodeScannerMode(const std::string& value) {
+  return _myPrefs.setBarcodeScannerMode(value);
 }
 std::int64_t OperationBL::getBarcodeScannerType() {
   return _myPrefs.barcodeScannerType();
 }
-void OperationBL::setBarcodeScannerType(std::int64_t value) {
-  _myPrefs.setBarcodeScannerType(value);
+bool OperationBL::setBarcodeScannerType(std::int64_t value) {
+  return _myPrefs.setBarcodeScannerType(value);
 }
 bool OperationBL::getUseWebKassa() {
   return _myPrefs.useWebKassa();
 }
-void OperationBL::setUseWebKassa(bool value) {
-  _myPrefs.setUseWebKassa(value);
+bool OperationBL::setUseWebKassa(bool value) {
+  return _myPrefs.setUseWebKassa(value);
 }
 bool OperationBL::getUseWebKassaAutoRegistration() {
   return _myPrefs.useWebKassaAutoRegistration();
 }
-void OperationBL::setWebKassaAutoRegistration(bool value) {
-  _myPrefs.setUseWebKassaAutoRegistration(value);
+bool OperationBL::setWebKassaAutoRegistration(bool value) {
+  return _myPrefs.setUseWebKassaAutoRegistration(value);
 }
 bool OperationBL::getUseAutoCashierIn() {
   return _myPrefs.useAutoCashierIn();
 }
-void OperationBL::setUseAutoCashierIn(bool value) {
-  _myPrefs.setUseAutoCashierIn(value);
+bool OperationBL::setUseAutoCashierIn(bool value) {
+  return _myPrefs.setUseAutoCashierIn(value);
 }
-void OperationBL::setCurrencySymbol(const std::string& value) {
-  _myPrefs.setCurrencySymbol(value);
+bool OperationBL::setCurrencySymbol(const std::string& value) {
+  return _myPrefs.setCurrencySymbol(value);
 }
 
 }  // namespace pelmo

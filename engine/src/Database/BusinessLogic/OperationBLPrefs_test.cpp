@@ -6,6 +6,7 @@
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
 #include "Util/BuildConfig.h"
 #include "Util/DeploymentConfig.h"
+#include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
 #include "pelmo/ApiException.h"
@@ -66,24 +67,33 @@ TEST_F(OperationBLPrefsTest, TheRegionChoosesTheServerListAndABadIndexReadsAsThe
 }
 
 TEST_F(OperationBLPrefsTest, ThePasswordIsKeptEncipheredUnderTheLoginId) {
-  bl.setLoginId("kiosk01");
-  bl.setLoginPassword("s3cret");
+  EXPECT_TRUE(bl.setLoginId("kiosk01"));
+  EXPECT_TRUE(bl.setLoginPassword("s3cret"));
   EXPECT_TRUE(prefs.isSecurityLoginPw());
   EXPECT_NE(prefs.loginPassword(), "s3cret");
   EXPECT_EQ(bl.getLoginPassword(), "s3cret");
 
-  prefs.setLoginPassword("not-hex");
+  // A stored value that is no cipher text (here a password kept in the clear by some
+  // older writer) reads as empty, and the log line does not quote it.
+  prefs.setLoginPassword("plain-s3cret");
+  std::vector<std::string> lines;
+  auto old = Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
   EXPECT_EQ(bl.getLoginPassword(), "");
+  Log::setSink(old);
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 
   bl.setLoginPasswordNoSecurity();
   EXPECT_FALSE(prefs.isSecurityLoginPw());
   EXPECT_EQ(bl.getLoginPassword(), "");
 
-  // Without a login id there is no key: nothing is stored.
-  bl.setLoginId("");
-  bl.setLoginPassword("other");
-  EXPECT_FALSE(prefs.isSecurityLoginPw());
-  EXPECT_EQ(prefs.loginPassword(), "");
+  // Without a usable login id there is no key: nothing is stored, and the caller is told.
+  for (const std::string& id : {std::string(), std::string(57, 'k')}) {
+    bl.setLoginId(id);
+    EXPECT_FALSE(bl.setLoginPassword("other")) << id.size();
+    EXPECT_FALSE(prefs.isSecurityLoginPw());
+    EXPECT_EQ(prefs.loginPassword(), "");
+  }
 }
 
 TEST_F(OperationBLPrefsTest, TheDatabaseFileNameTakesOnlyAPlainStoreId) {

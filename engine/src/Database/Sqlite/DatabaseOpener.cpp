@@ -5,6 +5,7 @@
 #include "Database/Sqlite/Connection.h"
 #include "Database/Sqlite/Transaction.h"
 #include "Util/Log.h"
+#include "Util/PrivateFiles.h"
 
 namespace pelmo::sqlite {
 
@@ -47,7 +48,10 @@ std::shared_ptr<Connection> DatabaseOpener::open(const std::filesystem::path& pa
   auto& connections = openConnections();
   if (auto it = connections.find(key); it != connections.end()) return it->second;
 
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  // The databases hold employee password and PIN digests: owner-only, whatever the umask
+  // (SQLite gives its journal and WAL files the database's own mode).
+  if (path.has_parent_path()) PrivateFiles::createFolder(path.parent_path());
+  PrivateFiles::prepareFile(key);
   auto connection = std::make_shared<Connection>(key);
   // On a throw below the connection is dropped, which closes the file.
   if (options.configure) options.configure(*connection);

@@ -1,0 +1,21 @@
+// Folders and files that hold what only this program may read: databases with employee
+// password and PIN digests, preferences, keys. Folders this code creates get mode 0700
+// and files mode 0600, whatever the process's umask; folders that already exist (the
+// user's home, /tmp) are left as they are. Throws std::system_error (std::filesystem's
+// errors) when the folder or file cannot be made. Any thread, for different paths.
+#pragma once
+
+#include <filesystem>
+
+namespace pelmo {
+
+class PrivateFiles {
+ public:
+  // Creates the folder and its missing parents, each of them owner-only.
+  static void createFolder(const std::filesystem::path& folder);
+  // Makes sure the file exists and only its owner can read or write it: created empty
+  // when missing, narrowed when it was open to others (as older versions left it).
+  static void prepareFile(const std::filesystem::path& file);
+};
+
+}  // namespace pelmo
