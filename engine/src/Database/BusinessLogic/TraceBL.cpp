@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <asio.hpp>
 
 #include "Database/Dao/TraceLogDao.h"
@@ -12,6 +13,7 @@
 #include "Util/CommonUtil.h"
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
+#include "pelmo/CallLog.h"
 
 namespace pelmo {
 
@@ -177,8 +179,24 @@ std::string TraceBL::_maskPassword(std::string_view text, std::string_view key) 
 }
 
 std::string TraceBL::_filter(std::string_view text) {
+  // The named keys, and every other quoted key before a colon that the call log counts as a
+  // secret ("newPassword", "CLIENT_SECRET", "cardNo", ...), so both logs hide the same values.
+  std::set<std::string, std::less<>> keys(secretKeys().begin(), secretKeys().end());
+  for (std::size_t at = text.find('"'); at != std::string_view::npos;
+       at = text.find('"', at + 1)) {
+    const int level = at > 0 && text[at - 1] == '\\' ? 1 : 0;
+    const std::size_t end = endOfText(text, at + 1, level);
+    const std::size_t close = end - 1 - static_cast<std::size_t>(level);
+    if (end > text.size() || close <= at) break;
+    std::string_view key = text.substr(at + 1, close - at - 1);
+    const std::size_t colon = skipSpace(text, end);
+    if (colon < text.size() && text[colon] == ':' && !keys.contains(key) &&
+        CallLog::isSecretKey(key))
+      keys.emplace(key);
+    at = end - 1;
+  }
   std::string masked(text);
-  for (auto key : secretKeys()) masked = _maskPassword(masked, key);
+  for (const auto& key : keys) masked = _maskPassword(masked, key);
   return masked;
 }
 

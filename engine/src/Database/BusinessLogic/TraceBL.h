@@ -72,8 +72,9 @@ class TraceBL {
   // The flush period of timers started from now on (tests shorten it).
   void setFlushInterval(std::chrono::milliseconds interval) { interval_ = interval; }
 
-  // Every JSON value that follows one of the secret keys becomes "key":"********": texts
-  // (escaped quotes included), numbers, literals, maps and lists alike.
+  // Every JSON value that follows a secret key becomes "key":"********": texts (escaped
+  // quotes included), numbers, literals, maps and lists alike, in plain JSON and in JSON
+  // inside a text. Secret keys are the named ones and any the call log counts as secret.
   static std::string _filter(std::string_view text);
   static std::string _maskPassword(std::string_view text, std::string_view key);
   static const std::vector<std::string_view>& secretKeys();

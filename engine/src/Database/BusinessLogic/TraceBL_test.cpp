@@ -142,9 +142,11 @@ TEST_F(TraceBLTest, SecretValuesAreMaskedWhateverTheirKind) {
       {R"({"pin": 1234, "token": null, "loginPassword": true})",
        R"({"pin":"********", "token":"********", "loginPassword":"********"})"},
       {R"({"kiosk.adminPin":"0000","pinned":"yes"})", R"({"kiosk.adminPin":"********","pinned":"yes"})"},
-      {R"({"PW":"p","CLIENT_SECRET":{"a":[1,"}"]},"PWD":"keep"})",
-       R"({"PW":"********","CLIENT_SECRET":"********","PWD":"keep"})"},
+      {R"({"PW":"p","CLIENT_SECRET":{"a":[1,"}"]},"PWR":"keep"})",
+       R"({"PW":"********","CLIENT_SECRET":"********","PWR":"keep"})"},
       {R"(body="{\"token\":\"abc\",\"n\":2}")", R"(body="{\"token\":\"********\",\"n\":2}")"},
+      {R"({"newPassword":"n","cardNo":"9410123456781234","storeId":"S1"})",
+       R"({"newPassword":"********","cardNo":"********","storeId":"S1"})"},
       {"password is not a key here", "password is not a key here"},
       {R"({"password":)", R"({"password":)"},
   };
