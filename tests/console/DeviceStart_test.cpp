@@ -95,7 +95,8 @@ TEST_F(DeviceStart, StartUpOpensTheStoreAndAnswersThroughTheInProcessPlatform) {
   EXPECT_EQ(first[3]["content"], (json{{"kiosk.returnTime", "60"}}));
   EXPECT_EQ(first[4]["common"]["resMessage"], "resumed");
 
-  sql("INSERT INTO ST1_STR_TRM (STR_TRM_ID, DAT_1, DEV_UNIQ_VAL) VALUES ('TRM1', 'TLOG;PING', 'DEV-7');");
+  sql("INSERT INTO ST1_STR_TRM (STR_TRM_ID, DAT_1, DEV_UNIQ_VAL) VALUES ('TRM1', 'TLOG;PING', "
+      "'DEV-7');");
   auto second = repl({command("device.initDevice", {{"SERVER_REGION", "ALL"}}),
                       command("device.getDeviceId"), command("device.isK9")});
   ASSERT_EQ(code(second[0]), 200) << second[0].dump();

@@ -49,7 +49,8 @@ const Json* startFlag(const Json& params, const char* key, bool isFlag) {
   auto found = params.find(key);
   if (found == params.end() || found->is_null()) return nullptr;
   if (isFlag ? !found->is_boolean() : !found->is_string()) {
-    throw std::invalid_argument(std::string(key) + (isFlag ? " must be a flag" : " must be a text"));
+    throw std::invalid_argument(std::string(key) +
+                                (isFlag ? " must be a flag" : " must be a text"));
   }
   return &*found;
 }
@@ -315,7 +316,8 @@ asio::awaitable<Json> Device::getDevicePath() {
       Log::w(kTag, std::string("device.getPath failed: ") + error.what());
     }
   }
-  co_return bizResponse(200, "success", Json{{"external", documentsFolder()}, {"codePath", codePath}});
+  co_return bizResponse(200, "success",
+                        Json{{"external", documentsFolder()}, {"codePath", codePath}});
 }
 
 bool Device::isSystemTimeInvalid() {
@@ -349,7 +351,8 @@ Json Device::isPaused() {
   if (!prefs.isPaused()) return bizResponse(500, "resumed");
   auto end = prefs.pauseEndTime();
   if (!end) return bizResponse(200, "paused");
-  auto left = std::chrono::duration_cast<std::chrono::microseconds>(*end - pelmo::Clock::current().now());
+  auto left =
+      std::chrono::duration_cast<std::chrono::microseconds>(*end - pelmo::Clock::current().now());
   std::int64_t minutes = left.count() / 60'000'000 + 1;
   if (minutes >= 0) return bizResponse(200, "paused", Json{{"minutes", minutes}});
   prefs.setIsPaused(false);

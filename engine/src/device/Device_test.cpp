@@ -20,8 +20,8 @@
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
 #include "pelmo/FacadeTesting.h"
-#include "pelmo/Pelmo.h"
 #include "pelmo/MethodChannelPelmoPayApi.h"
+#include "pelmo/Pelmo.h"
 
 namespace pelmo {
 namespace {
@@ -207,9 +207,9 @@ TEST_F(DeviceStartTest, AStoreStartOpensItsDatabaseAndResolvesIdsOnEveryRun) {
     admin.stateCode = "00";
     db.adminUserDao().insertOne(admin);
     // The login's own employee wins over the first employee of the store.
-    for (auto [id, user, state] : {std::tuple{"E-OTHER", "ADM2", "00"},
-                                   std::tuple{"E-GONE", "ADM1", "99"},
-                                   std::tuple{"E-1", "ADM1", "00"}}) {
+    for (auto [id, user, state] :
+         {std::tuple{"E-OTHER", "ADM2", "00"}, std::tuple{"E-GONE", "ADM1", "99"},
+          std::tuple{"E-1", "ADM1", "00"}}) {
       entity::Employee employee;
       employee.employeeId = id;
       employee.adminUserId = user;
@@ -361,8 +361,8 @@ TEST_F(DeviceStartTest, PayAppSwitchSendsItsIntentAndPrintingWaitsForThePrintSer
   ASSERT_EQ(intents.size(), 1u);
   EXPECT_EQ(intents[0].first, "ext.bringFront");
   EXPECT_EQ(intents[0].second, Json::object());
-  for (const char* method : {"device.printBill", "device.printReceipt",
-                             "device.printPaymentReceipt", "device.reboot"}) {
+  for (const char* method :
+       {"device.printBill", "device.printReceipt", "device.printPaymentReceipt", "device.reboot"}) {
     Json answer = invoke(method);
     EXPECT_EQ(Pelmo::resCode(answer), 501) << method;
     EXPECT_EQ(Pelmo::resMessage(answer), "Not implemented") << method;

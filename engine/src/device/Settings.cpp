@@ -7,13 +7,13 @@
 #include "Database/BusinessLogic/BasBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/TraceBL.h"
+#include "Database/Entity/BasicDataItem.h"
 #include "Database/Entity/I18NTerm.h"
 #include "Database/Entity/Store.h"
 #include "Database/Entity/StoreTerminal.h"
-#include "Database/Entity/BasicDataItem.h"
-#include "Util/ProcessValues.h"
 #include "Database/Util/CultureManager.h"
 #include "Util/Log.h"
+#include "Util/ProcessValues.h"
 #include "device/Device.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
@@ -76,8 +76,9 @@ Json storeColumn(Field field) {
 
 // A plain text setting of the operations object.
 Key textKey(std::string (OperationBL::*get)(), void (OperationBL::*set)(const Text&)) {
-  return {[get] { return Json((op().*get)()); },
-          [set](const std::string& key, const Json& value) { (op().*set)(optionalText(key, value)); }};
+  return {
+      [get] { return Json((op().*get)()); },
+      [set](const std::string& key, const Json& value) { (op().*set)(optionalText(key, value)); }};
 }
 
 void printerSetUp() {
@@ -119,11 +120,8 @@ void addPrinter(std::map<std::string, Key, std::less<>>& keys, const std::string
                               (op().*ops.setModel)(optionalText(key, value));
                               printerSetUp();
                             }};
-  keys[prefix + "type"] = {[ops] {
-                             return json(BasBL::instance().getBasicDataItemNameByCode(
-                                 (op().*ops.type)()));
-                           },
-                           {}};
+  keys[prefix + "type"] = {
+      [ops] { return json(BasBL::instance().getBasicDataItemNameByCode((op().*ops.type)())); }, {}};
   keys[prefix + "typeCode"] = {[ops] { return Json((op().*ops.type)()); }, {}};
   keys[prefix + "printerBTAddress"] = {[ops] { return Json((op().*ops.macAddress)()); },
                                        [ops](const std::string& key, const Json& value) {
@@ -165,18 +163,21 @@ const std::map<std::string, Key, std::less<>>& keyTable() {
         [](const std::string& key, const Json& v) {
           op().setBusinessRegistrationNumber(optionalText(key, v));
         }};
-    k["store.primaryAddress"] = {
-        [] { return storeColumn(&Store::primaryAddress); },
-        [](const std::string& key, const Json& v) { op().setStorePrimaryAddress(optionalText(key, v)); }};
-    k["store.detailAddress"] = {
-        [] { return storeColumn(&Store::detailAddress); },
-        [](const std::string& key, const Json& v) { op().setStoreDetailAddress(optionalText(key, v)); }};
+    k["store.primaryAddress"] = {[] { return storeColumn(&Store::primaryAddress); },
+                                 [](const std::string& key, const Json& v) {
+                                   op().setStorePrimaryAddress(optionalText(key, v));
+                                 }};
+    k["store.detailAddress"] = {[] { return storeColumn(&Store::detailAddress); },
+                                [](const std::string& key, const Json& v) {
+                                  op().setStoreDetailAddress(optionalText(key, v));
+                                }};
     k["store.zipCode"] = {
         [] { return storeColumn(&Store::zipcode); },
         [](const std::string& key, const Json& v) { op().setStoreZipCode(optionalText(key, v)); }};
-    k["store.telNumber"] = {
-        [] { return storeColumn(&Store::telNumber); },
-        [](const std::string& key, const Json& v) { op().setStoreTelNumber(optionalText(key, v)); }};
+    k["store.telNumber"] = {[] { return storeColumn(&Store::telNumber); },
+                            [](const std::string& key, const Json& v) {
+                              op().setStoreTelNumber(optionalText(key, v));
+                            }};
     k["store.ceoName"] = {
         [] { return storeColumn(&Store::ceoName); },
         [](const std::string& key, const Json& v) { op().setStoreCeoName(optionalText(key, v)); }};
@@ -187,20 +188,20 @@ const std::map<std::string, Key, std::less<>>& keyTable() {
     k["store.taxPercent"] = {taxPercent, {}};
     k["store.aspServerUrl"] = {[] { return json(op().getAspServerUrl()); }, {}};
     k["store.loginId"] = {[] { return Json(op().getLoginId()); }, {}};
-    k["pos.storeTerminalName"] = {[] {
-                                    auto terminal = BasBL::instance().getStoreTerminalById(
-                                        currentStoreTerminalId);
-                                    return terminal ? json(terminal->storeTerminalName) : Json();
-                                  },
-                                  {}};
+    k["pos.storeTerminalName"] = {
+        [] {
+          auto terminal = BasBL::instance().getStoreTerminalById(currentStoreTerminalId);
+          return terminal ? json(terminal->storeTerminalName) : Json();
+        },
+        {}};
     k["pos.posType"] = {
         [] { return json(op().getPosType()); },
         [](const std::string& key, const Json& v) { op().setPosType(optionalText(key, v)); }};
     k["pos.useAutoCashierIn"] = {
         [] { return Json(op().getUseAutoCashierIn()); },
         [](const std::string& key, const Json& v) { op().setUseAutoCashierIn(flag(key, v)); }};
-    k["pos.defaultWareHouse"] = textKey(&OperationBL::getDefaultWareHouse,
-                                        &OperationBL::setDefaultWareHouse);
+    k["pos.defaultWareHouse"] =
+        textKey(&OperationBL::getDefaultWareHouse, &OperationBL::setDefaultWareHouse);
     k["locale.language"] = {[] { return Json(op().getLanguage()); },
                             [](const std::string& key, const Json& v) {
                               op().setLanguage(optionalText(key, v));
@@ -220,9 +221,10 @@ const std::map<std::string, Key, std::less<>>& keyTable() {
     k["printer.isPrintOrder"] = {[] { return Json(op().isPrintOrder()); }, {}};
     k["printer.IsPrintBillChangedItem"] = {[] { return Json(op().printBillChangedItem()); }, {}};
     k["printer.isPrintBill"] = {[] { return Json(op().isPrintBill()); }, {}};
-    k["printer.isPrintCardReceiptToStore"] = {
-        [] { return Json(op().isPrintCardReceiptToStore()); },
-        [](const std::string& key, const Json& v) { op().setPrintCardReceiptToStore(flag(key, v)); }};
+    k["printer.isPrintCardReceiptToStore"] = {[] { return Json(op().isPrintCardReceiptToStore()); },
+                                              [](const std::string& key, const Json& v) {
+                                                op().setPrintCardReceiptToStore(flag(key, v));
+                                              }};
     // The customer always gets a card receipt; a value is accepted and nothing stored.
     k["printer.isPrintCardReceiptToCustomer"] = {
         [] { return Json(true); },
@@ -232,47 +234,49 @@ const std::map<std::string, Key, std::less<>>& keyTable() {
         [](const std::string& key, const Json& v) {
           op().setPrintCardReceiptToCompany(flag(key, v));
         }};
-    addPrinter(k, "printer.receipt.",
-               {&OperationBL::getReceiptPrinterModel, &OperationBL::setReceiptPrinterModel,
-                &OperationBL::getReceiptPrinterType, &OperationBL::getReceiptPrinterMacAddress,
-                &OperationBL::setReceiptPrinterMacAddress, &OperationBL::getReceiptPrinterPort,
-                &OperationBL::setReceiptPrinterPort, &OperationBL::getReceiptPrinterUsbPortSpeed,
-                &OperationBL::setReceiptPrinterUsbPortSpeed, &OperationBL::getReceiptPrinterMaxChar});
-    addPrinter(k, "printer.kitchen.",
-               {&OperationBL::getKitchenPrinterModel, &OperationBL::setKitchenPrinterModel,
-                &OperationBL::getKitchenPrinterType, &OperationBL::getKitchenPrinterMacAddress,
-                &OperationBL::setKitchenPrinterMacAddress, &OperationBL::getKitchenPrinterPort,
-                &OperationBL::setKitchenPrinterPort, &OperationBL::getKitchenPrinterUsbPortSpeed,
-                &OperationBL::setKitchenPrinterUsbPortSpeed, &OperationBL::getKitchenPrinterMaxChar});
+    addPrinter(
+        k, "printer.receipt.",
+        {&OperationBL::getReceiptPrinterModel, &OperationBL::setReceiptPrinterModel,
+         &OperationBL::getReceiptPrinterType, &OperationBL::getReceiptPrinterMacAddress,
+         &OperationBL::setReceiptPrinterMacAddress, &OperationBL::getReceiptPrinterPort,
+         &OperationBL::setReceiptPrinterPort, &OperationBL::getReceiptPrinterUsbPortSpeed,
+         &OperationBL::setReceiptPrinterUsbPortSpeed, &OperationBL::getReceiptPrinterMaxChar});
+    addPrinter(
+        k, "printer.kitchen.",
+        {&OperationBL::getKitchenPrinterModel, &OperationBL::setKitchenPrinterModel,
+         &OperationBL::getKitchenPrinterType, &OperationBL::getKitchenPrinterMacAddress,
+         &OperationBL::setKitchenPrinterMacAddress, &OperationBL::getKitchenPrinterPort,
+         &OperationBL::setKitchenPrinterPort, &OperationBL::getKitchenPrinterUsbPortSpeed,
+         &OperationBL::setKitchenPrinterUsbPortSpeed, &OperationBL::getKitchenPrinterMaxChar});
 
-    k["kiosk.pagerNumber.start"] = textKey(&OperationBL::getCoasterPagerRangeStart,
-                                           &OperationBL::setCoasterPagerRangeStart);
-    k["kiosk.pagerNumber.end"] = textKey(&OperationBL::getCoasterPagerRangeEnd,
-                                         &OperationBL::setCoasterPagerRangeEnd);
-    k["kiosk.pagerNumber.current"] = textKey(&OperationBL::getSelfOrderPagerNumber,
-                                             &OperationBL::setSelfOrderPagerNumber);
-    k["kiosk.tableCode"] = textKey(&OperationBL::getSelfOrderTableCode,
-                                   &OperationBL::setSelfOrderTableCode);
+    k["kiosk.pagerNumber.start"] =
+        textKey(&OperationBL::getCoasterPagerRangeStart, &OperationBL::setCoasterPagerRangeStart);
+    k["kiosk.pagerNumber.end"] =
+        textKey(&OperationBL::getCoasterPagerRangeEnd, &OperationBL::setCoasterPagerRangeEnd);
+    k["kiosk.pagerNumber.current"] =
+        textKey(&OperationBL::getSelfOrderPagerNumber, &OperationBL::setSelfOrderPagerNumber);
+    k["kiosk.tableCode"] =
+        textKey(&OperationBL::getSelfOrderTableCode, &OperationBL::setSelfOrderTableCode);
     k["kiosk.returnTime"] = textKey(&OperationBL::getSelfOrderIntroReturnTime,
                                     &OperationBL::setSelfOrderIntroReturnTime);
     k["kiosk.returnPopupTime"] = textKey(&OperationBL::getSelfOrderIntroReturnPopupTime,
                                          &OperationBL::setSelfOrderIntroReturnPopupTime);
-    k["kiosk.slideTime"] = textKey(&OperationBL::getSelfOrderIntroSlideTime,
-                                   &OperationBL::setSelfOrderIntroSlideTime);
-    k["kiosk.screen.type"] = textKey(&OperationBL::getSelfOrderDisplay1,
-                                     &OperationBL::setSelfOrderDisplay1);
-    k["kiosk.hall.type"] = textKey(&OperationBL::getSelfOrderDisplay2,
-                                   &OperationBL::setSelfOrderDisplay2);
-    k["kiosk.togo.type"] = textKey(&OperationBL::getSelfOrderDisplay3,
-                                   &OperationBL::setSelfOrderDisplay3);
-    k["kiosk.point.type"] = textKey(&OperationBL::getSelfOrderDisplay4,
-                                    &OperationBL::setSelfOrderDisplay4);
-    k["kiosk.sms.type"] = textKey(&OperationBL::getSelfOrderDisplay5,
-                                  &OperationBL::setSelfOrderDisplay5);
-    k["kiosk.adminPin"] = textKey(&OperationBL::getSelfOrderDisplay6,
-                                  &OperationBL::setSelfOrderDisplay6);
-    k["kiosk.supportedLanguage"] = textKey(&OperationBL::getSelfOrderDisplay7,
-                                           &OperationBL::setSelfOrderDisplay7);
+    k["kiosk.slideTime"] =
+        textKey(&OperationBL::getSelfOrderIntroSlideTime, &OperationBL::setSelfOrderIntroSlideTime);
+    k["kiosk.screen.type"] =
+        textKey(&OperationBL::getSelfOrderDisplay1, &OperationBL::setSelfOrderDisplay1);
+    k["kiosk.hall.type"] =
+        textKey(&OperationBL::getSelfOrderDisplay2, &OperationBL::setSelfOrderDisplay2);
+    k["kiosk.togo.type"] =
+        textKey(&OperationBL::getSelfOrderDisplay3, &OperationBL::setSelfOrderDisplay3);
+    k["kiosk.point.type"] =
+        textKey(&OperationBL::getSelfOrderDisplay4, &OperationBL::setSelfOrderDisplay4);
+    k["kiosk.sms.type"] =
+        textKey(&OperationBL::getSelfOrderDisplay5, &OperationBL::setSelfOrderDisplay5);
+    k["kiosk.adminPin"] =
+        textKey(&OperationBL::getSelfOrderDisplay6, &OperationBL::setSelfOrderDisplay6);
+    k["kiosk.supportedLanguage"] =
+        textKey(&OperationBL::getSelfOrderDisplay7, &OperationBL::setSelfOrderDisplay7);
     for (int i = 1; i <= 14; ++i) {
       k[kioskImageKeys()[static_cast<std::size_t>(i - 1)]] = {
           [i] { return Json(op().getSelfOrderImageUrl(i)); },
@@ -284,11 +288,10 @@ const std::map<std::string, Key, std::less<>>& keyTable() {
     k["webKassa.use"] = {
         [] { return Json(op().getUseWebKassa()); },
         [](const std::string& key, const Json& v) { op().setUseWebKassa(flag(key, v)); }};
-    k["webKassa.autoRegistration"] = {
-        [] { return Json(op().getUseWebKassaAutoRegistration()); },
-        [](const std::string& key, const Json& v) {
-          op().setWebKassaAutoRegistration(flag(key, v));
-        }};
+    k["webKassa.autoRegistration"] = {[] { return Json(op().getUseWebKassaAutoRegistration()); },
+                                      [](const std::string& key, const Json& v) {
+                                        op().setWebKassaAutoRegistration(flag(key, v));
+                                      }};
     k["system.debug"] = {[] { return Json(TraceBL::instance().use()); },
                          [](const std::string& key, const Json& v) {
                            if (auto on = optionalFlag(key, v)) TraceBL::instance().use(*on);
@@ -354,20 +357,24 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& groups() {
     (*g)["receiptPrinter"] = printerKeys("receipt");
     (*g)["kitchenPrinter"] = printerKeys("kitchen");
     auto& printer = (*g)["printer"];
-    printer = {"printer.isOrderPrintingPoint",      "printer.isPrintOrderChangedItem",
-               "printer.isPrintOrder",              "printer.IsPrintBillChangedItem",
-               "printer.isPrintBill",               "printer.isPrintCardReceiptToStore",
-               "printer.isPrintCardReceiptToCompany", "printer.isPrintCardReceiptToCustomer"};
+    printer = {"printer.isOrderPrintingPoint",
+               "printer.isPrintOrderChangedItem",
+               "printer.isPrintOrder",
+               "printer.IsPrintBillChangedItem",
+               "printer.isPrintBill",
+               "printer.isPrintCardReceiptToStore",
+               "printer.isPrintCardReceiptToCompany",
+               "printer.isPrintCardReceiptToCustomer"};
     printer.insert(printer.end(), (*g)["receiptPrinter"].begin(), (*g)["receiptPrinter"].end());
     printer.insert(printer.end(), (*g)["kitchenPrinter"].begin(), (*g)["kitchenPrinter"].end());
     (*g)["payment"] = {"payments"};
     (*g)["application"] = {"app.showItemImage", "app.syncLastTime", "system.storage-dir",
                            "device.isK9"};
     auto& kiosk = (*g)["kiosk"];
-    kiosk = {"kiosk.pagerNumber.start", "kiosk.pagerNumber.end", "kiosk.pagerNumber.current",
-             "kiosk.tableCode",         "kiosk.returnTime",      "kiosk.returnPopupTime",
-             "kiosk.slideTime",         "kiosk.screen.type",     "kiosk.hall.type",
-             "kiosk.togo.type",         "kiosk.point.type",      "kiosk.sms.type",
+    kiosk = {"kiosk.pagerNumber.start", "kiosk.pagerNumber.end",  "kiosk.pagerNumber.current",
+             "kiosk.tableCode",         "kiosk.returnTime",       "kiosk.returnPopupTime",
+             "kiosk.slideTime",         "kiosk.screen.type",      "kiosk.hall.type",
+             "kiosk.togo.type",         "kiosk.point.type",       "kiosk.sms.type",
              "kiosk.adminPin",          "kiosk.supportedLanguage"};
     kiosk.insert(kiosk.end(), kioskImageKeys().begin(), kioskImageKeys().end());
     auto& all = (*g)["all"];
@@ -492,8 +499,8 @@ Json Settings::getLangMapList() {
     kk[key] = term.kazakhstan.value_or("");
   }
   Log::d("Settings", "Languages loaded: " + std::to_string(en.size()));
-  return Json{{"en", std::move(en)}, {"ko", std::move(ko)}, {"ru", std::move(ru)},
-              {"kk", std::move(kk)}};
+  return Json{
+      {"en", std::move(en)}, {"ko", std::move(ko)}, {"ru", std::move(ru)}, {"kk", std::move(kk)}};
 }
 
 }  // namespace pelmo

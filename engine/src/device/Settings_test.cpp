@@ -85,8 +85,10 @@ TEST_F(SettingsTest, GroupsListTheirKeysAndEveryKeyIsReadable) {
   for (const auto& key : keys) {
     EXPECT_EQ(Pelmo::resCode(get(Json{{"key", key}})), 200) << key;
     Json set = invoke("settings.set", Json{{key, Json::array()}});
-    if (Pelmo::resCode(set) == 500) ++writable;
-    else EXPECT_EQ(Pelmo::resMessage(set), "No key: " + key);
+    if (Pelmo::resCode(set) == 500)
+      ++writable;
+    else
+      EXPECT_EQ(Pelmo::resMessage(set), "No key: " + key);
   }
   EXPECT_EQ(writable, 58);
 }
@@ -123,9 +125,9 @@ TEST_F(SettingsTest, RequestsThatNameNothingKnownAreRefused) {
 TEST_F(SettingsTest, SetWritesKeyByKeyAndStopsAtTheFirstFailure) {
   world_.setting("SELF", "SELF_ORDER_INTRO", {{1, "3"}, {3, "60"}});
   world_.setting("DEV", "KITCHEN_PRINTER", {{1, "K1"}, {8, "57600"}});
-  Json stopped = invoke("settings.set", Json{{"kiosk.returnTime", "90"},
-                                             {"kiosk.color", "red"},
-                                             {"kiosk.slideTime", "5"}});
+  Json stopped =
+      invoke("settings.set",
+             Json{{"kiosk.returnTime", "90"}, {"kiosk.color", "red"}, {"kiosk.slideTime", "5"}});
   EXPECT_EQ(Pelmo::resCode(stopped), 400);
   EXPECT_EQ(Pelmo::resMessage(stopped), "No key: kiosk.color");
   EXPECT_EQ(value("kiosk.returnTime"), "90");

@@ -13,7 +13,9 @@ TEST(MethodChannelTest, WithoutANativeSideEveryPlatformCallAnswers500) {
       [] { PelmoPayApiPlatform::setInstance(std::make_shared<MethodChannelPelmoPayApi>()); });
   Pelmo::overrideTestRun(false);
   for (const char* name : {"device.print", "ext.approvePayment", "device.getPath"}) {
-    Json answer = testing::answerOf([&] { return Pelmo::platformInvoke(name, Json{{"data", "x"}}); });
+    Json answer = testing::answerOf([&] {
+      return Pelmo::platformInvoke(name, Json{{"data", "x"}});
+    });
     EXPECT_EQ(Pelmo::resCode(answer), 500) << name;
     EXPECT_EQ(Pelmo::resMessage(answer), std::string("MissingPluginException(No implementation "
                                                      "found for method ") +

@@ -46,12 +46,20 @@ std::shared_ptr<std::mutex> portLock(const std::string& port) {
 const std::set<std::string, std::less<>>& quietCalls() {
   // Calls this platform has nothing to do for: no job status, no cash drawer, no sign pad
   // or card reader driven by the platform.
-  static const std::set<std::string, std::less<>> names = {
-      "device.initPrinter",    "device.printerJobStatus", "device.openDrawer",
-      "device.nextPrint",      "device.bringFront",       "ext.abortPayment",
-      "tender.readCard",       "tender.initSignPad",      "tender.readSignPad",
-      "tender.cancelReadSignPad", "tender.cancelTransaction", "ext.init",
-      "sync.startApp",         "sync.intentSend"};
+  static const std::set<std::string, std::less<>> names = {"device.initPrinter",
+                                                           "device.printerJobStatus",
+                                                           "device.openDrawer",
+                                                           "device.nextPrint",
+                                                           "device.bringFront",
+                                                           "ext.abortPayment",
+                                                           "tender.readCard",
+                                                           "tender.initSignPad",
+                                                           "tender.readSignPad",
+                                                           "tender.cancelReadSignPad",
+                                                           "tender.cancelTransaction",
+                                                           "ext.init",
+                                                           "sync.startApp",
+                                                           "sync.intentSend"};
   return names;
 }
 

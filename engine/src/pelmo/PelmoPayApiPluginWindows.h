@@ -34,8 +34,8 @@ class PelmoPayApiPluginWindows : public PelmoPayApiPlatform, public Utils {
   using DriverFactory = std::function<std::shared_ptr<VanBase>()>;
   // Writes printer markup on a serial port at a baud rate (none: the port's default).
   // Blocking; runs on a worker thread. Printer failures are ApiExceptions.
-  using PrinterOutput =
-      std::function<void(const std::string& markup, const std::string& port, std::optional<int> baud)>;
+  using PrinterOutput = std::function<void(const std::string& markup, const std::string& port,
+                                           std::optional<int> baud)>;
 
   // Makes a new implementation the current one and returns it.
   static std::shared_ptr<PelmoPayApiPluginWindows> registerWith();

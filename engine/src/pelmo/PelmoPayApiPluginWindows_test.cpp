@@ -79,9 +79,10 @@ class PluginTest : public ::testing::Test {
   }
 
   Json begin(const std::string& method, const std::string& tranNo = "T-1") {
-    return call("ext.beginTransaction",
-                Json{{"common", {{"tran_no", tranNo}, {"req_timestamp", "20240501120000"}}},
-                     {"content", {{"appr_type", method}, {"tran_type", "D1"}, {"total_amount", 11000}}}});
+    return call(
+        "ext.beginTransaction",
+        Json{{"common", {{"tran_no", tranNo}, {"req_timestamp", "20240501120000"}}},
+             {"content", {{"appr_type", method}, {"tran_type", "D1"}, {"total_amount", 11000}}}});
   }
 
   std::vector<entity::ApprovalMaster> approvals() {
@@ -99,8 +100,8 @@ TEST_F(PluginTest, TheMethodOfTheTransactionChoosesTheDriver) {
     const char* method;
     TestVan* expected;  // nullptr: no driver
   };
-  for (const Case& c : {Case{"PM-DUMMY", dummy_.get()}, Case{"PM-CARD", terminal_.get()},
-                        Case{"PM-QR", nullptr}}) {
+  for (const Case& c :
+       {Case{"PM-DUMMY", dummy_.get()}, Case{"PM-CARD", terminal_.get()}, Case{"PM-QR", nullptr}}) {
     SCOPED_TRACE(c.method);
     terminal_->calls = dummy_->calls = 0;
     EXPECT_EQ(Pelmo::resCode(begin(c.method)), 200);
@@ -192,7 +193,8 @@ TEST_F(PluginTest, EveryDriverOutcomeBecomesAResponseMap) {
                      Json{{"approvalNo", "A1"}, {"approvalDate", "20240501"}, {"amount", 500}});
   EXPECT_EQ(Pelmo::resCode(cancel), 500);
   EXPECT_EQ(Pelmo::resMessage(cancel), "Cancel refused");
-  EXPECT_EQ(terminal_->handed, (Json{{"appType", "2"}, {"totalAmount", 500}, {"vanCode", "KRB209"}}));
+  EXPECT_EQ(terminal_->handed,
+            (Json{{"appType", "2"}, {"totalAmount", 500}, {"vanCode", "KRB209"}}));
 }
 
 TEST_F(PluginTest, BadPaymentParamsAreRefusedBeforeTheDriver) {
@@ -248,17 +250,16 @@ TEST_F(PluginTest, TransactionsLeaveABeginAndAnEndRow) {
       return true;
     };
     call("ext.approvePayment", Json{{"amount", 11000}});
-    Json end = call("ext.endTransaction",
-                    Json{{"common",
-                          {{"tran_no", tranNo},
-                           {"req_timestamp", "20240501120000"},
-                           {"res_timestamp", "20240501120005"},
-                           {"res_code", "0000"}}},
-                         {"content",
-                          {{"appr_type", "PM-CARD"},
-                           {"appro_no", "A77"},
-                           {"appro_date", c.approDate},
-                           {"device_code", "D1"}}}});
+    Json end = call("ext.endTransaction", Json{{"common",
+                                                {{"tran_no", tranNo},
+                                                 {"req_timestamp", "20240501120000"},
+                                                 {"res_timestamp", "20240501120005"},
+                                                 {"res_code", "0000"}}},
+                                               {"content",
+                                                {{"appr_type", "PM-CARD"},
+                                                 {"appro_no", "A77"},
+                                                 {"appro_date", c.approDate},
+                                                 {"device_code", "D1"}}}});
     EXPECT_EQ(Pelmo::resCode(end), 200);
     EXPECT_FALSE(plugin_->tranNo().has_value());
     std::optional<entity::ApprovalMaster> first, last;
@@ -299,20 +300,22 @@ TEST_F(PluginTest, AnApprovalRowThatCannotBeWrittenDoesNotChangeTheAnswer) {
   EXPECT_EQ(Pelmo::resCode(answer), 200);
   EXPECT_EQ(plugin_->tranNo(), "T-9");
   bool logged = false;
-  for (const auto& line : log.lines()) logged |= line.find("Approval record not stored") != std::string::npos;
+  for (const auto& line : log.lines())
+    logged |= line.find("Approval record not stored") != std::string::npos;
   EXPECT_TRUE(logged);
 }
 
 TEST_F(PluginTest, CallsWithNothingToDoSucceedAndUnknownOnesFail) {
-  for (const char* name : {"device.initPrinter", "device.openDrawer", "ext.init",
-                           "tender.readCard", "sync.intentSend", "device.nextPrint"}) {
+  for (const char* name : {"device.initPrinter", "device.openDrawer", "ext.init", "tender.readCard",
+                           "sync.intentSend", "device.nextPrint"}) {
     EXPECT_EQ(Pelmo::resMessage(call(name)), "success") << name;
   }
   Json isK9 = call("device.isK9");
   EXPECT_EQ(Pelmo::resCode(isK9), 500);
   EXPECT_EQ(Pelmo::resMessage(isK9), "Not K9");
   Json path = call("device.getPath");
-  EXPECT_TRUE(std::filesystem::path(Pelmo::result(path, "codePath").get<std::string>()).is_absolute());
+  EXPECT_TRUE(
+      std::filesystem::path(Pelmo::result(path, "codePath").get<std::string>()).is_absolute());
   try {
     call("device.selfDestruct");
     ADD_FAILURE() << "an unknown call must fail";
@@ -420,12 +423,12 @@ TEST_F(PluginTest, PrintingChecksThePrinterThenWritesWholeJobsToItsPort) {
   auto done = std::make_shared<std::promise<std::vector<Json>>>();
   auto future = done->get_future();
   onEngine([&] {
-    auto one = Reply::spawn(Engine::instance().executor(),
-                            plugin_->invokeMethod("device.print",
-                                                  Json{{"printerName", "receipt"}, {"data", first}}));
-    auto two = Reply::spawn(Engine::instance().executor(),
-                            plugin_->invokeMethod("device.print",
-                                                  Json{{"printerName", "receipt"}, {"data", second}}));
+    auto one = Reply::spawn(
+        Engine::instance().executor(),
+        plugin_->invokeMethod("device.print", Json{{"printerName", "receipt"}, {"data", first}}));
+    auto two = Reply::spawn(
+        Engine::instance().executor(),
+        plugin_->invokeMethod("device.print", Json{{"printerName", "receipt"}, {"data", second}}));
     one.then([two, done](std::exception_ptr, const Json& a) {
       two.then([a, done](std::exception_ptr, const Json& b) { done->set_value({a, b}); });
     });

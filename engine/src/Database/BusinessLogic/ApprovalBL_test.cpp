@@ -64,7 +64,7 @@ TEST(ApprovalBLTest, TheServersRowsReplaceOnlyTheUploadedOnes) {
 
   approvals.addAll({master("SRV-1", true, "server"), master("CLASH", true, "server")});
   EXPECT_EQ(allRows(dao), (std::map<std::string, std::string>{
-                      {"CLASH", "server"}, {"LOCAL", "mine"}, {"SRV-1", "server"}}));
+                              {"CLASH", "server"}, {"LOCAL", "mine"}, {"SRV-1", "server"}}));
 
   approvals.addAll({});
   EXPECT_EQ(allRows(dao), (std::map<std::string, std::string>{{"LOCAL", "mine"}}));

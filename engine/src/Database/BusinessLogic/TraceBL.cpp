@@ -1,9 +1,9 @@
 #include "Database/BusinessLogic/TraceBL.h"
 
 #include <algorithm>
+#include <asio.hpp>
 #include <atomic>
 #include <set>
-#include <asio.hpp>
 
 #include "Database/Dao/TraceLogDao.h"
 #include "Database/DatabaseSlots.h"
@@ -83,14 +83,15 @@ std::size_t endOfValue(std::string_view text, std::size_t from, int level) {
     return text.size();
   }
   std::size_t at = from;
-  while (at < text.size() && std::string_view(",}] \t\r\n\\").find(text[at]) == std::string_view::npos)
+  while (at < text.size() &&
+         std::string_view(",}] \t\r\n\\").find(text[at]) == std::string_view::npos)
     ++at;
   return at;
 }
 
 std::size_t skipSpace(std::string_view text, std::size_t at) {
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' ||
-                              text[at] == '\n'))
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
     ++at;
   return at;
 }
@@ -182,8 +183,7 @@ std::string TraceBL::_filter(std::string_view text) {
   // The named keys, and every other quoted key before a colon that the call log counts as a
   // secret ("newPassword", "CLIENT_SECRET", "cardNo", ...), so both logs hide the same values.
   std::set<std::string, std::less<>> keys(secretKeys().begin(), secretKeys().end());
-  for (std::size_t at = text.find('"'); at != std::string_view::npos;
-       at = text.find('"', at + 1)) {
+  for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
     const int level = at > 0 && text[at - 1] == '\\' ? 1 : 0;
     const std::size_t end = endOfText(text, at + 1, level);
     const std::size_t close = end - 1 - static_cast<std::size_t>(level);

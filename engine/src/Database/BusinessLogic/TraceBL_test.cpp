@@ -141,7 +141,8 @@ TEST_F(TraceBLTest, SecretValuesAreMaskedWhateverTheirKind) {
       {R"({"password" : "a\"b", "x":1})", R"({"password":"********", "x":1})"},
       {R"({"pin": 1234, "token": null, "loginPassword": true})",
        R"({"pin":"********", "token":"********", "loginPassword":"********"})"},
-      {R"({"kiosk.adminPin":"0000","pinned":"yes"})", R"({"kiosk.adminPin":"********","pinned":"yes"})"},
+      {R"({"kiosk.adminPin":"0000","pinned":"yes"})",
+       R"({"kiosk.adminPin":"********","pinned":"yes"})"},
       {R"({"PW":"p","CLIENT_SECRET":{"a":[1,"}"]},"PWR":"keep"})",
        R"({"PW":"********","CLIENT_SECRET":"********","PWR":"keep"})"},
       {R"(body="{\"token\":\"abc\",\"n\":2}")", R"(body="{\"token\":\"********\",\"n\":2}")"},
@@ -154,7 +155,8 @@ TEST_F(TraceBLTest, SecretValuesAreMaskedWhateverTheirKind) {
     EXPECT_EQ(TraceBL::_filter(c.in), c.out) << c.in;
   }
   trace_.log("DEBUG", "sync.login", R"( >> {"loginId":"kim","password":"hunter2"})");
-  EXPECT_EQ(trace_.buffer().back().log, R"([DEBUG][sync.login] >> {"loginId":"kim","password":"********"})");
+  EXPECT_EQ(trace_.buffer().back().log,
+            R"([DEBUG][sync.login] >> {"loginId":"kim","password":"********"})");
 }
 
 TEST_F(TraceBLTest, WithoutATraceDatabaseOnlyTheNewestLinesAreKept) {
