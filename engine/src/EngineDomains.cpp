@@ -8,6 +8,7 @@
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
+#include "sync/Sync.h"
 
 namespace pelmo {
 
@@ -20,6 +21,7 @@ void installEngineDomains() {
     DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
     DomainRegistry::install("settings",
                             [] { return std::shared_ptr<Domain>(Settings::instance()); });
+    DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
     PelmoPayApiPluginWindows::registerWith();
   });
 }

@@ -73,6 +73,8 @@ BackOfficeSim::BackOfficeSim(Options options)
 }
 
 BackOfficeSim::~BackOfficeSim() {
+  // Open streams end at once, so the server's shutdown does not wait for them either.
+  endStreams(grpc::Status(grpc::StatusCode::UNAVAILABLE, "the back office stops"));
   // Delayed answers finish at once, so the server's shutdown does not wait for them.
   asio::post(io_, [this] {
     std::lock_guard lock(mutex_);
@@ -85,6 +87,40 @@ BackOfficeSim::~BackOfficeSim() {
     io_.stop();  // also ends login connections still open
   });
   ioThread_.join();
+}
+
+void BackOfficeSim::attachStream(SimCall* call) {
+  std::lock_guard lock(streamsMutex_);
+  streams_.insert(call);
+}
+
+void BackOfficeSim::detachStream(SimCall* call) {
+  std::lock_guard lock(streamsMutex_);
+  streams_.erase(call);
+}
+
+int BackOfficeSim::openStreams() const {
+  std::lock_guard lock(streamsMutex_);
+  return static_cast<int>(streams_.size());
+}
+
+int BackOfficeSim::pushMessage(const google::protobuf::Message& message) {
+  const std::string bytes = message.SerializeAsString();
+  std::lock_guard lock(streamsMutex_);
+  for (SimCall* call : streams_) call->push(bytes);
+  return static_cast<int>(streams_.size());
+}
+
+int BackOfficeSim::endStreams(const grpc::Status& status) {
+  std::set<SimCall*> ending;
+  {
+    std::lock_guard lock(streamsMutex_);
+    ending.swap(streams_);
+    // Each is ended while still listed nowhere, so nothing else reaches it; a call stays
+    // alive until gRPC reports it done, which needs the finish sent below.
+    for (SimCall* call : ending) call->end(status);
+  }
+  return static_cast<int>(ending.size());
 }
 
 int BackOfficeSim::authPort() const {

@@ -43,6 +43,7 @@ class CallbackGenericService;
 namespace backoffice {
 
 class AuthEndpoint;
+class SimCall;
 
 struct Credentials {
   std::string userType = "1";
@@ -114,6 +115,14 @@ class BackOfficeSim {
   // Makes every issued token invalid, as a server restart or a token expiry would.
   void revokeTokens();
 
+  // The open server-message streams (ListenMessage calls not yet ended).
+  int openStreams() const;
+  // Sends the message on every open server-message stream; answers how many got it.
+  int pushMessage(const google::protobuf::Message& message);
+  // Ends every open server-message stream with the status (OK: the server's normal end);
+  // answers how many were ended.
+  int endStreams(const grpc::Status& status = grpc::Status::OK);
+
   // What arrived.
   std::vector<Received> received(const std::string& method) const;
   std::vector<AuthRequest> authRequests() const;
@@ -126,6 +135,8 @@ class BackOfficeSim {
   std::optional<std::string> standingReply(const std::string& method) const;
   asio::io_context& io() { return io_; }
   void track(std::weak_ptr<asio::steady_timer> timer);
+  void attachStream(SimCall* call);
+  void detachStream(SimCall* call);
 
  private:
   AuthReply login(const std::string& body, const std::string& contentType);
@@ -140,6 +151,10 @@ class BackOfficeSim {
   std::vector<std::string> issued_;
   std::set<std::string> valid_;
   std::vector<std::weak_ptr<asio::steady_timer>> timers_;
+  // Separate from mutex_: a call's reactions, which take mutex_, may run while a stream
+  // is pushed to or ended under this one.
+  mutable std::recursive_mutex streamsMutex_;
+  std::set<SimCall*> streams_;
 
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;

@@ -96,6 +96,23 @@ void SimCall::OnReadDone(bool ok) {
     return;
   }
   std::string request = toString(in_);
+  if (descriptor_->client_streaming() && firstRead_) {
+    firstRead_ = false;
+    streamStep_ = sim_.nextStep(method_);
+    // Listed before its first message is recorded: a test that has seen the message
+    // finds the stream open.
+    if (method_ == kListenMessage && streamStep_.status == grpc::StatusCode::OK &&
+        streamStep_.hold)
+      sim_.attachStream(this);
+    sim_.record({method_, authorization_, request, true});
+    for (const auto& message : streamStep_.stream) enqueue(message);
+    if (streamStep_.status != grpc::StatusCode::OK || !streamStep_.hold) {
+      finishWhenWritten(grpc::Status(streamStep_.status, streamStep_.message));
+      return;
+    }
+    streamRead(request);
+    return;
+  }
   sim_.record({method_, authorization_, request, true});
   if (descriptor_->client_streaming()) {
     streamRead(request);
@@ -146,15 +163,6 @@ void SimCall::answer(const Step& step, const std::string& request) {
 }
 
 void SimCall::streamRead(const std::string& request) {
-  if (firstRead_) {
-    firstRead_ = false;
-    streamStep_ = sim_.nextStep(method_);
-    for (const auto& message : streamStep_.stream) enqueue(message);
-    if (streamStep_.status != grpc::StatusCode::OK || !streamStep_.hold) {
-      finishWhenWritten(grpc::Status(streamStep_.status, streamStep_.message));
-      return;
-    }
-  }
   if (echoes()) {
     Step plain;
     enqueue(buildReply(*descriptor_, request, std::nullopt, plain));
@@ -221,6 +229,11 @@ void SimCall::finishWhenWritten(const grpc::Status& status) {
     }
   }
   finishOnce(status);
+}
+
+void SimCall::OnDone() {
+  sim_.detachStream(this);
+  delete this;
 }
 
 void SimCall::OnCancel() {

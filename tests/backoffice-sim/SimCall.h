@@ -25,7 +25,11 @@ class SimCall final : public grpc::ServerGenericBidiReactor {
   void OnReadDone(bool ok) override;
   void OnWriteDone(bool ok) override;
   void OnCancel() override;
-  void OnDone() override { delete this; }
+  void OnDone() override;
+
+  // For an open server-message stream: one more message, or the end of the call.
+  void push(std::string bytes) { enqueue(std::move(bytes)); }
+  void end(const grpc::Status& status) { finishWhenWritten(status); }
 
  private:
   void answer(const Step& step, const std::string& request);

@@ -3,21 +3,26 @@
 // that passes port 0 learns the ports chosen.
 //
 //   backoffice-sim --port N --auth-port M [--user-type T] [--login-id I]
-//                  [--domain D] [--password P]
+//                  [--domain D] [--password P] [--s3rver URL [--bucket B]]
+//
+// With --s3rver (an S3-compatible store such as s3rver, credentials S3RVER/S3RVER) a
+// demo catalogue is published there and named in the AllTables reply.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "BackOfficeSim.h"
+#include "DemoCatalogue.h"
 #include "DemoStore.h"
 
 namespace {
 
 int usage() {
   std::cerr << "usage: backoffice-sim --port N --auth-port M [--user-type T] [--login-id I]"
-               " [--domain D] [--password P]\n";
+               " [--domain D] [--password P] [--s3rver URL [--bucket B]]\n";
   return 2;
 }
 
@@ -33,6 +38,8 @@ bool parsePort(const char* text, int& port) {
 
 int main(int argc, char** argv) {
   backoffice::Options options;
+  std::optional<backoffice::ObjectStore> store;
+  std::string bucket;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) return usage();
@@ -49,6 +56,11 @@ int main(int argc, char** argv) {
       options.credentials.domain = value;
     } else if (flag == "--password") {
       options.credentials.password = value;
+    } else if (flag == "--s3rver") {
+      store.emplace();
+      store->endpoint = value;
+    } else if (flag == "--bucket") {
+      bucket = value;
     } else {
       return usage();
     }
@@ -63,6 +75,10 @@ int main(int argc, char** argv) {
   try {
     backoffice::BackOfficeSim sim(options);
     backoffice::installDemoStore(sim);
+    if (store) {
+      if (!bucket.empty()) store->bucket = bucket;
+      backoffice::publishDemoCatalogue(sim, *store);
+    }
     std::cout << "grpc=" << sim.grpcPort() << " auth=" << sim.authPort() << std::endl;
     int received = 0;
     sigwait(&signals, &received);

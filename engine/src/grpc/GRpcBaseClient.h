@@ -85,6 +85,8 @@ class GRpcBaseClient {
   void setTargetHosts(CommonHeader::TargetHosts hosts);
 
   void setReloginCallback(ReloginCallback callback) { relogin_ = std::move(callback); }
+  // Replaces the clock that paces reconnecting calls; calls in flight keep theirs.
+  void setReconnectClock(std::shared_ptr<ReconnectClock> clock) { clock_ = std::move(clock); }
 
   // The deadlines of calls started from now on; a zero or negative one keeps the default.
   void setDeadlines(std::chrono::milliseconds unary, std::chrono::milliseconds stream);

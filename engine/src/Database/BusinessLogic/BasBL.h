@@ -16,12 +16,30 @@
 #include <vector>
 
 #include "Database/BusinessLogic/BaseBL.h"
+#include "Database/Entity/AccountSubject.h"
+#include "Database/Entity/AdminUser.h"
+#include "Database/Entity/BasicData.h"
 #include "Database/Entity/BasicDataItem.h"
+#include "Database/Entity/EmployeeAuthority.h"
 #include "Database/Entity/I18NTerm.h"
+#include "Database/Entity/ItemOption.h"
+#include "Database/Entity/KitchenMemo.h"
+#include "Database/Entity/KitchenMemoGroup.h"
+#include "Database/Entity/MenuGroup.h"
+#include "Database/Entity/MenuGroupUse.h"
+#include "Database/Entity/MenuItem.h"
+#include "Database/Entity/MenuTemplate.h"
+#include "Database/Entity/OptionEntity.h"
+#include "Database/Entity/OptionGroup.h"
+#include "Database/Entity/SelfMenuGroup.h"
+#include "Database/Entity/SelfMenuItem.h"
+#include "Database/Entity/SetEntity.h"
 #include "Database/Entity/Store.h"
 #include "Database/Entity/StorePlace.h"
 #include "Database/Entity/StoreTerminal.h"
+#include "Database/Entity/StoreTerminalBasicData.h"
 #include "Database/Entity/StoreTerminalBasicDataItem.h"
+#include "Database/Entity/TemplateItem.h"
 #include "Util/Clock.h"
 
 namespace pelmo {
@@ -103,6 +121,44 @@ class BasBL : public BaseBL {
   std::map<std::string, Text> getPaymentProperties(const std::string& id);
 
   static std::vector<std::string> propertyNames(const Text& data2);
+
+  // --- Master-data download (BasBLDownload.cpp)
+  // The newest LAST_REV_DTTM of the table that a master-table name stands for ("Item",
+  // "MenuGroupUse", ...); "0" for an empty table, a newest row without one, or a name
+  // that is not a master table.
+  std::string getLastModified(std::string_view tableName);
+
+  // Download hooks: each merges one downloaded table in one transaction (all or nothing)
+  // and does nothing for an empty list. A row deleted on the back office arrives with
+  // STAT_CD "99". Rows with a local change waiting for upload (SYNCD_YN 0) win over the
+  // download in the settings rows, templates, store places and kiosk menu items; the
+  // store and terminal rows are merged row by row and keep a pending local change; the
+  // menu buttons drop every deleted row after the merge.
+  void insertAccountList(const std::vector<entity::AccountSubject>& list);
+  void insertBasicDataList(const std::vector<entity::BasicData>& list);
+  void insertBasicDataItemList(const std::vector<entity::BasicDataItem>& list);
+  void insertStoreTerminalBasicDataList(const std::vector<entity::StoreTerminalBasicData>& list);
+  void insertStoreTerminalBasicDataItemList(
+      const std::vector<entity::StoreTerminalBasicDataItem>& list);
+  void insertI18NTermList(const std::vector<entity::I18NTerm>& list);
+  void insertTemplateItemList(const std::vector<entity::TemplateItem>& list);
+  void insertAdminUserList(const std::vector<entity::AdminUser>& list);
+  void insertEmployeeAuthorityList(const std::vector<entity::EmployeeAuthority>& list);
+  void insertKitchenMemoGroupList(const std::vector<entity::KitchenMemoGroup>& list);
+  void insertKitchenMemoList(const std::vector<entity::KitchenMemo>& list);
+  void insertMenuTemplateList(const std::vector<entity::MenuTemplate>& list);
+  void insertMenuGroupList(const std::vector<entity::MenuGroup>& list);
+  void insertMenuGroupUseList(const std::vector<entity::MenuGroupUse>& list);
+  void insertMenuItemList(const std::vector<entity::MenuItem>& list);
+  void insertSelfMenuGroupList(const std::vector<entity::SelfMenuGroup>& list);
+  void insertSelfMenuItemList(const std::vector<entity::SelfMenuItem>& list);
+  void insertItemOptionList(const std::vector<entity::ItemOption>& list);
+  void insertOptionGroupList(const std::vector<entity::OptionGroup>& list);
+  void insertOptionEntityList(const std::vector<entity::OptionEntity>& list);
+  void insertSetEntityList(const std::vector<entity::SetEntity>& list);
+  void insertStorePlaceList(const std::vector<entity::StorePlace>& list);
+  void insertStoreList(const std::vector<entity::Store>& list);
+  void insertStoreTerminalList(const std::vector<entity::StoreTerminal>& list);
 
  private:
   BasBL() = default;

@@ -1,0 +1,53 @@
+#include "boxes/Constants.h"
+
+#include <cmath>
+
+#include "intl/AppIntl.h"
+
+namespace kiosk {
+
+QList<DeviceSizeMd> Constants::availableDeviceSizes() {
+  const auto intl = AppIntl::hasCurrent() ? AppIntl::current() : nullptr;
+  return {
+      {1, intl ? intl->horizontal() : QStringLiteral("horizontal"), true},
+      {0, intl ? intl->vertical() : QStringLiteral("vertical"), false},
+  };
+}
+
+const QStringList& Constants::availableMotionGraphics() {
+  static const QStringList list = {QStringLiteral("QEV 안드로이드"), QStringLiteral("베스트란 윈도우즈"),
+                                   QStringLiteral("태블릿 키오스크")};
+  return list;
+}
+
+const QStringList& Constants::payGif() {
+  static const QStringList list = {QStringLiteral("assets/gif/215_H_810_x_500_barcode.gif"),
+                                   QStringLiteral("assets/gif/215_h_810_x_500_barcode_vestran_win.gif"),
+                                   QStringLiteral("assets/gif/101_V_B_424_x_270_pay.gif")};
+  return list;
+}
+
+const QStringList& Constants::orderCompleteGif() {
+  static const QStringList list = {QStringLiteral("assets/gif/215_H_810_x_600_receipt_QEV.gif"),
+                                   QStringLiteral("assets/gif/215_h_810_x_600_receipt_vestran_win.gif"),
+                                   QStringLiteral("assets/gif/101_V_B_424_x_320_receipt.gif")};
+  return list;
+}
+
+const QStringList& Constants::baudRates() {
+  static const QStringList list = {"9600", "14400", "19200", "28800", "38400", "57600", "115200"};
+  return list;
+}
+
+QString currencyFormatter(double amount) {
+  if (!std::isfinite(amount)) amount = 0;
+  const double rounded = std::round(amount);  // half away from zero
+  const bool negative = rounded < 0;
+  QString digits = QString::number(std::fabs(rounded), 'f', 0);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+  return (negative ? QStringLiteral("-") : QString()) + digits + QStringLiteral("원");
+}
+
+ModelFormatter getPriceMap(double amount) { return {currencyFormatter(amount)}; }
+
+}  // namespace kiosk

@@ -1,0 +1,36 @@
+// The app's constant tables (screen layouts, motion-graphic profiles and their animations)
+// and the price text of every amount on the screens.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kiosk {
+
+struct DeviceSizeMd {
+  int layoutNumber = 1;  // the value of "kiosk.screen.type": 1 horizontal, 0 vertical
+  QString displayName;
+  bool landscape = true;
+};
+
+class Constants {
+ public:
+  // Rebuilt on every call, so the names follow the current language.
+  static QList<DeviceSizeMd> availableDeviceSizes();
+  static const QStringList& availableMotionGraphics();
+  static const QStringList& payGif();
+  static const QStringList& orderCompleteGif();
+  static const QStringList& baudRates();
+};
+
+// Whole won: "#,##0원", a minus sign before negative amounts, fractions rounded half away
+// from zero.
+QString currencyFormatter(double amount);
+
+struct ModelFormatter {
+  QString text;
+};
+ModelFormatter getPriceMap(double amount);
+
+}  // namespace kiosk

@@ -1,0 +1,10 @@
+#include "di/Container.h"
+
+namespace kiosk {
+
+Container& Container::global() {
+  static Container container;
+  return container;
+}
+
+}  // namespace kiosk

@@ -1,0 +1,26 @@
+#include "platform/AppTimers.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace kiosk {
+
+QCoro::Task<> QtTimers::sleep(std::chrono::milliseconds duration) {
+  co_await QCoro::sleepFor(duration);
+}
+
+QCoro::Task<> ManualTimers::sleep(std::chrono::milliseconds duration) {
+  Pending<bool> done;
+  waits_.emplace(now_ + duration, done);
+  co_await done;
+}
+
+void ManualTimers::advance(std::chrono::milliseconds by) {
+  now_ += by;
+  while (!waits_.empty() && waits_.begin()->first <= now_) {
+    Pending<bool> due = waits_.begin()->second;
+    waits_.erase(waits_.begin());
+    due.resolve(true);
+  }
+}
+
+}  // namespace kiosk

@@ -1,0 +1,42 @@
+// Waits of the app (popup delays, prompt pauses) behind one seam, so tests drive time by
+// hand instead of sleeping.
+//
+// `QtTimers` waits on the Qt event loop. `ManualTimers` holds every wait until `advance`
+// moves its clock past the wait's end; waits due at the same time end in the order they
+// began. Qt thread only.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <chrono>
+#include <map>
+#include <utility>
+
+#include "platform/Pending.h"
+
+namespace kiosk {
+
+class AppTimers {
+ public:
+  virtual ~AppTimers() = default;
+  virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
+};
+
+class QtTimers : public AppTimers {
+ public:
+  QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+};
+
+class ManualTimers : public AppTimers {
+ public:
+  QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+  // Moves the clock forward and ends every wait due by then.
+  void advance(std::chrono::milliseconds by);
+  std::chrono::milliseconds now() const { return now_; }
+  std::size_t waiting() const { return waits_.size(); }
+
+ private:
+  std::chrono::milliseconds now_{0};
+  std::multimap<std::chrono::milliseconds, Pending<bool>> waits_;
+};
+
+}  // namespace kiosk

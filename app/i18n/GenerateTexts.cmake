@@ -1,0 +1,62 @@
+# Checks the four text tables against each other and writes the accessors of AppIntl.
+# Every table must hold the same keys, and each key the same placeholders ("{name}"), so
+# no language can lose a message or a value silently. Run as: cmake -DIN=dir -DOUT=file -P
+set(languages ko en ja zh)
+foreach(lang IN LISTS languages)
+  file(READ "${IN}/${lang}.json" table_${lang})
+  string(JSON count_${lang} LENGTH "${table_${lang}}")
+endforeach()
+
+function(placeholders text out)
+  string(REGEX MATCHALL "{[A-Za-z]+}" found "${text}")
+  list(SORT found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(keys "")
+math(EXPR last "${count_ko} - 1")
+foreach(i RANGE ${last})
+  string(JSON key MEMBER "${table_ko}" ${i})
+  list(APPEND keys "${key}")
+endforeach()
+foreach(lang IN LISTS languages)
+  if(NOT count_${lang} EQUAL count_ko)
+    message(FATAL_ERROR "text table ${lang} holds ${count_${lang}} keys, ko holds ${count_ko}")
+  endif()
+endforeach()
+
+set(fixed "")
+set(params "")
+foreach(key IN LISTS keys)
+  string(JSON ko_text GET "${table_ko}" "${key}")
+  placeholders("${ko_text}" ko_places)
+  foreach(lang IN LISTS languages)
+    string(JSON text ERROR_VARIABLE missing GET "${table_${lang}}" "${key}")
+    if(missing)
+      message(FATAL_ERROR "text table ${lang} lacks the key ${key}")
+    endif()
+    placeholders("${text}" places)
+    if(NOT "${places}" STREQUAL "${ko_places}")
+      message(FATAL_ERROR "key ${key}: placeholders of ${lang} (${places}) differ from ko (${ko_places})")
+    endif()
+  endforeach()
+  if(ko_places)
+    list(APPEND params "${key}")
+  else()
+    # Keys that are C++ words get a trailing underscore.
+    set(name "${key}")
+    if(key MATCHES "^(and|or|not|xor|bitand|bitor|compl|delete|default|new|this|return|case|class)$")
+      set(name "${key}_")
+    endif()
+    string(APPEND fixed "  QString ${name}() const { return text(QStringLiteral(\"${key}\")); }\n")
+  endif()
+endforeach()
+
+file(WRITE "${OUT}.tmp"
+"// Generated from app/i18n/*.json: one accessor per fixed text. Do not edit.\n"
+"// Keys with values (${params}) have hand-written accessors in AppIntl.\n"
+"#define KIOSK_APP_INTL_FIXED_ACCESSORS \\\n")
+string(REPLACE "\n" " \\\n" fixed_lines "${fixed}")
+file(APPEND "${OUT}.tmp" "${fixed_lines}\n")
+file(APPEND "${OUT}.tmp" "inline constexpr int kAppIntlKeyCount = ${count_ko};\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUT}.tmp" "${OUT}")

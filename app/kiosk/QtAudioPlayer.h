@@ -1,0 +1,33 @@
+// The real audio player: QMediaPlayer on the default output, playing prompt files below an
+// asset folder. `play` completes once playback has started and throws SoundError when the
+// file is missing or the player reports an error or does not start within the time-out.
+#pragma once
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <chrono>
+#include <memory>
+
+#include "platform/AudioPlayer.h"
+
+namespace kiosk {
+
+class QtAudioPlayer : public AudioPlayer {
+ public:
+  QtAudioPlayer(QString assetFolder, std::chrono::milliseconds startTimeout = std::chrono::seconds(3));
+  QCoro::Task<> play(QString assetPath) override;
+  void stop() override {
+    if (player_) player_->stop();
+  }
+
+ private:
+  // The media backend starts slowly, so it is made at the first prompt, not at start-up.
+  QMediaPlayer& player();
+
+  QString folder_;
+  std::chrono::milliseconds startTimeout_;
+  std::unique_ptr<QAudioOutput> output_;
+  std::unique_ptr<QMediaPlayer> player_;
+};
+
+}  // namespace kiosk

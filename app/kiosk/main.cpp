@@ -1,0 +1,136 @@
+// The kiosk program: the engine in-process and the Qt Quick app over it.
+//
+//   kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]
+//
+// DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
+// folder of test or demo serial devices a receipt port may point into.
+// --exit-after-first-frame quits once the first frame is drawn (start-up measurements).
+#include <QGuiApplication>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <filesystem>
+#include <iostream>
+
+#include "AppContext.h"
+#include "DataFolder.h"
+#include "Engine.h"
+#include "EngineDomains.h"
+#include "KioskFonts.h"
+#include "QtAudioPlayer.h"
+#include "QtWindowControl.h"
+#include "di/Container.h"
+#include "di/Shell.h"
+#include "engine/EngineBridge.h"
+#include "nav/NavigationService.h"
+#include "platform/AppTimers.h"
+#include "platform/PlatformInfo.h"
+#include "store/Middlewares.h"
+
+Q_IMPORT_QML_PLUGIN(KioskPlugin)
+
+namespace {
+
+constexpr const char* kUsage = "usage: kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]\n";
+
+QString assetFolder() {
+  const QDir here(QCoreApplication::applicationDirPath());
+  for (const QString& candidate : {here.filePath("assets"), here.filePath("../assets")}) {
+    if (QDir(candidate).exists()) return QDir(candidate).canonicalPath();
+  }
+  return here.filePath("assets");
+}
+
+QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge) {
+  co_await bridge->quit(std::chrono::seconds(2));
+  QCoreApplication::quit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QString data, serialDir;
+  bool exitAfterFirstFrame = false;
+  for (int at = 1; at < argc; ++at) {
+    const QString option = QString::fromLocal8Bit(argv[at]);
+    if (option == "--data" && at + 1 < argc) {
+      data = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--serial-dir" && at + 1 < argc) {
+      serialDir = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--exit-after-first-frame") {
+      exitAfterFirstFrame = true;
+    } else {
+      std::cerr << "kiosk: unknown option " << argv[at] << "\n" << kUsage;
+      return 2;
+    }
+  }
+  if (data.isEmpty()) {
+    std::cerr << "kiosk: --data DIR is required\n" << kUsage;
+    return 2;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(data.toStdString(), error);
+  if (error) {
+    std::cerr << "kiosk: cannot use data folder " << data.toStdString() << ": " << error.message() << "\n";
+    return 2;
+  }
+
+  QGuiApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  kiosk::installFontFallbacks();
+  pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
+  pelmo::installEngineDomains();
+
+  kiosk::EngineBridge bridge;
+  auto store = kiosk::makeAppStore(bridge);
+  auto access = std::make_shared<kiosk::AdminAccess>([&store] {
+    const pelmo::Json& settings = store->state().pelmoState.settings.map;
+    auto pin = settings.find("kiosk.adminPin");
+    return pin != settings.end() && pin->is_string() ? QString::fromStdString(pin->get<std::string>()) : QString();
+  });
+  kiosk::AppRouter router(kiosk::AppRouter::appRoutes(access));
+  auto navigation = std::make_shared<kiosk::NavigationService>();
+  kiosk::Container& container = kiosk::Container::global();
+  container.put<kiosk::NavigationService>(navigation);
+  container.put<kiosk::AppTimers>(std::make_shared<kiosk::QtTimers>());
+  container.put<kiosk::AdminAccess>(access);
+
+  kiosk::QtWindowControl window;
+  kiosk::ShellEnvironment environment;
+  environment.container = &container;
+  environment.window = &window;
+  environment.makePlayer = [] { return std::make_shared<kiosk::QtAudioPlayer>(assetFolder()); };
+  environment.boxFolder = QDir(data).filePath("app");
+  environment.serialDir = serialDir;
+  QCoro::waitFor(kiosk::Shell::_setup(environment));
+
+  kiosk::AppContext context({store.get(), &router, &container.get<kiosk::AdminController>(),
+                             &container.get<kiosk::SoundController>(), navigation.get()});
+  QQmlApplicationEngine qml;
+  qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml")));
+  if (qml.rootObjects().isEmpty()) return 1;
+  auto* root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
+  window.attach(root);
+  if (kiosk::PlatformInfo::isWindows()) {
+    [](kiosk::WindowControl& control) -> QCoro::Task<> {
+      co_await control.ensureInitialized();
+      co_await kiosk::Shell::prepareWindow(control);
+    }(window);
+  }
+  if (exitAfterFirstFrame && root) {
+    QObject::connect(
+        root, &QQuickWindow::frameSwapped, &app,
+        [&bridge] {
+          if (!bridge.isRefusing()) quitAfter(&bridge);
+        },
+        Qt::QueuedConnection);
+  }
+  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
+    if (!bridge.isRefusing()) quitAfter(&bridge);
+  });
+  const int status = app.exec();
+  if (!bridge.isRefusing()) pelmo::Engine::instance().shutdown();
+  return status;
+}

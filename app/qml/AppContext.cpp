@@ -1,0 +1,106 @@
+#include "AppContext.h"
+
+#include <QJSEngine>
+#include <QJsonDocument>
+#include <QQmlEngine>
+
+#include "boxes/Constants.h"
+#include "intl/AppIntl.h"
+#include "nav/NavigationService.h"
+#include "platform/AppLog.h"
+#include "platform/PlatformInfo.h"
+
+namespace kiosk {
+namespace {
+
+AppContext* current = nullptr;
+
+QCoro::Task<> runDeviceStart(Store* store, QPointer<AppRouter> router) {
+  GetInitDeviceAction start;
+  start.context = router;
+  start.isBack = false;
+  co_await store->dispatch(std::move(start));
+}
+
+QCoro::Task<> playThenReload(QPointer<AppContext> app, SoundController* sound) {
+  try {
+    if (sound) co_await sound->playSelectMenu();
+  } catch (const std::exception& failure) {
+    const QString why = QString::fromUtf8(failure.what());
+    AppLog::error([why] { return QStringLiteral("select-menu prompt failed: ") + why; }, "Sound");
+  }
+  if (app) app->reloadTexts();
+}
+
+}  // namespace
+
+AppContext::AppContext(Parts parts, QObject* parent) : QObject(parent), parts_(parts) {
+  current = this;
+  if (parts_.store) connect(parts_.store, &Store::changed, this, &AppContext::storeChanged);
+  if (parts_.admin) {
+    connect(parts_.admin, &AdminController::updated, this, [this](const QString& id) {
+      if (id == QLatin1String("init")) emit rebuilt();
+    });
+  }
+}
+
+AppContext::~AppContext() {
+  if (current == this) current = nullptr;
+}
+
+AppContext* AppContext::instance() { return current; }
+
+AppContext* AppContext::create(QQmlEngine*, QJSEngine*) {
+  QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
+  return current;
+}
+
+bool AppContext::isHorizontalLayout() const { return AppLayout::isHorizontalLayout(); }
+
+void AppContext::setHorizontalLayout(bool horizontal) {
+  AppLayout::setHorizontalLayout(horizontal);
+  emit layoutChanged();
+}
+
+QVariantMap AppContext::kioskSettings() const {
+  if (!parts_.store) return {};
+  const pelmo::Json& map = parts_.store->state().pelmoState.settings.kiosk.map;
+  return QJsonDocument::fromJson(QByteArray::fromStdString(map.dump())).toVariant().toMap();
+}
+
+void AppContext::startDevice() {
+  if (parts_.navigation) parts_.navigation->registerContext(parts_.router);
+  ++deviceStarts_;
+  if (parts_.store) runDeviceStart(parts_.store, parts_.router);
+}
+
+void AppContext::reloadTexts() {
+  const QString locale = parts_.admin ? localeCode(parts_.admin->language) : QStringLiteral("ko");
+  AppIntl::loadNow(locale);
+  emit textsReloaded();
+}
+
+void AppContext::playSelectMenuThenReloadTexts() { playThenReload(this, parts_.sound); }
+
+void AppContext::notifyUserActivity() {
+  ++userActivityCount_;
+  emit userActivity();
+}
+
+QString AppContext::pageUrl(const QString& component) const {
+  static const QMap<QString, QString> folders = {
+      {"HomePage", "pages"},         {"HomePageWrapper", "pages"}, {"CartPageWrapper", "pages"},
+      {"AdminPageWrapper", "pages"}, {"LoginPageWrapper", "pages"}, {"LoadingPopup", "popups"},
+      {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},
+  };
+  const QString folder = folders.value(component, QStringLiteral("pages"));
+  return QStringLiteral("qrc:/qt/qml/Kiosk/%1/%2.qml").arg(folder, component);
+}
+
+void AppContext::closePopup(int handle) {
+  if (parts_.router) parts_.router->closePopup(handle);
+}
+
+QString AppContext::priceText(double amount) const { return currencyFormatter(amount); }
+
+}  // namespace kiosk

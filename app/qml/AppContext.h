@@ -1,0 +1,88 @@
+// The `App` singleton of the QML module: what the screens reach of the app core (store,
+// router, admin controller, layout flag) and the start steps of the root page and the page
+// wrappers.
+//
+// One instance per process, made by the program (or a test) before the QML engine loads
+// and handed to QML by `create`. Qt thread only; the store, router and controllers it
+// points to must outlive it.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+#include "controllers/AdminController.h"
+#include "controllers/SoundController.h"
+#include "nav/AppRouter.h"
+#include "store/Store.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace kiosk {
+
+class NavigationService;
+
+class AppContext : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(App)
+  QML_SINGLETON
+  Q_PROPERTY(kiosk::AppRouter* router READ router CONSTANT)
+  Q_PROPERTY(kiosk::AdminController* admin READ admin CONSTANT)
+  Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
+  Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
+
+ public:
+  struct Parts {
+    Store* store = nullptr;
+    AppRouter* router = nullptr;
+    AdminController* admin = nullptr;
+    SoundController* sound = nullptr;
+    NavigationService* navigation = nullptr;
+  };
+  explicit AppContext(Parts parts, QObject* parent = nullptr);
+  ~AppContext() override;
+
+  static AppContext* instance();
+  static AppContext* create(QQmlEngine*, QJSEngine*);
+
+  AppRouter* router() const { return parts_.router; }
+  AdminController* admin() const { return parts_.admin; }
+  bool isHorizontalLayout() const;
+  QVariantMap kioskSettings() const;
+  int userActivityCount() const { return userActivityCount_; }
+
+  // Changes the layout flag; views built afterwards read the new value.
+  Q_INVOKABLE void setHorizontalLayout(bool horizontal);
+  // Root page start: register the navigation context, then start the device.
+  Q_INVOKABLE void startDevice();
+  // Loads the texts of the admin controller's current language.
+  Q_INVOKABLE void reloadTexts();
+  // Cart wrapper start: the select-menu prompt, then the texts (also after a failed prompt).
+  Q_INVOKABLE void playSelectMenuThenReloadTexts();
+  // A pointer release on the cart page: restarts the idle countdown.
+  Q_INVOKABLE void notifyUserActivity();
+  Q_INVOKABLE QString pageUrl(const QString& component) const;
+  Q_INVOKABLE void closePopup(int handle);
+  Q_INVOKABLE QString priceText(double amount) const;
+
+  int deviceStarts() const { return deviceStarts_; }
+
+ signals:
+  void layoutChanged();
+  void storeChanged();
+  void userActivity();
+  void textsReloaded();
+  // The admin controller announced "init": views choose their look and size again.
+  void rebuilt();
+
+ private:
+  Parts parts_;
+  int userActivityCount_ = 0;
+  int deviceStarts_ = 0;
+};
+
+}  // namespace kiosk

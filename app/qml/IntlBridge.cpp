@@ -1,0 +1,38 @@
+#include "IntlBridge.h"
+
+#include <QJSEngine>
+
+#include "intl/AppIntl.h"
+
+namespace kiosk {
+
+IntlBridge::IntlBridge() {
+  refresh();
+  connect(&IntlEvents::instance(), &IntlEvents::loaded, this, &IntlBridge::refresh);
+}
+
+IntlBridge* IntlBridge::create(QQmlEngine*, QJSEngine*) { return new IntlBridge; }
+
+QString IntlBridge::locale() const { return AppIntl::currentLocale(); }
+
+void IntlBridge::refresh() {
+  QVariantMap next;
+  for (const QString& key : AppIntl::keys()) next.insert(key, AppIntl::text(key));
+  texts_ = std::move(next);
+  emit textsChanged();
+}
+
+void IntlBridge::load(const QString& locale) { AppIntl::loadNow(locale); }
+
+QString IntlBridge::seconds(int count) const { return AppIntl::format("seconds", {{"count", QString::number(count)}}); }
+QString IntlBridge::won(double amount) const {
+  return AppIntl::format("won", {{"amount", QString::number(static_cast<qint64>(amount))}});
+}
+QString IntlBridge::member(double number) const {
+  return AppIntl::format("member", {{"number", QString::number(static_cast<qint64>(number))}});
+}
+QString IntlBridge::testVersion(const QString& version) const {
+  return AppIntl::format("testVersion", {{"version", version}});
+}
+
+}  // namespace kiosk

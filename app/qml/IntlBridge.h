@@ -1,0 +1,43 @@
+// The `Intl` singleton: the current language's texts for QML, refreshed on every load.
+// `texts.<key>` binds a fixed text; the keys with values have functions, which a binding
+// re-reads on a load only when it also reads `texts` (or `locale`). Qt thread only.
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace kiosk {
+
+class IntlBridge : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(Intl)
+  QML_SINGLETON
+  Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+  Q_PROPERTY(QString locale READ locale NOTIFY textsChanged)
+
+ public:
+  IntlBridge();
+  static IntlBridge* create(QQmlEngine*, QJSEngine*);
+
+  QVariantMap texts() const { return texts_; }
+  QString locale() const;
+
+  Q_INVOKABLE void load(const QString& locale);
+  Q_INVOKABLE QString seconds(int count) const;
+  Q_INVOKABLE QString won(double amount) const;
+  Q_INVOKABLE QString member(double number) const;
+  Q_INVOKABLE QString testVersion(const QString& version) const;
+
+ signals:
+  void textsChanged();
+
+ private:
+  void refresh();
+  QVariantMap texts_;
+};
+
+}  // namespace kiosk

@@ -1,0 +1,15 @@
+#include "KioskFonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace kiosk {
+
+void installFontFallbacks() {
+  const QStringList faces = {"Noto Sans CJK KR", "Noto Sans CJK JP", "Noto Sans CJK SC", "Noto Sans"};
+  for (const char* family : {"PretendardBold", "PretendardSemiBold", "PretendardMedium", "PretendardRegular"}) {
+    QFont::insertSubstitutions(QString::fromLatin1(family), faces);
+  }
+}
+
+}  // namespace kiosk

@@ -1,0 +1,8 @@
+// Holds the place of the CartPage screen.
+import QtQuick
+import Kiosk
+
+StandIn {
+    objectName: "CartPage"
+    name: "CartPage"
+}

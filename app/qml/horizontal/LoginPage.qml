@@ -1,0 +1,8 @@
+// Holds the place of the LoginPage screen.
+import QtQuick
+import Kiosk
+
+StandIn {
+    objectName: "LoginPage"
+    name: "LoginPage"
+}

@@ -1,0 +1,72 @@
+// The standard button. Width and height are screen units used as given (234 x 53 by
+// default, not scaled). While loading it shows the spinner and ignores presses; a Disabled
+// button keeps its fill colour, gives no feedback and ignores presses.
+import QtQuick
+import Kiosk
+
+Item {
+    id: root
+    property string text: ""
+    property var action: null
+    property color borderColor: "transparent"
+    property bool hasBorderColor: false
+    property real borderRadius: -1
+    property color btnColor: ThemeColor.accent
+    property color btnTextColor: "white"
+    property var btnTextStyle: null
+    property int buttonType: ButtonType.Main
+    property bool isLoading: false
+    property string leftIcon: ""
+    property string rightIcon: ""
+    width: 234
+    height: 53
+
+    signal clicked()
+    readonly property bool interactive: !isLoading && buttonType !== ButtonType.Disabled
+    readonly property bool ghost: buttonType === ButtonType.Ghost
+    readonly property bool link: buttonType === ButtonType.Link
+
+    Rectangle {
+        id: face
+        objectName: "buttonFace"
+        anchors.fill: parent
+        radius: root.borderRadius >= 0 ? root.borderRadius : Scaler.r(4)
+        color: root.ghost || root.link ? "transparent" : root.btnColor
+        border.width: root.ghost ? 1 : 0
+        border.color: root.hasBorderColor ? root.borderColor : ThemeColor.accent
+        opacity: area.pressed && root.interactive ? 0.85 : 1
+    }
+    Row {
+        anchors.centerIn: parent
+        spacing: 6
+        visible: !root.isLoading
+        Image { visible: root.leftIcon !== ""; source: root.leftIcon; height: label.height; fillMode: Image.PreserveAspectFit }
+        Text {
+            id: label
+            text: root.text
+            // Styles hold design sizes; the text factor applies when they are drawn.
+            readonly property font style: root.btnTextStyle ? root.btnTextStyle : ThemeTextBold.k19
+            font.family: style.family
+            font.weight: style.weight
+            font.pixelSize: Scaler.sp(style.pixelSize)
+            color: root.buttonType === ButtonType.Disabled ? ThemeColor.disabledForeground
+                 : root.ghost ? ThemeColor.darkText : root.btnTextColor
+        }
+        Image { visible: root.rightIcon !== ""; source: root.rightIcon; height: label.height; fillMode: Image.PreserveAspectFit }
+    }
+    LoadingWidget {
+        anchors.centerIn: parent
+        visible: root.isLoading
+        size: root.height * 0.5
+        color: root.ghost ? ThemeColor.accent : "white"
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        onClicked: {
+            if (!root.interactive) return
+            if (typeof root.action === "function") root.action()
+            root.clicked()
+        }
+    }
+}
