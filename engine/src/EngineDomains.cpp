@@ -4,10 +4,13 @@
 
 #include "device/Device.h"
 #include "device/Settings.h"
+#include "grpc/GRpcCatalogServer.h"
+#include "inventory/Inventory.h"
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
+#include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
 
 namespace pelmo {
@@ -22,6 +25,12 @@ void installEngineDomains() {
     DomainRegistry::install("settings",
                             [] { return std::shared_ptr<Domain>(Settings::instance()); });
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
+    DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
+    // The item domain edits the catalogue on the real back office and reads pictures from
+    // the object store.
+    item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
+    item::setImageStore(std::make_shared<S3ImageStore>());
+    // Platform calls are answered in-process.
     PelmoPayApiPluginWindows::registerWith();
   });
 }
