@@ -15,6 +15,7 @@
 #include "Engine.h"
 #include "Util/Log.h"
 #include "Util/ProcessValues.h"
+#include "device/serviceprint/serial/SerialPrinter.h"
 #include "pelmo/ApiException.h"
 
 namespace pelmo {
@@ -29,7 +30,8 @@ std::map<std::string, PelmoPayApiPluginWindows::DriverFactory>& drivers() {
 }
 
 PelmoPayApiPluginWindows::PrinterOutput& printerOutput() {
-  static auto* output = new PelmoPayApiPluginWindows::PrinterOutput();
+  static auto* output =
+      new PelmoPayApiPluginWindows::PrinterOutput(serviceprint::SerialPrinter::printBlocking);
   return *output;
 }
 
@@ -140,7 +142,7 @@ void PelmoPayApiPluginWindows::registerDriver(const std::string& paymentType,
 }
 
 void PelmoPayApiPluginWindows::setPrinterOutput(PrinterOutput output) {
-  printerOutput() = std::move(output);
+  printerOutput() = output ? std::move(output) : serviceprint::SerialPrinter::printBlocking;
 }
 
 asio::awaitable<Json> PelmoPayApiPluginWindows::invokeMethod(std::string name, Json params) {
@@ -305,7 +307,6 @@ asio::awaitable<Json> PelmoPayApiPluginWindows::_print(Json params) {
     co_return bizResponse(500, error.what());
   }
   PrinterOutput output = printerOutput();
-  if (!output) co_return bizResponse(500, "No serial printer output");
   std::exception_ptr failure;
   try {
     std::string markup = std::move(*data);

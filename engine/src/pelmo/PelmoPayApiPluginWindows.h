@@ -6,8 +6,8 @@
 //
 // Neighbours plug in through two registration points: the VAN drivers (by payment type:
 // "KRB209" the card-terminal driver, "100" the device-less one) and the printer output (the
-// serial printer). Without a registered driver a payment type selects none; without a
-// printer output "device.print" answers 500.
+// serial printer unless a test replaces it). Without a registered driver a payment type
+// selects none.
 //
 // One payment-terminal transaction at a time: "ext.beginTransaction" sets the transaction
 // number and the driver, approval and cancel use them, "ext.endTransaction" records the end
@@ -42,7 +42,7 @@ class PelmoPayApiPluginWindows : public PelmoPayApiPlatform, public Utils {
 
   // The driver of a payment type; an empty factory removes it.
   static void registerDriver(const std::string& paymentType, DriverFactory factory);
-  // Where "device.print" writes; an empty output makes printing answer 500.
+  // Where "device.print" writes; an empty output restores the serial printer.
   static void setPrinterOutput(PrinterOutput output);
 
   asio::awaitable<Json> invokeMethod(std::string name, Json params) override;

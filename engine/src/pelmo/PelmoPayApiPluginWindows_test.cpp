@@ -358,6 +358,16 @@ class PtyPrinter {
     return got;
   }
 
+  // Everything written so far, without waiting for more.
+  std::string available() {
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    return got;
+  }
+
   // Writes a job in small pieces, giving other writers every chance to cut in.
   static void write(const std::string& markup, const std::string& port, std::optional<int>) {
     int fd = ::open(port.c_str(), O_WRONLY | O_NOCTTY);
@@ -449,6 +459,27 @@ TEST_F(PluginTest, PrintingChecksThePrinterThenWritesWholeJobsToItsPort) {
   Json failed = call("device.print", Json{{"printerName", "receipt"}, {"data", "x"}});
   EXPECT_EQ(Pelmo::resCode(failed), 500);
   EXPECT_EQ(Pelmo::resMessage(failed), "Paper out");
+}
+
+TEST_F(PluginTest, ThePrintJobReachesTheSerialPrinter) {
+  PtyPrinter printer;
+  onEngine([&] {
+    world_->setting("DEV", "RECEIPT_PRINTER",
+                    {{1, "P1"}, {2, "02"}, {6, printer.path()}, {8, "19200"}});
+  });
+  Json answer = call("device.print",
+                     Json{{"printerName", "receipt"}, {"data", "<@START>\nHELLO PRINTER\n<@END>"}});
+  EXPECT_EQ(Pelmo::resCode(answer), 200) << answer.dump();
+  std::string out = printer.available();
+  EXPECT_NE(out.find("HELLO PRINTER"), std::string::npos) << out.size() << ": " << out;
+
+  onEngine([&] {
+    world_->setting("DEV", "RECEIPT_PRINTER",
+                    {{1, "P1"}, {2, "02"}, {6, "/dev/no-such-port"}, {8, "19200"}});
+  });
+  Json unreachable = call("device.print", Json{{"printerName", "receipt"}, {"data", "x"}});
+  EXPECT_EQ(Pelmo::resCode(unreachable), 500);
+  EXPECT_EQ(Pelmo::resMessage(unreachable).rfind("Port (/dev/no-such-port)", 0), 0u);
 }
 
 }  // namespace
