@@ -21,8 +21,8 @@ class BuildConfig {
   static inline bool DEBUG = false;
   // The package keyword that the login sends with the app registration.
   static inline std::string APP_PKG_DISTINCT_KEYWORD;
-  // Kiosk mode: a paid order keeps its order rows. The kiosk program and the console are
-  // kiosks unless start-up says otherwise.
+  // The kiosk start flag: a paid order's rows stay in the order tables instead of being
+  // deleted and reported to the order sync. The kiosk program never passes it.
   static inline bool IS_KIOSK = true;
   // The kiosk brand's start flag: pagers always on, no card-receipt copies.
   static inline bool IS_ZUVRA = false;
