@@ -135,12 +135,6 @@ TEST(ConsoleLogin, ANewKioskLogsInChoosesAStoreAndTerminalAndLogsInAgain) {
   for (std::string text; std::getline(lines, text);) answers.push_back(json::parse(text));
   ASSERT_EQ(answers.size(), commands.size()) << out << err;
   auto code = [&](std::size_t i) { return answers[i]["common"]["resCode"].get<int>(); };
-  // The engine's start-up prepares the preferences; without the device domain there is no
-  // start-up to run.
-  if (code(0) == 501) {
-    fs::remove_all(root);
-    GTEST_SKIP() << "the engine serves no device domain yet";
-  }
 
   // A new kiosk names no store: the back office refuses its registration, and the answer
   // tells the app to offer the store and terminal choice.

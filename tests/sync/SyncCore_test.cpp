@@ -13,7 +13,6 @@
 #include "Util/ProcessValues.h"
 #include "pelmo/PelmoPayApiPlatform.h"
 #include "sync/Connectivity.h"
-#include "sync/DeviceSteps.h"
 #include "SyncTesting.h"
 
 namespace pelmo::testing {
@@ -410,7 +409,7 @@ TEST_F(SyncCoreTest, RegisterAppPairsLocallyAndRefusesAStoreIdThatIsNoPlainId) {
     o.setStoreId("P1");
     o.setStoreTerminalId("PT1");
     o.setStoreId("P0");
-    deviceSteps().setCurrentStoreId("P0");
+    currentStoreId = "P0";
     currentStoreTerminalId = "";
   });
   struct Case {
@@ -438,7 +437,7 @@ TEST_F(SyncCoreTest, RegisterAppPairsLocallyAndRefusesAStoreIdThatIsNoPlainId) {
     }
     drainEngine();
     EXPECT_EQ(read([] { return OperationBL::instance().getStoreId(); }), c.store);
-    EXPECT_EQ(read([] { return deviceSteps().currentStoreId(); }), c.store);
+    EXPECT_EQ(read([] { return currentStoreId; }), c.store);
     EXPECT_EQ(read([] { return currentStoreTerminalId; }), c.terminal);
     EXPECT_EQ(read([] { return OperationBL::instance().getStoreTerminalId(); }), c.terminal);
   }

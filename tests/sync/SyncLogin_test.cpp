@@ -6,7 +6,6 @@
 #include "Database/DatabaseSlots.h"
 #include "SyncTesting.h"
 #include "Util/BuildConfig.h"
-#include "sync/DeviceSteps.h"
 
 namespace pelmo::testing {
 namespace {
@@ -76,7 +75,7 @@ TEST_F(SyncLoginTest, RegistrationIsSentWithoutTokenThenOnceMoreAfterTheReLogin)
   EXPECT_EQ(sent.content().storeid(), "W");
   EXPECT_EQ(sent.content().storeterminalid(), SettingsWorld::kTerminalId);
   EXPECT_EQ(sent.content().appkey(), read([] { return BuildConfig::APP_DISTINCT_KEYWORD(); }));
-  EXPECT_EQ(sent.content().apppkgkey(), read([] { return deviceSteps().appPackageKeyword(); }));
+  EXPECT_EQ(sent.content().apppkgkey(), read([] { return BuildConfig::APP_PKG_DISTINCT_KEYWORD; }));
   EXPECT_EQ(sent.content().deviceid(), read([] { return OperationBL::instance().getDeviceKey(); }));
   EXPECT_FALSE(sent.content().version().empty());
   EXPECT_EQ(sent.content().loginid(), "");

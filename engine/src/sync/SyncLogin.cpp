@@ -10,7 +10,7 @@
 #include "Util/CommonUtil.h"
 #include "Util/Log.h"
 #include "Util/TLog.h"
-#include "sync/DeviceSteps.h"
+#include "device/Device.h"
 #include "grpc/GRpcClient.h"
 #include "pelmo/Pelmo.h"
 #include "sync/Sync.h"
@@ -76,18 +76,18 @@ asio::awaitable<Json> Sync::login() {
   if (operation.getLoginId().empty() || operation.getLoginPassword().empty())
     co_return Utils::bizResponse(550, "No login data");
 
-  Json content = deviceSteps().initDatabase();
+  Json content = Device::initDatabase();
 
   std::optional<GRpcException> failure;
   try {
     co_await gRpcClient().registerApp(BuildConfig::APP_DISTINCT_KEYWORD(),
-                                      deviceSteps().appPackageKeyword(),
+                                      BuildConfig::APP_PKG_DISTINCT_KEYWORD,
                                       operation.getDeviceKey(), operation.getStoreId(),
                                       operation.getStoreTerminalId(),
                                       CommonUtil::getVersionName());
     const bool downloaded = co_await gRpcClient().downloadTables();
     if (!downloaded) co_return Utils::bizResponse(500, "Fail to load data");
-    content.update(deviceSteps().initPosInfo());
+    content.update(Device::initPosInfo());
     initCulture();
     co_await _loadDeviceModels();
     co_return Utils::bizResponse(200, "success", withoutNulls(content));
@@ -108,7 +108,7 @@ asio::awaitable<Json> Sync::login() {
   // Offline start: the server cannot be reached, so the data of the last download serves.
   std::optional<std::string> offlineFailure;
   try {
-    content.update(deviceSteps().initPosInfo());
+    content.update(Device::initPosInfo());
     initCulture();
     co_await _loadDeviceModels();
   } catch (const std::exception& error) {

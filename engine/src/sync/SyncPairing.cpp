@@ -7,10 +7,10 @@
 #include "Engine.h"
 #include "Util/Log.h"
 #include "Util/ProcessValues.h"
+#include "device/Device.h"
 #include "grpc/GRpcClient.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
-#include "sync/DeviceSteps.h"
 #include "sync/Sync.h"
 #include "sync/SyncParams.h"
 
@@ -75,12 +75,12 @@ Json Sync::registerApp(const Json& params) {
   OperationBL& operation = OperationBL::instance();
   if (!storeId.empty()) {
     operation.setStoreId(storeId);  // brings back the terminal chosen for it before
-    deviceSteps().setCurrentStoreId(storeId);
+    currentStoreId = storeId;
     currentStoreTerminalId = operation.getStoreTerminalId();
     // Not awaited: the login that follows opens the database again in any case.
     asio::post(Engine::instance().executor(), [] {
       try {
-        deviceSteps().initPosDatabase();
+        Device::initPosDatabase();
       } catch (const std::exception& error) {
         Log::e(kTag, std::string("Opening the store's database: ") + error.what());
       }
@@ -139,7 +139,7 @@ asio::awaitable<Json> Sync::setEmployee(Json params) {
   OperationBL& operation = OperationBL::instance();
   if (id) operation.setEmployeeId(*id);
   if (name) operation.setEmployeeName(*name);
-  deviceSteps().initPosInfo();
+  Device::initPosInfo();
   co_return success();
 }
 
