@@ -64,7 +64,7 @@ void AppContext::setHorizontalLayout(bool horizontal) {
 
 QVariantMap AppContext::kioskSettings() const {
   if (!parts_.store) return {};
-  const pelmo::Json& map = parts_.store->state().pelmoState.settings.kiosk.map;
+  const pelmo::Json map = parts_.store->state().pelmoState.settings.kioskSettings.toJson();
   return QJsonDocument::fromJson(QByteArray::fromStdString(map.dump())).toVariant().toMap();
 }
 
