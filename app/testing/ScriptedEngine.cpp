@@ -9,6 +9,11 @@ void ScriptedEngine::answer(const QString& method, pelmo::Json response) {
   scripts_[method].answers.push_back(std::move(response));
 }
 
+void ScriptedEngine::replace(const QString& method, pelmo::Json response) {
+  scripts_[method] = Script{};
+  answer(method, std::move(response));
+}
+
 void ScriptedEngine::fail(const QString& method, const QString& error) { scripts_[method].error = error; }
 
 void ScriptedEngine::loadFixture(const pelmo::Json& fixture) {

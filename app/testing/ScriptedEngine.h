@@ -27,6 +27,8 @@ class ScriptedEngine : public QObject, public EngineApi {
   explicit ScriptedEngine(QObject* parent = nullptr) : QObject(parent) {}
 
   void answer(const QString& method, pelmo::Json response);
+  // Drops the scripted answers of the command and scripts this one instead.
+  void replace(const QString& method, pelmo::Json response);
   // The command throws with this text instead of answering.
   void fail(const QString& method, const QString& error);
   // Loads {"answers": {"method": response, ...}} as scripted answers.
