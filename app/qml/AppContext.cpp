@@ -91,7 +91,7 @@ QString AppContext::pageUrl(const QString& component) const {
   static const QMap<QString, QString> folders = {
       {"HomePage", "pages"},         {"HomePageWrapper", "pages"}, {"CartPageWrapper", "pages"},
       {"AdminPageWrapper", "pages"}, {"LoginPageWrapper", "pages"}, {"LoadingPopup", "popups"},
-      {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},
+      {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},  {"PopupAppPaused", "popups"},
   };
   const QString folder = folders.value(component, QStringLiteral("pages"));
   return QStringLiteral("qrc:/qt/qml/Kiosk/%1/%2.qml").arg(folder, component);
