@@ -2,9 +2,12 @@
 
 #include <mutex>
 
+#include "grpc/GRpcCatalogServer.h"
+#include "inventory/Inventory.h"
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
 
 namespace pelmo {
@@ -16,6 +19,11 @@ void installEngineDomains() {
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
     DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
+    DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
+    // The item domain edits the catalogue on the real back office and reads pictures from
+    // the object store.
+    item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
+    item::setImageStore(std::make_shared<S3ImageStore>());
   });
 }
 

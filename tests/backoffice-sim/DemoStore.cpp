@@ -1,5 +1,6 @@
 #include "DemoStore.h"
 
+#include <api/v1/inventory.pb.h>
 #include <api/v1/sync_messages.pb.h>
 
 namespace backoffice {
@@ -32,6 +33,16 @@ void installDemoStore(BackOfficeSim& sim) {
   terms.mutable_content()->set_personalinfoagreement("Demo personal information agreement.");
   terms.mutable_content()->set_marketinginfoagreement("Demo marketing agreement.");
   sim.setReply("/api.v1.BusinessService/GetTerms", terms);
+
+  ListSupplierResponse suppliers;
+  for (const auto& [id, name] :
+       {std::pair{"SUP1", "Demo dairy"}, std::pair{"SUP2", "Demo bakery"}}) {
+    auto* supplier = suppliers.mutable_content()->add_items();
+    supplier->set_id(id);
+    supplier->set_name(name);
+  }
+  suppliers.mutable_content()->set_count(2);
+  sim.setReply("/api.v1.InventoryService/ListSupplier", suppliers);
 }
 
 }  // namespace backoffice

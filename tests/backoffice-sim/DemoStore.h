@@ -1,6 +1,6 @@
 // The demo store that the standalone simulator serves: one store with two kiosk
 // terminals, one login domain and short terms texts, as standing replies of the
-// store, terminal, domain and terms queries.
+// store, terminal, domain and terms queries and of the supplier list.
 #pragma once
 
 #include "BackOfficeSim.h"

@@ -16,6 +16,7 @@
 
 #include "Engine.h"
 #include "Util/Clock.h"
+#include "Util/Log.h"
 
 namespace pelmo {
 namespace {
@@ -139,7 +140,7 @@ struct SignedGet {
 };
 
 SignedGet signGet(const S3Client::Connection& c, const std::string& bucket, const std::string& key,
-                  UtcTime now) {
+                  UtcTime now, std::string_view method = "GET") {
   const bool defaultPort = c.port == (c.tls ? 443 : 80);
   const std::string hostHeader = defaultPort ? c.host : c.host + ":" + std::to_string(c.port);
   const std::string path = "/" + uriEncode(bucket, false) + "/" + uriEncode(key, true);
@@ -148,7 +149,7 @@ SignedGet signGet(const S3Client::Connection& c, const std::string& bucket, cons
   const std::string scope = day + "/" + c.region + "/s3/aws4_request";
   const std::string signedHeaders = "host;x-amz-content-sha256;x-amz-date";
 
-  const std::string canonical = "GET\n" + path + "\n\nhost:" + hostHeader +
+  const std::string canonical = std::string(method) + "\n" + path + "\n\nhost:" + hostHeader +
                                 "\nx-amz-content-sha256:" + std::string(kEmptyPayloadHash) +
                                 "\nx-amz-date:" + date + "\n\n" + signedHeaders + "\n" +
                                 std::string(kEmptyPayloadHash);
@@ -239,6 +240,66 @@ void runGet(const SignedGet& request, std::chrono::milliseconds connectTimeout,
   }
 }
 
+// A header line "ETag: <value>" of a metadata reply; the value as sent, quotes and all.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  const std::size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  constexpr std::string_view kName = "etag:";
+  if (line.size() > kName.size() &&
+      std::equal(kName.begin(), kName.end(), line.begin(),
+                 [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+    line.remove_prefix(kName.size());
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front())))
+      line.remove_prefix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+      line.remove_suffix(1);
+    *static_cast<std::string*>(user) = std::string(line);
+  }
+  return bytes;
+}
+
+// Runs a signed HEAD and answers the object's ETag; throws S3Error as runGet does (a
+// metadata reply has no error document, so the status alone says what went wrong).
+std::string runHead(const SignedGet& request, std::chrono::milliseconds connectTimeout,
+                    std::chrono::milliseconds stallTimeout) {
+  globalInit();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) throw S3Error("The object store client could not be created", 0);
+  curl_slist* headers = nullptr;
+  for (const auto& header : request.headers) headers = curl_slist_append(headers, header.c_str());
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
+                                                                         curl_slist_free_all);
+  std::string etag;
+  char error[CURL_ERROR_SIZE] = {};
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &etag);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>((connectTimeout + stallTimeout).count()));
+  const CURLcode result = curl_easy_perform(h);
+  if (result != CURLE_OK)
+    throw S3Error(
+        std::string("Object store unreachable: ") + (error[0] ? error : curl_easy_strerror(result)),
+        0);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status >= 300) {
+    const char* what = status == 404   ? "No such object"
+                       : status == 403 ? "Access denied"
+                                       : "Object store error";
+    throw S3Error(std::string(what) + " (HTTP " + std::to_string(status) + ")",
+                  static_cast<int>(status));
+  }
+  return etag;
+}
+
 }  // namespace
 
 S3Client& S3Client::instance() {
@@ -309,6 +370,43 @@ asio::awaitable<std::string> S3Client::_toBytes(ByteStream stream) {
   };
   std::string bytes = co_await offload(std::move(gather));
   co_return bytes;
+}
+
+asio::awaitable<std::optional<std::string>> S3Client::downloadImage(
+    std::string key, std::optional<std::string> etag) {
+  if (!client_) throw std::logic_error("The object store is not set up");
+  if (!imageBucket_ || imageBucket_->empty())
+    throw std::logic_error("The object store has no image bucket");
+  // Signed with texts formatted independently of any locale: the process's default locale
+  // is never switched, so nothing else the engine formats meanwhile is affected.
+  const auto connection = client_;
+  const std::string bucket = *imageBucket_;
+  const auto connect = connectTimeout_;
+  const auto stall = stallTimeout_;
+  std::optional<S3Error> refused;
+  try {
+    const SignedGet head = signGet(*connection, bucket, key, Clock::current().nowUtc(), "HEAD");
+    auto metadata = [head, connect, stall] { return runHead(head, connect, stall); };
+    std::string tag = co_await offload(std::move(metadata));
+    if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"')
+      tag = tag.substr(1, tag.size() - 2);
+    if (etag && *etag == tag) {
+      Log::logPrint("downloadImage(" + key + "): Same ETag");
+      co_return std::nullopt;
+    }
+    const SignedGet get = signGet(*connection, bucket, key, Clock::current().nowUtc());
+    ByteStream stream = [get, connect, stall](const std::function<void(std::string_view)>& chunk) {
+      runGet(get, connect, stall, chunk);
+    };
+    std::string bytes = co_await _toBytes(std::move(stream));
+    co_return bytes;
+  } catch (const S3Error& error) {
+    // A reply of the store itself; no reply at all is the caller's to handle.
+    if (error.httpStatus() == 0) throw;
+    refused = error;
+  }
+  Log::logPrint("downloadImage(" + key + "): " + refused->what());
+  co_return std::nullopt;
 }
 
 }  // namespace pelmo

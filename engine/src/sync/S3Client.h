@@ -67,6 +67,14 @@ class S3Client {
   // any set-up, S3Error when the store refuses or the transfer fails.
   asio::awaitable<std::string> download(std::string key);
 
+  // The object `key` of the image bucket unless its entity tag (quotes removed) equals
+  // `etag`, the tag of the local copy: a metadata request first, then the download for
+  // another tag or none. An error reply of the store (no such object, refused access, a bad
+  // name) answers none with a console line; no set-up, no image bucket and a transfer that
+  // gets no reply are thrown. The process's locale is never touched.
+  asio::awaitable<std::optional<std::string>> downloadImage(std::string key,
+                                                            std::optional<std::string> etag);
+
   // Gathers a stream's chunks into one array, in arrival order; keeps nothing on error.
   static asio::awaitable<std::string> _toBytes(ByteStream stream);
 

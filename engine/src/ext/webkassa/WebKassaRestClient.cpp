@@ -1,0 +1,87 @@
+#include "ext/webkassa/WebKassaRestClient.h"
+
+#include "Engine.h"
+#include "Util/Log.h"
+#include "payment/halyk/Logger.h"
+#include "pelmo/ApiException.h"
+
+namespace pelmo::webkassa {
+namespace {
+
+constexpr std::string_view kTag = "WebKassaRestClient";
+
+http::Options& currentOptions() {
+  static http::Options options{std::chrono::milliseconds(60000), std::chrono::milliseconds(60000)};
+  return options;
+}
+
+template <class Reply>
+Json readAs(const Json& body) {
+  return toMap(fromJson<Reply>(body));
+}
+
+template <class Reply, class Request>
+asio::awaitable<Exchange<Reply>> send(std::string baseUrl, const char* path, const Request& request) {
+  auto raw = co_await WebKassaRestClient::post(baseUrl + path, toMap(request), &readAs<Reply>);
+  Exchange<Reply> exchange;
+  exchange.code = raw.code;
+  exchange.message = raw.message;
+  if (raw.map) exchange.reply = fromJson<Reply>(*raw.map);
+  co_return exchange;
+}
+
+}  // namespace
+
+void WebKassaRestClient::setOptions(http::Options options) { currentOptions() = options; }
+http::Options WebKassaRestClient::options() { return currentOptions(); }
+
+asio::awaitable<WebKassaRestClient::Raw> WebKassaRestClient::post(std::string url, Json body, Reader read) {
+  http::Request request{"POST", std::move(url), {{"Accept", "application/json"}, {"Content-Type", "application/json"}},
+                        body.dump(-1, ' ', false, Json::error_handler_t::replace)};
+  Log::d(kTag, "--> POST " + request.url + " headers: Accept: application/json");
+  Raw raw;
+  try {
+    const http::Options options = currentOptions();
+    auto call = [request, options] { return http::perform(request, options); };
+    const http::Response reply = co_await offload(std::move(call));
+    Log::d(kTag, "<-- " + std::to_string(reply.status) + " " + request.url + " " +
+                     halyk::Logger::maskSecrets(reply.body));
+    if (reply.status < 200 || reply.status > 299) {
+      Log::e(kTag, request.url + ": HTTP " + std::to_string(reply.status) + " " + reply.reason);
+      raw.code = static_cast<int>(reply.status);
+      raw.message = reply.reason;
+      co_return raw;
+    }
+    const Json parsed = Json::parse(reply.body, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) throw std::runtime_error("reply is not a JSON object");
+    raw.map = read(parsed);
+  } catch (...) {
+    Log::e(kTag, request.url + ": " + errorText(std::current_exception()));
+    raw.map.reset();
+    raw.code = -1;
+    raw.message = "fail";
+  }
+  co_return raw;
+}
+
+asio::awaitable<Exchange<TokenResponse>> WebKassaRestClient::Authorize(std::string baseUrl,
+                                                                      AuthCredentialsRequest request) {
+  co_return co_await send<TokenResponse>(std::move(baseUrl), "Authorize", request);
+}
+asio::awaitable<Exchange<CheckOperationResponse>> WebKassaRestClient::Check(std::string baseUrl,
+                                                                           CheckOperationRequest request) {
+  co_return co_await send<CheckOperationResponse>(std::move(baseUrl), "Check", request);
+}
+asio::awaitable<Exchange<MoneyOperationResponse>> WebKassaRestClient::MoneyOperation(
+    std::string baseUrl, MoneyOperationRequest request) {
+  co_return co_await send<MoneyOperationResponse>(std::move(baseUrl), "MoneyOperation", request);
+}
+asio::awaitable<Exchange<ZXReportResponse>> WebKassaRestClient::ZReport(std::string baseUrl, ZreportRequest request) {
+  co_return co_await send<ZXReportResponse>(std::move(baseUrl), "ZReport", request);
+}
+asio::awaitable<Exchange<ShiftHistoryResponse>> WebKassaRestClient::ShiftHistory(std::string baseUrl,
+                                                                                ShiftHistoryRequest request) {
+  co_return co_await send<ShiftHistoryResponse>(std::move(baseUrl), "Cashbox/ShiftHistory", request);
+}
+
+}  // namespace pelmo::webkassa
