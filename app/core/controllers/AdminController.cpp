@@ -154,7 +154,6 @@ QCoro::Task<> AdminController::init() {
 }
 
 QCoro::Task<> AdminController::changeLocale(Languages newLanguage) {
-  QPointer<AdminController> self = this;
   language = newLanguage;
   update({QStringLiteral("init")});
   Store& store = Container::global().get<Store>();
@@ -162,7 +161,6 @@ QCoro::Task<> AdminController::changeLocale(Languages newLanguage) {
   co_await store.dispatch(std::move(write));
   Action reload = GetAppSettingsAction{false};
   co_await store.dispatch(std::move(reload));
-  (void)self;
 }
 
 QCoro::Task<> AdminController::changeDeviceOrientation() {
@@ -302,7 +300,6 @@ QCoro::Task<> AdminController::onSave() {
 }
 
 QCoro::Task<bool> AdminController::askPaused() {
-  QPointer<AdminController> self = this;
   pelmo::Json answer;
   try {
     pelmo::Json none = pelmo::Json::object();
