@@ -41,34 +41,69 @@ inline pelmo::Json paymentMethod(const char* code) {
 // A complete flat settings answer as the engine gives it for "all".
 inline pelmo::Json validSettings() {
   pelmo::Json map = {
-      {"store.name", "Cafe One"}, {"store.businessRegistrationNumber", "123-45-67890"},
+      {"store.name", "Cafe One"},
+      {"store.businessRegistrationNumber", "123-45-67890"},
       {"store.primaryAddress", R"({"primary":"1 Main St","detail":"2F"})"},
-      {"store.detailAddress", "2F"}, {"store.zipCode", "04524"}, {"store.telNumber", "02-000-0000"},
-      {"store.ceoName", "Kim"}, {"store.isTaxFree", false}, {"store.taxPercent", 10},
+      {"store.detailAddress", "2F"},
+      {"store.zipCode", "04524"},
+      {"store.telNumber", "02-000-0000"},
+      {"store.ceoName", "Kim"},
+      {"store.isTaxFree", false},
+      {"store.taxPercent", 10},
       {"store.loginId", "cafe1"},
-      {"webKassa.use", false}, {"webKassa.autoRegistration", false},
-      {"system.debug", false}, {"system.storage-dir", "/data"},
-      {"device.barcodeScannerMode", "HID"}, {"device.barcodeScannerType", 0},
-      {"pos.storeTerminalName", "Kiosk 1"}, {"pos.posType", "KIOSK"}, {"pos.defaultWareHouse", "W1"},
-      {"locale.language", "KOR"}, {"locale.receiptLanguage", "KOR"}, {"locale.currency", "KRW"},
-      {"printer.isOrderPrintingPoint", false}, {"printer.isPrintOrderChangedItem", false},
-      {"printer.isPrintOrder", true}, {"printer.IsPrintBillChangedItem", false},
-      {"printer.isPrintBill", true}, {"printer.isPrintCardReceiptToStore", false},
-      {"printer.isPrintCardReceiptToCustomer", true}, {"printer.isPrintCardReceiptToCompany", false},
-      {"printer.receipt.model", "M1"}, {"printer.receipt.type", "1"}, {"printer.receipt.typeCode", "S"},
-      {"printer.receipt.printerBTAddress", ""}, {"printer.receipt.paperSize", "80"},
-      {"printer.kitchen.model", ""}, {"printer.kitchen.type", "0"}, {"printer.kitchen.typeCode", ""},
-      {"printer.kitchen.printerBTAddress", ""}, {"printer.kitchen.paperSize", "80"},
+      {"webKassa.use", false},
+      {"webKassa.autoRegistration", false},
+      {"system.debug", false},
+      {"system.storage-dir", "/data"},
+      {"device.barcodeScannerMode", "HID"},
+      {"device.barcodeScannerType", 0},
+      {"pos.storeTerminalName", "Kiosk 1"},
+      {"pos.posType", "KIOSK"},
+      {"pos.defaultWareHouse", "W1"},
+      {"locale.language", "KOR"},
+      {"locale.receiptLanguage", "KOR"},
+      {"locale.currency", "KRW"},
+      {"printer.isOrderPrintingPoint", false},
+      {"printer.isPrintOrderChangedItem", false},
+      {"printer.isPrintOrder", true},
+      {"printer.IsPrintBillChangedItem", false},
+      {"printer.isPrintBill", true},
+      {"printer.isPrintCardReceiptToStore", false},
+      {"printer.isPrintCardReceiptToCustomer", true},
+      {"printer.isPrintCardReceiptToCompany", false},
+      {"printer.receipt.model", "M1"},
+      {"printer.receipt.type", "1"},
+      {"printer.receipt.typeCode", "S"},
+      {"printer.receipt.printerBTAddress", ""},
+      {"printer.receipt.paperSize", "80"},
+      {"printer.kitchen.model", ""},
+      {"printer.kitchen.type", "0"},
+      {"printer.kitchen.typeCode", ""},
+      {"printer.kitchen.printerBTAddress", ""},
+      {"printer.kitchen.paperSize", "80"},
       {"payments", pelmo::Json::array({paymentMethod("CARD01"), paymentMethod("QR02")})},
-      {"app.showItemImage", true}, {"app.syncLastTime", "20261214120000"},
-      {"kiosk.pagerNumber.start", "1"}, {"kiosk.pagerNumber.end", "9999"},
-      {"kiosk.pagerNumber.current", "0"}, {"kiosk.returnTime", "90"}, {"kiosk.returnPopupTime", "20"},
-      {"kiosk.slideTime", "3"}, {"kiosk.screen.type", "1"}, {"kiosk.hall.type", "1"},
-      {"kiosk.togo.type", "0"}, {"kiosk.point.type", "1"}, {"kiosk.sms.type", "0"},
-      {"kiosk.adminPin", "1234"}, {"kiosk.supportedLanguage", "ENG,KOR"},
-      {"kiosk.imageUrl.logo1", "0"}, {"kiosk.imageUrl.logo2", "0"}, {"kiosk.imageUrl.cart1", "0"},
+      {"app.showItemImage", true},
+      {"app.syncLastTime", "20261214120000"},
+      {"kiosk.pagerNumber.start", "1"},
+      {"kiosk.pagerNumber.end", "9999"},
+      {"kiosk.pagerNumber.current", "0"},
+      {"kiosk.returnTime", "90"},
+      {"kiosk.returnPopupTime", "20"},
+      {"kiosk.slideTime", "3"},
+      {"kiosk.screen.type", "1"},
+      {"kiosk.hall.type", "1"},
+      {"kiosk.togo.type", "0"},
+      {"kiosk.point.type", "1"},
+      {"kiosk.sms.type", "0"},
+      {"kiosk.adminPin", "1234"},
+      {"kiosk.supportedLanguage", "ENG,KOR"},
+      {"kiosk.imageUrl.logo1", "0"},
+      {"kiosk.imageUrl.logo2", "0"},
+      {"kiosk.imageUrl.cart1", "0"},
       {"kiosk.imageUrl.cart2", "0"},
-      {"kiosk.tableCode", "T1"}, {"store.inventoryType", "N"}, {"pos.useAutoCashierIn", false},
+      {"kiosk.tableCode", "T1"},
+      {"store.inventoryType", "N"},
+      {"pos.useAutoCashierIn", false},
       {"device.isK9", false}};
   for (int n = 1; n <= 10; ++n) map["kiosk.imageUrl.intro" + std::to_string(n)] = "0";
   return map;
@@ -78,11 +113,17 @@ inline pelmo::Json category(const char* id, const char* name, int sno) {
   return {{"menuGroupName", name}, {"menuGroupId", id}, {"sno", sno}};
 }
 
-inline pelmo::Json menuEntry(const char* itemId, const char* group, double price, bool soldOut = false) {
+inline pelmo::Json menuEntry(const char* itemId, const char* group, double price,
+                             bool soldOut = false) {
   return {{"menuId", std::string("m-") + itemId},
           {"menuGroupId", group},
           {"sno", 1},
-          {"item", {{"itemId", itemId}, {"groupId", group}, {"name", itemId}, {"price", price}, {"soldOut", soldOut}}}};
+          {"item",
+           {{"itemId", itemId},
+            {"groupId", group},
+            {"name", itemId},
+            {"price", price},
+            {"soldOut", soldOut}}}};
 }
 
 class AppFixture {
@@ -96,9 +137,10 @@ class AppFixture {
     LocalBoxClient::init(boxes.path());
     AppIntl::loadNow(QStringLiteral("ko"));
     AppLog::setEnabled(false);
-    oldSink_ = AppLog::setSink([this](AppLog::Level level, const QString& tag, const QString& text) {
-      logs.push_back({level, tag, text});
-    });
+    oldSink_ =
+        AppLog::setSink([this](AppLog::Level level, const QString& tag, const QString& text) {
+          logs.push_back({level, tag, text});
+        });
   }
   ~AppFixture() {
     settle();
@@ -109,7 +151,8 @@ class AppFixture {
 
   // Answers for a whole successful start-up chain; the kiosk is not paused.
   void scriptHappyChain() {
-    engine.answer("sync.getStatus", ok({{"networkStatus", true}, {"syncStatus", true}, {"syncLastTime", ""}}));
+    engine.answer("sync.getStatus",
+                  ok({{"networkStatus", true}, {"syncStatus", true}, {"syncLastTime", ""}}));
     engine.answer("device.initDevice", ok());
     engine.answer("sync.login", ok({{"storeId", "S1"}}));
     engine.answer("settings.get", ok(validSettings()));
@@ -117,8 +160,9 @@ class AppFixture {
     engine.answer("tender.listPaymentMethods", ok(pelmo::Json::array({paymentMethod("CARD01")})));
     engine.answer("item.menuGroupList",
                   ok(pelmo::Json::array({category("G1", "Coffee", 1), category("G2", "Tea", 2)})));
-    engine.answer("item.menuItemList", ok(pelmo::Json::array({menuEntry("latte", "G1", 4500),
-                                                              menuEntry("green", "G2", 4000)})));
+    engine.answer(
+        "item.menuItemList",
+        ok(pelmo::Json::array({menuEntry("latte", "G1", 4500), menuEntry("green", "G2", 4000)})));
     engine.answer("sync.initNotification", ok());
     engine.answer("sync.listServers", ok(pelmo::Json::array()));
     engine.answer("device.isPaused", failure(500, "running"));
@@ -165,11 +209,14 @@ class AppFixture {
   }
   QString popupMessage(const QString& component) const {
     for (const auto& entry : router.entries()) {
-      if (entry.component == component) return entry.props.value(QStringLiteral("message")).toString();
+      if (entry.component == component)
+        return entry.props.value(QStringLiteral("message")).toString();
     }
     return {};
   }
-  int count(const QString& method) const { return static_cast<int>(engine.methods().count(method)); }
+  int count(const QString& method) const {
+    return static_cast<int>(engine.methods().count(method));
+  }
   std::optional<pelmo::Json> paramsOf(const QString& method, int nth = 0) const {
     for (const auto& call : engine.calls()) {
       if (call.method == method && nth-- == 0) return call.params;

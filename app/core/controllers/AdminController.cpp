@@ -43,7 +43,9 @@ AdminController::~AdminController() {
   if (pause_) pause_->ended = true;
 }
 
-AdminController& AdminController::to() { return controller<AdminController>(); }
+AdminController& AdminController::to() {
+  return controller<AdminController>();
+}
 
 void AdminController::update(const QStringList& ids) {
   emit changed();
@@ -52,20 +54,32 @@ void AdminController::update(const QStringList& ids) {
 
 bool AdminController::isLanguageOn(Languages which) const {
   switch (which) {
-    case Languages::en: return isEnglishOn;
-    case Languages::ko: return isKoreanOn;
-    case Languages::zh: return isChineseOn;
-    case Languages::ja: return isJapaneseOn;
+    case Languages::en:
+      return isEnglishOn;
+    case Languages::ko:
+      return isKoreanOn;
+    case Languages::zh:
+      return isChineseOn;
+    case Languages::ja:
+      return isJapaneseOn;
   }
   return false;
 }
 
 void AdminController::setLanguageOn(Languages which, bool on) {
   switch (which) {
-    case Languages::en: isEnglishOn = on; break;
-    case Languages::ko: isKoreanOn = on; break;
-    case Languages::zh: isChineseOn = on; break;
-    case Languages::ja: isJapaneseOn = on; break;
+    case Languages::en:
+      isEnglishOn = on;
+      break;
+    case Languages::ko:
+      isKoreanOn = on;
+      break;
+    case Languages::zh:
+      isChineseOn = on;
+      break;
+    case Languages::ja:
+      isJapaneseOn = on;
+      break;
   }
 }
 
@@ -123,14 +137,16 @@ QCoro::Task<> AdminController::init() {
   if (size) {
     deviceSize = *size;
   } else {
-    warn(QStringLiteral("The screen type \"%1\" names no layout; the layout stays").arg(kiosk.screenType));
+    warn(QStringLiteral("The screen type \"%1\" names no layout; the layout stays")
+             .arg(kiosk.screenType));
   }
   co_await changeDeviceOrientation();
   if (!self) co_return;
 
   paymentMethods = settings.paymentsSettings.payments;
-  defaultPaymentMethod = paymentMethods.isEmpty() ? std::nullopt
-                                                  : std::optional<TenderListPaymentMethodsRes>(paymentMethods.first());
+  defaultPaymentMethod = paymentMethods.isEmpty()
+                             ? std::nullopt
+                             : std::optional<TenderListPaymentMethodsRes>(paymentMethods.first());
   selectedPaymentMethod = defaultPaymentMethod;
 
   if (const std::optional<QString> rate = LocalBoxClient::getBaudRate()) {
@@ -147,7 +163,9 @@ QCoro::Task<> AdminController::init() {
   motionGraphic = LocalBoxClient::getMotionGraphic();
   const QString storedGif = LocalBoxClient::getMotionGraphicImg();
   const qsizetype gif = Constants::payGif().indexOf(storedGif);
-  if (gif < 0) throw std::runtime_error("the stored pay animation is not a known one: " + storedGif.toStdString());
+  if (gif < 0)
+    throw std::runtime_error("the stored pay animation is not a known one: " +
+                             storedGif.toStdString());
   payGifPath = Constants::payGif().at(gif);
   orderCompleteGifPath = Constants::orderCompleteGif().at(gif);
   update();
@@ -166,8 +184,9 @@ QCoro::Task<> AdminController::changeLocale(Languages newLanguage) {
 QCoro::Task<> AdminController::changeDeviceOrientation() {
   const bool portrait = !deviceSize.landscape;
   AppLayout::setHorizontalLayout(!portrait);
-  preferredOrientations = portrait ? QStringList{QStringLiteral("portraitUp"), QStringLiteral("portraitDown")}
-                                   : QStringList{QStringLiteral("landscapeLeft"), QStringLiteral("landscapeRight")};
+  preferredOrientations =
+      portrait ? QStringList{QStringLiteral("portraitUp"), QStringLiteral("portraitDown")}
+               : QStringList{QStringLiteral("landscapeLeft"), QStringLiteral("landscapeRight")};
   // The design-size measure is refreshed by the root view's rebuild.
   update({QStringLiteral("init")});
   co_return;
@@ -303,7 +322,8 @@ QCoro::Task<bool> AdminController::askPaused() {
   pelmo::Json answer;
   try {
     pelmo::Json none = pelmo::Json::object();
-    answer = co_await Container::global().get<EngineApi>().call(QStringLiteral("device.isPaused"), none, this);
+    answer = co_await Container::global().get<EngineApi>().call(QStringLiteral("device.isPaused"),
+                                                                none, this);
   } catch (...) {
     co_return false;
   }
@@ -388,7 +408,8 @@ void AdminController::cancelPaymentMultiple() {
   for (const QString& entry : selected) cancelPayment(entry);
 }
 
-QCoro::Task<> AdminController::cancelPayment(QString salesId, double, std::optional<QString> receiptNo) {
+QCoro::Task<> AdminController::cancelPayment(QString salesId, double,
+                                             std::optional<QString> receiptNo) {
   GetCancelPaymentAction cancel;
   cancel.salesId = std::move(salesId);
   cancel.receiptNo = std::move(receiptNo);

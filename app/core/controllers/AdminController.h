@@ -9,9 +9,9 @@
 // its handle when the pause ends.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
-#include <QCoro/QCoroTask>
 #include <memory>
 #include <optional>
 

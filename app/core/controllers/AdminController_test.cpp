@@ -31,7 +31,8 @@ class AdminControllerTest : public ::testing::Test {
   std::vector<pelmo::Json> settingsWrites(std::size_t from = 0) const {
     std::vector<pelmo::Json> writes;
     for (std::size_t at = from; at < app.engine.calls().size(); ++at) {
-      if (app.engine.calls()[at].method == "settings.set") writes.push_back(app.engine.calls()[at].params);
+      if (app.engine.calls()[at].method == "settings.set")
+        writes.push_back(app.engine.calls()[at].params);
     }
     return writes;
   }
@@ -69,14 +70,16 @@ TEST_F(AdminControllerTest, InitFillsEveryFieldFromTheSettingsAndTheBoxes) {
   ASSERT_EQ(admin.paymentMethods.size(), 2);
   EXPECT_EQ(admin.defaultPaymentMethod->paymentMethodCode, "CARD01");
   EXPECT_EQ(admin.selectedPaymentMethod, admin.defaultPaymentMethod);
-  EXPECT_EQ(LocalBoxClient::getBaudRate(), std::optional<QString>("9600")) << "an empty baud-rate box is seeded";
+  EXPECT_EQ(LocalBoxClient::getBaudRate(), std::optional<QString>("9600"))
+      << "an empty baud-rate box is seeded";
   EXPECT_EQ(admin.receiptPortName, LocalBoxClient::defaultPort());
   const std::vector<pelmo::Json> writes = settingsWrites();
   EXPECT_NE(std::find(writes.begin(), writes.end(),
                       pelmo::Json{{"printer.receipt.portName", admin.receiptPortName.toStdString()},
                                   {"printer.receipt.portSpeed", "9600"}}),
             writes.end());
-  EXPECT_NE(std::find(writes.begin(), writes.end(), pelmo::Json{{"locale.language", "KOR"}}), writes.end());
+  EXPECT_NE(std::find(writes.begin(), writes.end(), pelmo::Json{{"locale.language", "KOR"}}),
+            writes.end());
 
   struct Case {
     const char *screen, *languages, *locale;
@@ -192,27 +195,33 @@ TEST_F(AdminControllerTest, SaveWritesInOrderReloadsRunsTheChainAndClosesOneRout
       {{"kiosk.pagerNumber.start", "10"}},
       {{"kiosk.pagerNumber.end", "500"}},
       {{"kiosk.supportedLanguage", "ENG,CHN"}},
-      {{"printer.receipt.portName", admin.receiptPortName.toStdString()}, {"printer.receipt.portSpeed", "19200"}},
+      {{"printer.receipt.portName", admin.receiptPortName.toStdString()},
+       {"printer.receipt.portSpeed", "19200"}},
   };
   EXPECT_EQ(writes, expected);
   QStringList after;
-  for (std::size_t at = before; at < app.engine.calls().size(); ++at) after << app.engine.calls()[at].method;
+  for (std::size_t at = before; at < app.engine.calls().size(); ++at)
+    after << app.engine.calls()[at].method;
   const qsizetype reload = after.indexOf("settings.get");
   ASSERT_GE(reload, 0);
   EXPECT_EQ(after.indexOf("sync.getStatus"), reload + 1) << "the reload, then the chain";
   EXPECT_FALSE(admin.isSaving);
-  EXPECT_EQ(app.router.currentRouteName(), "HomeRouteWrapper") << "the chain and the save each closed one route";
+  EXPECT_EQ(app.router.currentRouteName(), "HomeRouteWrapper")
+      << "the chain and the save each closed one route";
   EXPECT_EQ(app.router.entries().size(), 1u);
-  EXPECT_EQ(admin.defaultPaymentMethod->paymentMethodCode, "CARD01") << "the chain's load chose the first again";
+  EXPECT_EQ(admin.defaultPaymentMethod->paymentMethodCode, "CARD01")
+      << "the chain's load chose the first again";
   EXPECT_EQ(LocalBoxClient::getMotionGraphicImg(), admin.payGifPath);
 
   // With every language off the list is written empty.
-  for (Languages which : {Languages::en, Languages::ko, Languages::ja, Languages::zh}) admin.changeLanguageTemp(false, which);
+  for (Languages which : {Languages::en, Languages::ko, Languages::ja, Languages::zh})
+    admin.changeLanguageTemp(false, which);
   const std::size_t second = app.engine.calls().size();
   app.drive(admin.onSave());
   app.settle();
   bool emptyWritten = false;
-  for (const pelmo::Json& write : settingsWrites(second)) emptyWritten |= write == pelmo::Json{{"kiosk.supportedLanguage", ""}};
+  for (const pelmo::Json& write : settingsWrites(second))
+    emptyWritten |= write == pelmo::Json{{"kiosk.supportedLanguage", ""}};
   EXPECT_TRUE(emptyWritten);
 }
 

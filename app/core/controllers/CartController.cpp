@@ -6,7 +6,9 @@ namespace kiosk {
 
 CartController::CartController(QObject* parent) : QObject(parent) {}
 
-CartController& CartController::to() { return controller<CartController>(); }
+CartController& CartController::to() {
+  return controller<CartController>();
+}
 
 QCoro::Task<> CartController::setCategory(CategoryMd category) {
   if (category.menuGroupId == selectedCategory_.menuGroupId) co_return;

@@ -4,8 +4,8 @@
 // Reaches the store through the global container. Qt thread only.
 #pragma once
 
-#include <QObject>
 #include <QCoro/QCoroTask>
+#include <QObject>
 
 #include "store/Models.h"
 

@@ -6,7 +6,9 @@ namespace kiosk {
 
 LoginController::LoginController(QObject* parent) : QObject(parent) {}
 
-LoginController& LoginController::to() { return controller<LoginController>(); }
+LoginController& LoginController::to() {
+  return controller<LoginController>();
+}
 
 void LoginController::onShowStores(const pelmo::Json& list) {
   stores = list;

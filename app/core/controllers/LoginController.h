@@ -31,7 +31,9 @@ class LoginController : public QObject {
   void onSelectedTerminal(const pelmo::Json& terminal);
 
   bool hasSelectedStore() const { return selectedStore.is_object() && !selectedStore.empty(); }
-  bool hasSelectedTerminal() const { return selectedTerminal.is_object() && !selectedTerminal.empty(); }
+  bool hasSelectedTerminal() const {
+    return selectedTerminal.is_object() && !selectedTerminal.empty();
+  }
 
  signals:
   void changed();

@@ -4,8 +4,8 @@
 // container. Qt thread only.
 #pragma once
 
-#include <QObject>
 #include <QCoro/QCoroTask>
+#include <QObject>
 
 #include "pelmo/Json.h"
 

@@ -19,32 +19,32 @@ namespace kiosk {
 using OptionalText = std::optional<QString>;
 using PaymentList = QList<TenderListPaymentMethodsRes>;
 
-#define KIOSK_STORE_SETTINGS(X)                                                   \
-  X(QString, name, "store.name", text)                                            \
+#define KIOSK_STORE_SETTINGS(X)                                                    \
+  X(QString, name, "store.name", text)                                             \
   X(QString, businessRegistrationNumber, "store.businessRegistrationNumber", text) \
-  X(QString, primaryAddress, "store.primaryAddress", text)                        \
-  X(QString, detailAddress, "store.detailAddress", text)                          \
-  X(QString, zipCode, "store.zipCode", text)                                      \
-  X(QString, telNumber, "store.telNumber", text)                                  \
-  X(QString, ceoName, "store.ceoName", text)                                      \
-  X(bool, isTaxFree, "store.isTaxFree", flag)                                     \
-  X(double, taxPercent, "store.taxPercent", real)                                 \
-  X(OptionalText, aspServerUrl, "store.aspServerUrl", optionalText)               \
+  X(QString, primaryAddress, "store.primaryAddress", text)                         \
+  X(QString, detailAddress, "store.detailAddress", text)                           \
+  X(QString, zipCode, "store.zipCode", text)                                       \
+  X(QString, telNumber, "store.telNumber", text)                                   \
+  X(QString, ceoName, "store.ceoName", text)                                       \
+  X(bool, isTaxFree, "store.isTaxFree", flag)                                      \
+  X(double, taxPercent, "store.taxPercent", real)                                  \
+  X(OptionalText, aspServerUrl, "store.aspServerUrl", optionalText)                \
   X(QString, loginId, "store.loginId", text)
 
 #define KIOSK_WEBKASSA_SETTINGS(X)   \
   X(bool, use, "webKassa.use", flag) \
   X(bool, autoRegistration, "webKassa.autoRegistration", flag)
 
-#define KIOSK_SYSTEM_SETTINGS(X)        \
+#define KIOSK_SYSTEM_SETTINGS(X)       \
   X(bool, debug, "system.debug", flag) \
   X(QString, storageDir, "system.storage-dir", text)
 
-#define KIOSK_DEVICE_SETTINGS(X)                                  \
+#define KIOSK_DEVICE_SETTINGS(X)                                    \
   X(QString, barcodeScannerMode, "device.barcodeScannerMode", text) \
   X(qint64, barcodeScannerType, "device.barcodeScannerType", integer)
 
-#define KIOSK_POS_SETTINGS(X)                                   \
+#define KIOSK_POS_SETTINGS(X)                                  \
   X(QString, storeTerminalName, "pos.storeTerminalName", text) \
   X(QString, posType, "pos.posType", text)                     \
   X(QString, defaultWareHouse, "pos.defaultWareHouse", text)
@@ -54,33 +54,33 @@ using PaymentList = QList<TenderListPaymentMethodsRes>;
   X(QString, receiptLanguage, "locale.receiptLanguage", text) \
   X(QString, currency, "locale.currency", text)
 
-#define KIOSK_PRINTER_SETTINGS(X)                                                      \
-  X(bool, isOrderPrintingPoint, "printer.isOrderPrintingPoint", flag)                  \
-  X(bool, isPrintOrderChangedItem, "printer.isPrintOrderChangedItem", flag)            \
-  X(bool, isPrintOrder, "printer.isPrintOrder", flag)                                  \
-  X(bool, isPrintBillChangedItem, "printer.IsPrintBillChangedItem", flag)              \
-  X(bool, isPrintBill, "printer.isPrintBill", flag)                                    \
-  X(bool, isPrintCardReceiptToStore, "printer.isPrintCardReceiptToStore", flag)        \
-  X(bool, isPrintCardReceiptToCustomer, "printer.isPrintCardReceiptToCustomer", flag)  \
-  X(bool, isPrintCardReceiptToCompany, "printer.isPrintCardReceiptToCompany", flag)    \
-  X(QString, receiptModel, "printer.receipt.model", text)                              \
-  X(QString, receiptType, "printer.receipt.type", text)                                \
-  X(QString, receiptTypeCode, "printer.receipt.typeCode", text)                        \
-  X(QString, receiptPrinterBTAddress, "printer.receipt.printerBTAddress", text)        \
-  X(QString, receiptPaperSize, "printer.receipt.paperSize", text)                      \
-  X(QString, kitchenModel, "printer.kitchen.model", text)                              \
-  X(QString, kitchenType, "printer.kitchen.type", text)                                \
-  X(QString, kitchenTypeCode, "printer.kitchen.typeCode", text)                        \
-  X(QString, kitchenPrinterBTAddress, "printer.kitchen.printerBTAddress", text)        \
+#define KIOSK_PRINTER_SETTINGS(X)                                                     \
+  X(bool, isOrderPrintingPoint, "printer.isOrderPrintingPoint", flag)                 \
+  X(bool, isPrintOrderChangedItem, "printer.isPrintOrderChangedItem", flag)           \
+  X(bool, isPrintOrder, "printer.isPrintOrder", flag)                                 \
+  X(bool, isPrintBillChangedItem, "printer.IsPrintBillChangedItem", flag)             \
+  X(bool, isPrintBill, "printer.isPrintBill", flag)                                   \
+  X(bool, isPrintCardReceiptToStore, "printer.isPrintCardReceiptToStore", flag)       \
+  X(bool, isPrintCardReceiptToCustomer, "printer.isPrintCardReceiptToCustomer", flag) \
+  X(bool, isPrintCardReceiptToCompany, "printer.isPrintCardReceiptToCompany", flag)   \
+  X(QString, receiptModel, "printer.receipt.model", text)                             \
+  X(QString, receiptType, "printer.receipt.type", text)                               \
+  X(QString, receiptTypeCode, "printer.receipt.typeCode", text)                       \
+  X(QString, receiptPrinterBTAddress, "printer.receipt.printerBTAddress", text)       \
+  X(QString, receiptPaperSize, "printer.receipt.paperSize", text)                     \
+  X(QString, kitchenModel, "printer.kitchen.model", text)                             \
+  X(QString, kitchenType, "printer.kitchen.type", text)                               \
+  X(QString, kitchenTypeCode, "printer.kitchen.typeCode", text)                       \
+  X(QString, kitchenPrinterBTAddress, "printer.kitchen.printerBTAddress", text)       \
   X(QString, kitchenPaperSize, "printer.kitchen.paperSize", text)
 
 #define KIOSK_PAYMENTS_SETTINGS(X) X(PaymentList, payments, "payments", payments)
 
-#define KIOSK_APP_SETTINGS(X)                         \
+#define KIOSK_APP_SETTINGS(X)                       \
   X(bool, showItemImage, "app.showItemImage", flag) \
   X(QString, syncLastTime, "app.syncLastTime", text)
 
-#define KIOSK_KIOSK_SETTINGS(X)                                 \
+#define KIOSK_KIOSK_SETTINGS(X)                                     \
   X(QString, pagerNumberStart, "kiosk.pagerNumber.start", text)     \
   X(QString, pagerNumberEnd, "kiosk.pagerNumber.end", text)         \
   X(QString, pagerNumberCurrent, "kiosk.pagerNumber.current", text) \
@@ -111,31 +111,49 @@ using PaymentList = QList<TenderListPaymentMethodsRes>;
 
 #define KIOSK_SETTINGS_FIELD(type, field, key, reader) type field{};
 
-#define KIOSK_SETTINGS_GROUP(Name, LIST)                     \
-  struct Name {                                              \
-    LIST(KIOSK_SETTINGS_FIELD)                               \
-    static Name initial() { return {}; }                     \
-    static Name fromJson(const pelmo::Json& settings);       \
-    pelmo::Json toJson() const;                              \
+#define KIOSK_SETTINGS_GROUP(Name, LIST)               \
+  struct Name {                                        \
+    LIST(KIOSK_SETTINGS_FIELD)                         \
+    static Name initial() { return {}; }               \
+    static Name fromJson(const pelmo::Json& settings); \
+    pelmo::Json toJson() const;                        \
     bool operator==(const Name&) const = default;
 
-KIOSK_SETTINGS_GROUP(StoreSettings, KIOSK_STORE_SETTINGS) };
-KIOSK_SETTINGS_GROUP(WebKassaSettings, KIOSK_WEBKASSA_SETTINGS) };
-KIOSK_SETTINGS_GROUP(SystemSettings, KIOSK_SYSTEM_SETTINGS) };
-KIOSK_SETTINGS_GROUP(DeviceSettings, KIOSK_DEVICE_SETTINGS) };
-KIOSK_SETTINGS_GROUP(PosSettings, KIOSK_POS_SETTINGS) };
-KIOSK_SETTINGS_GROUP(LocaleSettings, KIOSK_LOCALE_SETTINGS) };
-KIOSK_SETTINGS_GROUP(PrinterSettings, KIOSK_PRINTER_SETTINGS) };
-KIOSK_SETTINGS_GROUP(PaymentsSettings, KIOSK_PAYMENTS_SETTINGS) };
-KIOSK_SETTINGS_GROUP(APPSettings, KIOSK_APP_SETTINGS) };
-KIOSK_SETTINGS_GROUP(KioskSettings, KIOSK_KIOSK_SETTINGS)
-  // Exactly "1" offers eating in / taking out.
-  bool isEatIn() const;
-  bool isTakeOut() const;
-  bool isEatInTakeOut() const;
-  // The intro slides' web addresses in key order; "0", empty and malformed values dropped.
-  QStringList kioskImageUrlIntroList() const;
+KIOSK_SETTINGS_GROUP(StoreSettings, KIOSK_STORE_SETTINGS)
 };
+KIOSK_SETTINGS_GROUP(WebKassaSettings, KIOSK_WEBKASSA_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(SystemSettings, KIOSK_SYSTEM_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(DeviceSettings, KIOSK_DEVICE_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(PosSettings, KIOSK_POS_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(LocaleSettings, KIOSK_LOCALE_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(PrinterSettings, KIOSK_PRINTER_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(PaymentsSettings, KIOSK_PAYMENTS_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(APPSettings, KIOSK_APP_SETTINGS)
+}
+;
+KIOSK_SETTINGS_GROUP(KioskSettings, KIOSK_KIOSK_SETTINGS)
+// Exactly "1" offers eating in / taking out.
+bool isEatIn() const;
+bool isTakeOut() const;
+bool isEatInTakeOut() const;
+// The intro slides' web addresses in key order; "0", empty and malformed values dropped.
+QStringList kioskImageUrlIntroList() const;
+}
+;
 
 #undef KIOSK_SETTINGS_GROUP
 

@@ -3,7 +3,8 @@
 namespace kiosk::json {
 
 const pelmo::Json* find(const pelmo::Json& map, const char* key) {
-  if (!map.is_object()) throw ModelError(std::string("not a map where \"") + key + "\" was expected");
+  if (!map.is_object())
+    throw ModelError(std::string("not a map where \"") + key + "\" was expected");
   auto at = map.find(key);
   if (at == map.end() || at->is_null()) return nullptr;
   return &*at;
@@ -50,7 +51,9 @@ pelmo::Json array(const pelmo::Json& map, const char* key) {
 }
 
 namespace {
-bool emptyText(const pelmo::Json& value) { return value.is_string() && value.get_ref<const std::string&>().empty(); }
+bool emptyText(const pelmo::Json& value) {
+  return value.is_string() && value.get_ref<const std::string&>().empty();
+}
 }  // namespace
 
 QString optText(const pelmo::Json& map, const char* key, const QString& fallback) {

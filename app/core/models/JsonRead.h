@@ -38,7 +38,9 @@ bool optFlag(const pelmo::Json& map, const char* key, bool fallback = false);
 std::optional<qint64> optInteger(const pelmo::Json& map, const char* key);
 std::optional<QString> optTextOrNone(const pelmo::Json& map, const char* key);
 
-inline pelmo::Json str(const QString& value) { return value.toStdString(); }
+inline pelmo::Json str(const QString& value) {
+  return value.toStdString();
+}
 
 // Reads every element of a list with the model's reader; one bad element fails the list.
 template <class T>

@@ -6,10 +6,13 @@ namespace kiosk {
 
 using json::str;
 
-CategoryMd CategoryMd::all() { return {QStringLiteral("전체"), QStringLiteral("-1"), 0}; }
+CategoryMd CategoryMd::all() {
+  return {QStringLiteral("전체"), QStringLiteral("-1"), 0};
+}
 
 CategoryMd CategoryMd::fromJson(const pelmo::Json& map) {
-  return {json::text(map, "menuGroupName"), json::text(map, "menuGroupId"), json::integer(map, "sno")};
+  return {json::text(map, "menuGroupName"), json::text(map, "menuGroupId"),
+          json::integer(map, "sno")};
 }
 
 pelmo::Json CategoryMd::toJson() const {
@@ -32,11 +35,16 @@ Item Item::fromJson(const pelmo::Json& map) {
 }
 
 pelmo::Json Item::toJson() const {
-  return {{"itemId", str(itemId)},       {"groupId", str(groupId)},
-          {"name", str(name)},           {"price", price},
-          {"barcode", str(barcode)},     {"taxApplied", str(taxApplied)},
-          {"imageUri", str(imageUri)},   {"isRecommended", isRecommended},
-          {"hasItemOptions", hasItemOptions}, {"soldOut", soldOut}};
+  return {{"itemId", str(itemId)},
+          {"groupId", str(groupId)},
+          {"name", str(name)},
+          {"price", price},
+          {"barcode", str(barcode)},
+          {"taxApplied", str(taxApplied)},
+          {"imageUri", str(imageUri)},
+          {"isRecommended", isRecommended},
+          {"hasItemOptions", hasItemOptions},
+          {"soldOut", soldOut}};
 }
 
 OptionCategory OptionCategory::fromJson(const pelmo::Json& map) {
@@ -77,11 +85,16 @@ ItemOptionMd ItemOptionMd::fromJson(const pelmo::Json& map) {
 }
 
 pelmo::Json ItemOptionMd::toJson() const {
-  return {{"itemId", str(itemId)},         {"groupId", str(groupId)},
-          {"name", str(name)},             {"price", price},
-          {"barcode", str(barcode)},       {"imageUri", str(imageUri)},
-          {"taxApplied", str(taxApplied)}, {"hasItemOptions", hasItemOptions},
-          {"isRecommended", isRecommended}, {"optionGroupId", str(optionGroupId)},
+  return {{"itemId", str(itemId)},
+          {"groupId", str(groupId)},
+          {"name", str(name)},
+          {"price", price},
+          {"barcode", str(barcode)},
+          {"imageUri", str(imageUri)},
+          {"taxApplied", str(taxApplied)},
+          {"hasItemOptions", hasItemOptions},
+          {"isRecommended", isRecommended},
+          {"optionGroupId", str(optionGroupId)},
           {"optionEntityId", str(optionEntityId)}};
 }
 
@@ -193,21 +206,33 @@ pelmo::Json TenderCancelPaymentReq::toJson() const {
 }
 
 namespace {
-pelmo::Json optional(const std::optional<QString>& value) { return value ? str(*value) : pelmo::Json(); }
+pelmo::Json optional(const std::optional<QString>& value) {
+  return value ? str(*value) : pelmo::Json();
+}
 }  // namespace
 
 pelmo::Json TenderGetSaleDetailsRes::toJson() const {
-  return {{"salesId", str(salesId)},       {"receiptNo", str(receiptNo)},
-          {"storeName", str(storeName)},   {"storeAddress", str(storeAddress)},
-          {"iin", optional(iin)},          {"totalAmount", totalAmount},
-          {"supplyValue", supplyValue},    {"tax", tax},
-          {"salesDate", str(salesDate)},   {"isCanceled", isCanceled},
-          {"isFullRefund", isFullRefund},  {"cancelType", optional(cancelType)},
-          {"crmShiftNo", optional(crmShiftNo)}, {"crmTicketNo", optional(crmTicketNo)},
-          {"salesAccounts", salesAccounts}, {"salesItems", salesItems}};
+  return {{"salesId", str(salesId)},
+          {"receiptNo", str(receiptNo)},
+          {"storeName", str(storeName)},
+          {"storeAddress", str(storeAddress)},
+          {"iin", optional(iin)},
+          {"totalAmount", totalAmount},
+          {"supplyValue", supplyValue},
+          {"tax", tax},
+          {"salesDate", str(salesDate)},
+          {"isCanceled", isCanceled},
+          {"isFullRefund", isFullRefund},
+          {"cancelType", optional(cancelType)},
+          {"crmShiftNo", optional(crmShiftNo)},
+          {"crmTicketNo", optional(crmTicketNo)},
+          {"salesAccounts", salesAccounts},
+          {"salesItems", salesItems}};
 }
 
-QString SalesAccountsModel::date() const { return asDate(approvalDate); }
+QString SalesAccountsModel::date() const {
+  return asDate(approvalDate);
+}
 
 std::optional<TenderListPaymentMethodsRes> SalesAccountsModel::payMethod(
     const QList<TenderListPaymentMethodsRes>& methods) const {

@@ -12,9 +12,14 @@ pelmo::Json itemMap() {
 }
 
 pelmo::Json optionMap(const char* id, double price) {
-  return {{"itemId", id},           {"groupId", "OPT"},      {"name", id},
-          {"price", price},         {"taxApplied", "1"},     {"hasItemOptions", false},
-          {"optionGroupId", "size"}, {"optionEntityId", std::string("e-") + id}};
+  return {{"itemId", id},
+          {"groupId", "OPT"},
+          {"name", id},
+          {"price", price},
+          {"taxApplied", "1"},
+          {"hasItemOptions", false},
+          {"optionGroupId", "size"},
+          {"optionEntityId", std::string("e-") + id}};
 }
 
 template <class Model>
@@ -38,7 +43,10 @@ pelmo::Json with(pelmo::Json map, const char* key, pelmo::Json value) {
 
 TEST(MenuModelsTest, RequiredKeysFailAndOptionalOnesDefault) {
   const pelmo::Json entry = {{"menuId", "m1"}, {"menuGroupId", "G1"}, {"item", itemMap()}};
-  const pelmo::Json group = {{"optionGroupId", "size"}, {"optionGroupName", "Size"}, {"requiredYn", true}, {"selectionCount", 1}};
+  const pelmo::Json group = {{"optionGroupId", "size"},
+                             {"optionGroupName", "Size"},
+                             {"requiredYn", true},
+                             {"selectionCount", 1}};
   struct Case {
     const char* name;
     bool (*read)(const pelmo::Json&);
@@ -52,15 +60,24 @@ TEST(MenuModelsTest, RequiredKeysFailAndOptionalOnesDefault) {
       {"item soldOut as text", reads<Item>, with(itemMap(), "soldOut", "1"), false},
       {"entry minimal", reads<ItemMd>, entry, true},
       {"entry without item", reads<ItemMd>, without(entry, "item"), false},
-      {"entry with a bad option", reads<ItemMd>, with(entry, "options", pelmo::Json::array({{{"itemId", "x"}}})), false},
+      {"entry with a bad option", reads<ItemMd>,
+       with(entry, "options", pelmo::Json::array({{{"itemId", "x"}}})), false},
       {"entry sno as text", reads<ItemMd>, with(entry, "sno", "3"), false},
       {"option complete", reads<ItemOptionMd>, optionMap("big", 500), true},
-      {"option without hasItemOptions", reads<ItemOptionMd>, without(optionMap("big", 500), "hasItemOptions"), false},
-      {"option without taxApplied", reads<ItemOptionMd>, without(optionMap("big", 500), "taxApplied"), false},
+      {"option without hasItemOptions", reads<ItemOptionMd>,
+       without(optionMap("big", 500), "hasItemOptions"), false},
+      {"option without taxApplied", reads<ItemOptionMd>,
+       without(optionMap("big", 500), "taxApplied"), false},
       {"group minimal", reads<OptionCategory>, group, true},
       {"group requiredYn as text", reads<OptionCategory>, with(group, "requiredYn", "Y"), false},
-      {"category", reads<CategoryMd>, {{"menuGroupName", "Tea"}, {"menuGroupId", "G2"}, {"sno", 2}}, true},
-      {"category sno as real", reads<CategoryMd>, {{"menuGroupName", "Tea"}, {"menuGroupId", "G2"}, {"sno", 2.5}}, false},
+      {"category",
+       reads<CategoryMd>,
+       {{"menuGroupName", "Tea"}, {"menuGroupId", "G2"}, {"sno", 2}},
+       true},
+      {"category sno as real",
+       reads<CategoryMd>,
+       {{"menuGroupName", "Tea"}, {"menuGroupId", "G2"}, {"sno", 2.5}},
+       false},
       {"not a map", reads<Item>, pelmo::Json::array(), false},
   };
   for (const Case& c : cases) {
@@ -85,17 +102,36 @@ TEST(MenuModelsTest, RequiredKeysFailAndOptionalOnesDefault) {
 TEST(MenuModelsTest, ABasketLineKeepsItsOptionTotalThroughEveryChange) {
   // 5000 with one option of 500 at quantity 3: 1500 of options, 16500 in all, however the
   // quantity got there.
-  const ItemMd entry = ItemMd::fromJson({{"menuId", "m1"}, {"menuGroupId", "G1"}, {"item", itemMap()}});
+  const ItemMd entry =
+      ItemMd::fromJson({{"menuId", "m1"}, {"menuGroupId", "G1"}, {"item", itemMap()}});
   const ItemOptionMd shot = ItemOptionMd::fromJson(optionMap("shot", 500));
   struct Case {
     const char* name;
     void (*build)(ItemMd&, const ItemOptionMd&);
   };
   const std::vector<Case> cases = {
-      {"quantity first", [](ItemMd& l, const ItemOptionMd& o) { l.incrementQty(2); l.addOption(o); }},
-      {"one at a time", [](ItemMd& l, const ItemOptionMd& o) { l.addOption(o); l.incrementQty(); l.incrementQty(); }},
-      {"merge of two", [](ItemMd& l, const ItemOptionMd& o) { l.addOption(o); l.incrementQty(2); }},
-      {"reset then merge", [](ItemMd& l, const ItemOptionMd& o) { l.addOption(o); l.incrementQty(1, true); l.incrementQty(2); }},
+      {"quantity first",
+       [](ItemMd& l, const ItemOptionMd& o) {
+         l.incrementQty(2);
+         l.addOption(o);
+       }},
+      {"one at a time",
+       [](ItemMd& l, const ItemOptionMd& o) {
+         l.addOption(o);
+         l.incrementQty();
+         l.incrementQty();
+       }},
+      {"merge of two",
+       [](ItemMd& l, const ItemOptionMd& o) {
+         l.addOption(o);
+         l.incrementQty(2);
+       }},
+      {"reset then merge",
+       [](ItemMd& l, const ItemOptionMd& o) {
+         l.addOption(o);
+         l.incrementQty(1, true);
+         l.incrementQty(2);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,8 +140,10 @@ TEST(MenuModelsTest, ABasketLineKeepsItsOptionTotalThroughEveryChange) {
     EXPECT_EQ(line.qty, 3.0);
     EXPECT_EQ(line.totalOptionsPrice, 1500.0);
     EXPECT_EQ(line.totalPrice(), 16500.0);
-    EXPECT_EQ(line.cartLine(), (pelmo::Json{{"itemId", "latte"}, {"qty", 3.0},
-                                            {"option", pelmo::Json::array({{{"itemId", "shot"}, {"qty", 3.0}}})}}));
+    EXPECT_EQ(line.cartLine(),
+              (pelmo::Json{{"itemId", "latte"},
+                           {"qty", 3.0},
+                           {"option", pelmo::Json::array({{{"itemId", "shot"}, {"qty", 3.0}}})}}));
     line.decrementQty();
     EXPECT_EQ(line.qty, 2.0);
     EXPECT_EQ(line.totalOptionsPrice, 1000.0);
@@ -115,7 +153,9 @@ TEST(MenuModelsTest, ABasketLineKeepsItsOptionTotalThroughEveryChange) {
 
   ItemMd bare = entry.copy();
   bare.incrementQty();
-  EXPECT_EQ(cartLines({bare}), pelmo::Json::array({{{"itemId", "latte"}, {"qty", 2.0}, {"option", pelmo::Json::array()}}}));
+  EXPECT_EQ(
+      cartLines({bare}),
+      pelmo::Json::array({{{"itemId", "latte"}, {"qty", 2.0}, {"option", pelmo::Json::array()}}}));
 
   ItemMd rich = entry.copy();
   rich.selectedOptionCategories.push_back(OptionCategory{"size", "Size", true, 1, {}, {}});

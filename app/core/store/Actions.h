@@ -2,9 +2,9 @@
 // the reducer; every other one is handled by exactly one middleware.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <optional>
 #include <variant>
 
@@ -91,11 +91,11 @@ struct GetCancelPaymentAction {
   double amount = 0;
 };
 
-using Action = std::variant<UpdatePelmoStateAction, UpdateMenuStateAction, UpdateAdminStateAction,
-                            RunPelmoApi, GetInitDeviceAction, GetLoginAction, SetAuthAction,
-                            GetAppSettingsAction, SetSettingsAction, GetCategoriesAction,
-                            GetItemsAction, ListPaymentMethodsAction, ApprovePaymentAction,
-                            GetCancelPaymentAction>;
+using Action =
+    std::variant<UpdatePelmoStateAction, UpdateMenuStateAction, UpdateAdminStateAction, RunPelmoApi,
+                 GetInitDeviceAction, GetLoginAction, SetAuthAction, GetAppSettingsAction,
+                 SetSettingsAction, GetCategoriesAction, GetItemsAction, ListPaymentMethodsAction,
+                 ApprovePaymentAction, GetCancelPaymentAction>;
 
 // What a dispatch yields: the handler's result, or nothing for a reduced action.
 struct NoResult {};

@@ -13,7 +13,9 @@ using namespace std::chrono_literals;
 
 class LoadActionsTest : public ::testing::Test {
  protected:
-  PelmoApiRes dispatch(Action action) { return apiResult(app.drive(app.store->dispatch(std::move(action)))); }
+  PelmoApiRes dispatch(Action action) {
+    return apiResult(app.drive(app.store->dispatch(std::move(action))));
+  }
   AppFixture app;
 };
 
@@ -49,7 +51,8 @@ TEST_F(LoadActionsTest, SettingsLoadReadsAllGroupsOrKeepsThePreviousSettings) {
       {"text as number", "kiosk.returnTime", 60},
       {"integer as text", "device.barcodeScannerType", "1"},
       {"integer as real", "device.barcodeScannerType", 1.5},
-      {"payment without properties", "payments", pelmo::Json::array({{{"paymentMethodCode", "X"}}})},
+      {"payment without properties", "payments",
+       pelmo::Json::array({{{"paymentMethodCode", "X"}}})},
       {"payments not a list", "payments", pelmo::Json::object()},
   };
   for (const Case& c : cases) {
@@ -69,7 +72,8 @@ TEST_F(LoadActionsTest, SettingsLoadReadsAllGroupsOrKeepsThePreviousSettings) {
     EXPECT_TRUE(result.isSuccess) << "the engine's result is returned";
     EXPECT_EQ(app.store->state().pelmoState.settings, loaded);
     int failures = 0;
-    for (const auto& line : app.logs) failures += line.text.startsWith("GetAppSettingsAction") ? 1 : 0;
+    for (const auto& line : app.logs)
+      failures += line.text.startsWith("GetAppSettingsAction") ? 1 : 0;
     EXPECT_EQ(failures, 1);
   }
 
@@ -134,7 +138,8 @@ TEST_F(LoadActionsTest, ItemLoadsEmptyAtOnceAskAfter200MsAndOnlyTheLatestIsStore
   };
   for (const Case& c : std::vector<Case>{{std::nullopt, nullptr}, {"-1", nullptr}, {"G7", "G7"}}) {
     SCOPED_TRACE(c.id.value_or("none").toStdString());
-    app.engine.replace("item.menuItemList", ok(pelmo::Json::array({menuEntry("latte", "G1", 4500)})));
+    app.engine.replace("item.menuItemList",
+                       ok(pelmo::Json::array({menuEntry("latte", "G1", 4500)})));
     const std::size_t before = app.engine.calls().size();
     auto load = app.store->dispatch(GetItemsAction{c.id});
     EXPECT_TRUE(app.store->state().menuState.items.isEmpty()) << "emptied at once";
@@ -163,8 +168,9 @@ TEST_F(LoadActionsTest, ItemLoadsEmptyAtOnceAskAfter200MsAndOnlyTheLatestIsStore
   ASSERT_EQ(app.store->state().menuState.items.size(), 1);
   EXPECT_EQ(app.store->state().menuState.items[0].item.itemId, "tea");
 
-  for (const pelmo::Json& bad : {failure(500, "down"),
-                                 ok(pelmo::Json::array({menuEntry("ok", "G1", 1), {{"menuId", "broken"}}}))}) {
+  for (const pelmo::Json& bad :
+       {failure(500, "down"),
+        ok(pelmo::Json::array({menuEntry("ok", "G1", 1), {{"menuId", "broken"}}}))}) {
     app.engine.replace("item.menuItemList", bad);
     app.drive(app.store->dispatch(GetItemsAction{}));
     EXPECT_TRUE(app.store->state().menuState.items.isEmpty());
@@ -186,30 +192,37 @@ TEST_F(LoadActionsTest, CategoryLoadsLeadWithAllItemsAndSelectIt) {
     QStringList ids;
   };
   const std::vector<Case> cases = {
-      {"engine list", ok(pelmo::Json::array({category("G1", "Coffee", 1), category("G2", "Tea", 2)})),
+      {"engine list",
+       ok(pelmo::Json::array({category("G1", "Coffee", 1), category("G2", "Tea", 2)})),
        {"-1", "G1", "G2"}},
       {"failed load", failure(500, "down"), {}},
-      {"malformed entry", ok(pelmo::Json::array({category("G1", "Coffee", 1), {{"menuGroupId", "G2"}}})), {}},
+      {"malformed entry",
+       ok(pelmo::Json::array({category("G1", "Coffee", 1), {{"menuGroupId", "G2"}}})),
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app.engine.replace("item.menuGroupList", c.answer);
-    const QList<CategoryMd> list = std::get<QList<CategoryMd>>(app.drive(app.store->dispatch(GetCategoriesAction{})));
+    const QList<CategoryMd> list =
+        std::get<QList<CategoryMd>>(app.drive(app.store->dispatch(GetCategoriesAction{})));
     QStringList ids;
-    for (const CategoryMd& category : app.store->state().menuState.categories) ids << category.menuGroupId;
+    for (const CategoryMd& category : app.store->state().menuState.categories)
+      ids << category.menuGroupId;
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(list, app.store->state().menuState.categories);
   }
   EXPECT_EQ(cart.selectedCategory(), CategoryMd::all()) << "the listed all-items entry is selected";
-  EXPECT_EQ(app.count("item.menuItemList"), 1) << "a category load leaves the item load to its caller";
+  EXPECT_EQ(app.count("item.menuItemList"), 1)
+      << "a category load leaves the item load to its caller";
 }
 
 TEST_F(LoadActionsTest, PaymentMethodsApprovalAndReturnsCancel) {
   app.engine.answer("tender.listPaymentMethods", ok(pelmo::Json::array({paymentMethod("CARD01")})));
   EXPECT_TRUE(dispatch(ListPaymentMethodsAction{}).isSuccess);
   ASSERT_EQ(app.store->state().pelmoState.paymentMethods.size(), 1);
-  for (const pelmo::Json& bad : {failure(500, "down"),
-                                 ok(pelmo::Json::array({paymentMethod("QR"), {{"paymentMethodCode", "X"}}}))}) {
+  for (const pelmo::Json& bad :
+       {failure(500, "down"),
+        ok(pelmo::Json::array({paymentMethod("QR"), {{"paymentMethodCode", "X"}}}))}) {
     app.engine.replace("tender.listPaymentMethods", bad);
     dispatch(ListPaymentMethodsAction{});
     ASSERT_EQ(app.store->state().pelmoState.paymentMethods.size(), 1) << "the old list stays";
@@ -218,9 +231,12 @@ TEST_F(LoadActionsTest, PaymentMethodsApprovalAndReturnsCancel) {
 
   app.engine.answer("tender.approvePayment", ok({{"receiptNo", "R1"}, {"salesId", "S1"}}));
   EXPECT_TRUE(dispatch(ApprovePaymentAction{"O1", 9000}).isSuccess);
-  EXPECT_EQ(app.paramsOf("tender.approvePayment"),
-            (pelmo::Json{{"orderId", "O1"}, {"paymentMethodCode", nullptr}, {"amount", 9000.0}, {"currency", "KR"}}));
-  AdminController::to().defaultPaymentMethod = TenderListPaymentMethodsRes::fromJson(paymentMethod("CARD01"));
+  EXPECT_EQ(app.paramsOf("tender.approvePayment"), (pelmo::Json{{"orderId", "O1"},
+                                                                {"paymentMethodCode", nullptr},
+                                                                {"amount", 9000.0},
+                                                                {"currency", "KR"}}));
+  AdminController::to().defaultPaymentMethod =
+      TenderListPaymentMethodsRes::fromJson(paymentMethod("CARD01"));
   dispatch(ApprovePaymentAction{"O2", 4500});
   EXPECT_EQ(app.paramsOf("tender.approvePayment", 1)->at("paymentMethodCode"), "CARD01");
 
@@ -229,10 +245,13 @@ TEST_F(LoadActionsTest, PaymentMethodsApprovalAndReturnsCancel) {
   AdminController::to().selectSale("S8");
   AdminController::to().cancelPaymentMultiple();
   app.settle();
-  EXPECT_EQ(app.paramsOf("tender.listSales"), (pelmo::Json{{"salesId", "S7"}, {"receiptNo", "R7"}, {"amount", 0.0}}));
-  EXPECT_EQ(app.paramsOf("tender.listSales", 1), (pelmo::Json{{"salesId", "S8"}, {"receiptNo", nullptr}, {"amount", 0.0}}));
+  EXPECT_EQ(app.paramsOf("tender.listSales"),
+            (pelmo::Json{{"salesId", "S7"}, {"receiptNo", "R7"}, {"amount", 0.0}}));
+  EXPECT_EQ(app.paramsOf("tender.listSales", 1),
+            (pelmo::Json{{"salesId", "S8"}, {"receiptNo", nullptr}, {"amount", 0.0}}));
   EXPECT_EQ(app.count("tender.cancelPayment"), 0);
-  EXPECT_EQ(app.engine.methods().filter("cancel", Qt::CaseInsensitive).size(), 0) << "nothing is cancelled";
+  EXPECT_EQ(app.engine.methods().filter("cancel", Qt::CaseInsensitive).size(), 0)
+      << "nothing is cancelled";
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ PelmoApiRes apiResult(const ActionResult& result) {
   return PelmoApiRes::init();
 }
 
-QCoro::Task<PelmoApiRes> runPelmoApi(Store& store, QString method, std::optional<pelmo::Json> params) {
+QCoro::Task<PelmoApiRes> runPelmoApi(Store& store, QString method,
+                                     std::optional<pelmo::Json> params) {
   Action command = RunPelmoApi{std::move(method), std::move(params)};
   const ActionResult result = co_await store.dispatch(std::move(command));
   co_return apiResult(result);
@@ -83,7 +84,8 @@ QCoro::Task<QList<CategoryMd>> MenuMiddleware::_getCategoriesAction(Store& store
   co_return list;
 }
 
-QCoro::Task<QList<ItemMd>> MenuMiddleware::_getItemsAction(Store& store, GetItemsAction action, Next next) {
+QCoro::Task<QList<ItemMd>> MenuMiddleware::_getItemsAction(Store& store, GetItemsAction action,
+                                                           Next next) {
   const quint64 load = ++itemLoads_;
   UpdateMenuStateAction empty;
   empty.items = QList<ItemMd>();
@@ -92,8 +94,10 @@ QCoro::Task<QList<ItemMd>> MenuMiddleware::_getItemsAction(Store& store, GetItem
   co_await timers->sleep(std::chrono::milliseconds(200));
 
   const bool all = !action.menuGroupId || *action.menuGroupId == QLatin1String("-1");
-  pelmo::Json params = {{"menuGroupId", all ? pelmo::Json() : pelmo::Json(action.menuGroupId->toStdString())}};
-  const PelmoApiRes answer = co_await runPelmoApi(store, QStringLiteral("item.menuItemList"), std::move(params));
+  pelmo::Json params = {
+      {"menuGroupId", all ? pelmo::Json() : pelmo::Json(action.menuGroupId->toStdString())}};
+  const PelmoApiRes answer =
+      co_await runPelmoApi(store, QStringLiteral("item.menuItemList"), std::move(params));
   QList<ItemMd> list;
   if (answer.isSuccess) {
     try {
@@ -123,12 +127,15 @@ QCoro::Task<ActionResult> PayMiddleware::call(Store& store, Action action, Next 
   co_return co_await next(std::move(action));
 }
 
-QCoro::Task<PelmoApiRes> PayMiddleware::_approvePaymentAction(Store& store, ApprovePaymentAction action) {
+QCoro::Task<PelmoApiRes> PayMiddleware::_approvePaymentAction(Store& store,
+                                                              ApprovePaymentAction action) {
   const auto& method = AdminController::to().defaultPaymentMethod;
-  pelmo::Json params = {{"orderId", action.orderId.toStdString()},
-                        {"paymentMethodCode", method ? pelmo::Json(method->paymentMethodCode.toStdString()) : pelmo::Json()},
-                        {"amount", action.amount},
-                        {"currency", "KR"}};
+  pelmo::Json params = {
+      {"orderId", action.orderId.toStdString()},
+      {"paymentMethodCode",
+       method ? pelmo::Json(method->paymentMethodCode.toStdString()) : pelmo::Json()},
+      {"amount", action.amount},
+      {"currency", "KR"}};
   co_return co_await runPelmoApi(store, QStringLiteral("tender.approvePayment"), std::move(params));
 }
 
@@ -142,10 +149,12 @@ QCoro::Task<ActionResult> AdminMiddleware::call(Store& store, Action action, Nex
 }
 
 // Lists the sale of the receipt and logs the answer; nothing is cancelled.
-QCoro::Task<> AdminMiddleware::_getCancelPaymentAction(Store& store, GetCancelPaymentAction action) {
+QCoro::Task<> AdminMiddleware::_getCancelPaymentAction(Store& store,
+                                                       GetCancelPaymentAction action) {
   TenderCancelPaymentReq request{action.salesId, action.receiptNo, 0.0};
   pelmo::Json params = request.toJson();
-  const PelmoApiRes answer = co_await runPelmoApi(store, QStringLiteral("tender.listSales"), std::move(params));
+  const PelmoApiRes answer =
+      co_await runPelmoApi(store, QStringLiteral("tender.listSales"), std::move(params));
   logger(QString::fromStdString(answer.toJson().dump()), QStringLiteral("LIST_OF_REPORTS1"));
 }
 
@@ -246,7 +255,8 @@ QCoro::Task<pelmo::Json> PelmoMiddleware::_fetch(Store& store, QString method, p
     co_return serverErrorMap();
   }
   AppLog::debug([&] {
-    return QStringLiteral("Request: ") + method + QStringLiteral("\nParameters: ") + _logText(params);
+    return QStringLiteral("Request: ") + method + QStringLiteral("\nParameters: ") +
+           _logText(params);
   });
   const pelmo::Json common = answer.contains("common") ? answer["common"] : pelmo::Json();
   const bool plainSuccess = common.is_object() && common.contains("resCode") &&
@@ -275,7 +285,9 @@ namespace {
 const QString kLoginWrapperRoute = QStringLiteral("LoginWrapperRoute");
 const QString kWrongLogin = QStringLiteral("로그인 ID 또는 비밀번호가 올바르지 않습니다.");
 
-AppRouter* routerOf(AppRouter* context) { return context ? context : globalRouter(); }
+AppRouter* routerOf(AppRouter* context) {
+  return context ? context : globalRouter();
+}
 
 // A list answer of maps, or none.
 std::optional<pelmo::Json> mapList(const PelmoApiRes& answer) {
@@ -292,24 +304,32 @@ pelmo::Json jsonOf(const pelmo::Json& map, const char* key) {
 
 }  // namespace
 
-QCoro::Task<PelmoApiRes> PelmoMiddleware::_getInitDeviceAction(Store& store, GetInitDeviceAction action) {
+QCoro::Task<PelmoApiRes> PelmoMiddleware::_getInitDeviceAction(Store& store,
+                                                               GetInitDeviceAction action) {
   const PelmoApiRes status = co_await runPelmoApi(store, QStringLiteral("sync.getStatus"));
   if (!status.isSuccess) {
-    RunPelmoApi::showErrorPopup(status.error.resMsg, QStringLiteral("GetInitDeviceAction => statusRes"), action.context.data());
+    RunPelmoApi::showErrorPopup(status.error.resMsg,
+                                QStringLiteral("GetInitDeviceAction => statusRes"),
+                                action.context.data());
     co_await RunPelmoApi::closeLoading(action.context.data());
     co_return status;
   }
   const pelmo::Json network = status.value ? jsonOf(*status.value, "networkStatus") : pelmo::Json();
   if (network.is_boolean() && !network.get<bool>()) {
     const QString text = AppIntl::text(QStringLiteral("networkError"));
-    RunPelmoApi::showErrorPopup(text, QStringLiteral("GetInitDeviceAction => statusRes => networkStatus"), action.context.data());
+    RunPelmoApi::showErrorPopup(text,
+                                QStringLiteral("GetInitDeviceAction => statusRes => networkStatus"),
+                                action.context.data());
     co_await RunPelmoApi::closeLoading(action.context.data());
     co_return PelmoApiRes::init();
   }
   pelmo::Json device = {{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}};
-  const PelmoApiRes initialised = co_await runPelmoApi(store, QStringLiteral("device.initDevice"), std::move(device));
+  const PelmoApiRes initialised =
+      co_await runPelmoApi(store, QStringLiteral("device.initDevice"), std::move(device));
   if (!initialised.isSuccess) {
-    RunPelmoApi::showErrorPopup(initialised.error.resMsg, QStringLiteral("GetInitDeviceAction => initRes"), action.context.data());
+    RunPelmoApi::showErrorPopup(initialised.error.resMsg,
+                                QStringLiteral("GetInitDeviceAction => initRes"),
+                                action.context.data());
     co_await RunPelmoApi::closeLoading(action.context.data());
     co_return initialised;
   }
@@ -344,8 +364,9 @@ QCoro::Task<PelmoApiRes> PelmoMiddleware::_getLoginAction(Store& store) {
   co_await RunPelmoApi::closeLoading();
   switch (code) {
     case 500:
-      RunPelmoApi::showErrorPopup(QStringLiteral("키오스크의 시간이 일치하지 않습니다. \n서버관리자에게 문의하세요."),
-                                  QStringLiteral("GetLoginAction => login => 500"));
+      RunPelmoApi::showErrorPopup(
+          QStringLiteral("키오스크의 시간이 일치하지 않습니다. \n서버관리자에게 문의하세요."),
+          QStringLiteral("GetLoginAction => login => 500"));
       break;
     case 550:
       RunPelmoApi::_enterFieldsPopup();
@@ -360,8 +381,9 @@ QCoro::Task<PelmoApiRes> PelmoMiddleware::_getLoginAction(Store& store) {
     }
     default:
       co_await RunPelmoApi::closeLoading();
-      RunPelmoApi::showErrorPopup(login.error.resMsg,
-                                  QStringLiteral("GetLoginAction => login = default ") + QString::number(code));
+      RunPelmoApi::showErrorPopup(
+          login.error.resMsg,
+          QStringLiteral("GetLoginAction => login = default ") + QString::number(code));
       break;
   }
   co_return login;
@@ -375,7 +397,8 @@ QCoro::Task<std::optional<PelmoApiRes>> PelmoMiddleware::_pair(Store& store) {
   const PelmoApiRes auth = co_await runPelmoApi(store, QStringLiteral("sync.getAuth"));
   if (!auth.isSuccess) {
     co_await RunPelmoApi::closeLoading();
-    RunPelmoApi::showErrorPopup(kWrongLogin, QStringLiteral("GetLoginAction => login => 552 getAuth"));
+    RunPelmoApi::showErrorPopup(kWrongLogin,
+                                QStringLiteral("GetLoginAction => login => 552 getAuth"));
     co_return std::nullopt;
   }
   const PelmoApiRes stores = co_await runPelmoApi(store, QStringLiteral("sync.getAvailableStores"));
@@ -388,7 +411,8 @@ QCoro::Task<std::optional<PelmoApiRes>> PelmoMiddleware::_pair(Store& store) {
   login.onShowStores(*storeList);
   if (login.hasSelectedStore()) {
     pelmo::Json params = {{"storeId", jsonOf(login.selectedStore, "storeId")}};
-    const PelmoApiRes terminals = co_await runPelmoApi(store, QStringLiteral("sync.getAvailableTerminals"), std::move(params));
+    const PelmoApiRes terminals = co_await runPelmoApi(
+        store, QStringLiteral("sync.getAvailableTerminals"), std::move(params));
     if (terminals.isSuccess) {
       const std::optional<pelmo::Json> terminalList = mapList(terminals);
       if (!terminalList) {
@@ -401,7 +425,8 @@ QCoro::Task<std::optional<PelmoApiRes>> PelmoMiddleware::_pair(Store& store) {
   if (!login.hasSelectedTerminal()) co_return std::nullopt;
   pelmo::Json registration = {{"storeId", jsonOf(login.selectedTerminal, "storeId")},
                               {"storeTerminalId", jsonOf(login.selectedTerminal, "terminalId")}};
-  const PelmoApiRes registered = co_await runPelmoApi(store, QStringLiteral("sync.registerApp"), std::move(registration));
+  const PelmoApiRes registered =
+      co_await runPelmoApi(store, QStringLiteral("sync.registerApp"), std::move(registration));
   if (!registered.isSuccess) co_return std::nullopt;
   RunPelmoApi::showLoading();
   const PelmoApiRes second = co_await runPelmoApi(store, QStringLiteral("sync.login"));
@@ -452,7 +477,9 @@ QCoro::Task<PelmoApiRes> PelmoMiddleware::_setAuthAction(Store& store, SetAuthAc
   co_return result;
 }
 
-QCoro::Task<PelmoApiRes> PelmoMiddleware::_getAppSettingsAction(Store& store, GetAppSettingsAction action, Next next) {
+QCoro::Task<PelmoApiRes> PelmoMiddleware::_getAppSettingsAction(Store& store,
+                                                                GetAppSettingsAction action,
+                                                                Next next) {
   PelmoApiRes result = PelmoApiRes::init();
   try {
     pelmo::Json params = {{"group", "all"}};
@@ -476,21 +503,25 @@ QCoro::Task<PelmoApiRes> PelmoMiddleware::_getAppSettingsAction(Store& store, Ge
   co_return result;
 }
 
-QCoro::Task<PelmoApiRes> PelmoMiddleware::_setSettingsAction(Store& store, SetSettingsAction action) {
+QCoro::Task<PelmoApiRes> PelmoMiddleware::_setSettingsAction(Store& store,
+                                                             SetSettingsAction action) {
   pelmo::Json params = {{action.key.toStdString(), action.value.toStdString()}};
   co_return co_await runPelmoApi(store, QStringLiteral("settings.set"), std::move(params));
 }
 
 QCoro::Task<PelmoApiRes> PelmoMiddleware::_listPaymentMethodsAction(Store& store, Next next) {
-  const PelmoApiRes answer = co_await runPelmoApi(store, QStringLiteral("tender.listPaymentMethods"));
+  const PelmoApiRes answer =
+      co_await runPelmoApi(store, QStringLiteral("tender.listPaymentMethods"));
   if (answer.isSuccess) {
     try {
       UpdatePelmoStateAction update;
-      update.paymentMethods = json::listOf<TenderListPaymentMethodsRes>(answer.value.value_or(pelmo::Json()));
+      update.paymentMethods =
+          json::listOf<TenderListPaymentMethodsRes>(answer.value.value_or(pelmo::Json()));
       co_await next(std::move(update));
     } catch (const std::exception& failure) {
       const QString why = QString::fromUtf8(failure.what());
-      AppLog::error([why] { return QStringLiteral("Payment methods not read; the old ones stay: ") + why; });
+      AppLog::error(
+          [why] { return QStringLiteral("Payment methods not read; the old ones stay: ") + why; });
     }
   }
   co_return answer;

@@ -46,7 +46,8 @@ class PelmoMiddleware : public Middleware {
   QCoro::Task<std::optional<PelmoApiRes>> _pair(Store& store);
   QCoro::Task<> _initAll(Store& store);
   QCoro::Task<PelmoApiRes> _setAuthAction(Store& store, SetAuthAction action);
-  QCoro::Task<PelmoApiRes> _getAppSettingsAction(Store& store, GetAppSettingsAction action, Next next);
+  QCoro::Task<PelmoApiRes> _getAppSettingsAction(Store& store, GetAppSettingsAction action,
+                                                 Next next);
   QCoro::Task<PelmoApiRes> _setSettingsAction(Store& store, SetSettingsAction action);
   QCoro::Task<PelmoApiRes> _listPaymentMethodsAction(Store& store, Next next);
 

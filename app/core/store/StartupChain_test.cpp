@@ -40,11 +40,14 @@ TEST_F(StartupChainTest, ASuccessfulChainLoadsEverythingHooksEventsAndShowsHome)
 
   const QStringList sent = app.engine.methods();
   ASSERT_GE(sent.size(), 4);
-  EXPECT_EQ(sent.mid(0, 4), (QStringList{"sync.getStatus", "device.initDevice", "sync.login", "settings.get"}));
-  EXPECT_TRUE(inOrder(sent, {"settings.get", "tender.listPaymentMethods", "item.menuGroupList", "item.menuItemList",
-                             "sync.initNotification", "sync.listServers", "device.isPaused"}))
+  EXPECT_EQ(sent.mid(0, 4),
+            (QStringList{"sync.getStatus", "device.initDevice", "sync.login", "settings.get"}));
+  EXPECT_TRUE(inOrder(
+      sent, {"settings.get", "tender.listPaymentMethods", "item.menuGroupList", "item.menuItemList",
+             "sync.initNotification", "sync.listServers", "device.isPaused"}))
       << sent.join(", ").toStdString();
-  EXPECT_EQ(app.paramsOf("device.initDevice"), (pelmo::Json{{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}}));
+  EXPECT_EQ(app.paramsOf("device.initDevice"),
+            (pelmo::Json{{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}}));
   EXPECT_EQ(app.paramsOf("sync.initNotification"), pelmo::Json::object());
   EXPECT_EQ(app.paramsOf("item.menuItemList"), (pelmo::Json{{"menuGroupId", nullptr}}));
   EXPECT_EQ(app.count("device.isPaused"), 1);
@@ -57,7 +60,8 @@ TEST_F(StartupChainTest, ASuccessfulChainLoadsEverythingHooksEventsAndShowsHome)
   ASSERT_EQ(state.menuState.categories.size(), 3);
   EXPECT_EQ(state.menuState.categories[0], CategoryMd::all());
   EXPECT_EQ(state.menuState.items.size(), 2);
-  EXPECT_EQ(AdminController::to().storeNameField, "Cafe One") << "the settings load ran the admin init";
+  EXPECT_EQ(AdminController::to().storeNameField, "Cafe One")
+      << "the settings load ran the admin init";
 
   // A second run subscribes again; one event is still handled once.
   runChain();
@@ -87,9 +91,15 @@ TEST_F(StartupChainTest, AStoppedChainShowsOneErrorSendsNothingFurtherAndKeepsTh
   const pelmo::Json online = ok({{"networkStatus", true}});
   const std::vector<Case> cases = {
       {"status fails", failure(503, "sync down"), ok(), {"sync.getStatus"}, "sync down"},
-      {"no network", ok({{"networkStatus", false}}), ok(), {"sync.getStatus"},
+      {"no network",
+       ok({{"networkStatus", false}}),
+       ok(),
+       {"sync.getStatus"},
        AppIntl::text("networkError")},
-      {"initialisation fails", online, failure(500, "no device"), {"sync.getStatus", "device.initDevice"},
+      {"initialisation fails",
+       online,
+       failure(500, "no device"),
+       {"sync.getStatus", "device.initDevice"},
        "no device"},
   };
   for (const Case& c : cases) {
@@ -117,14 +127,16 @@ TEST_F(StartupChainTest, LoginResultsShowTheirPopupAndTheLoginRoute) {
     QString message;  // empty: not checked
   };
   const std::vector<Case> cases = {
-      {500, "clock skew", "ErrorPopup", QStringLiteral("키오스크의 시간이 일치하지 않습니다. \n서버관리자에게 문의하세요.")},
+      {500, "clock skew", "ErrorPopup",
+       QStringLiteral("키오스크의 시간이 일치하지 않습니다. \n서버관리자에게 문의하세요.")},
       {550, "fields", "LoginErrorPopup", {}},
       {551, "password", "LoginErrorPopup", {}},
       {404, "No such kiosk", "ErrorPopup", "No such kiosk"},
   };
   for (const Case& c : cases) {
     for (bool onLoginPage : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << c.code << (onLoginPage ? " on the login page" : " at start"));
+      SCOPED_TRACE(::testing::Message()
+                   << c.code << (onLoginPage ? " on the login page" : " at start"));
       AppFixture local;
       local.scriptHappyChain();
       local.engine.replace("sync.login", failure(c.code, c.engineMessage));
@@ -150,8 +162,8 @@ TEST_F(StartupChainTest, LoginResultsShowTheirPopupAndTheLoginRoute) {
 
 TEST_F(StartupChainTest, PairingListsStoresFirstThenRegistersTheChosenTerminalAndLogsIn) {
   app.scriptHappyChain();
-  const pelmo::Json stores = pelmo::Json::array({{{"storeId", "S1"}, {"storeName", "One"}},
-                                                 {{"storeId", "S2"}, {"storeName", "Two"}}});
+  const pelmo::Json stores = pelmo::Json::array(
+      {{{"storeId", "S1"}, {"storeName", "One"}}, {{"storeId", "S2"}, {"storeName", "Two"}}});
   const pelmo::Json terminals = pelmo::Json::array({{{"storeId", "S2"}, {"terminalId", "T9"}}});
   app.engine.replace("sync.login", failure(552, "not registered"));
   app.engine.answer("sync.login", failure(552, "not registered"));
@@ -176,7 +188,8 @@ TEST_F(StartupChainTest, PairingListsStoresFirstThenRegistersTheChosenTerminalAn
   runChain();
   EXPECT_EQ(app.paramsOf("sync.getAvailableTerminals"), (pelmo::Json{{"storeId", "S2"}}));
   EXPECT_EQ(login.terminals, terminals);
-  EXPECT_EQ(app.paramsOf("sync.registerApp"), (pelmo::Json{{"storeId", "S2"}, {"storeTerminalId", "T9"}}));
+  EXPECT_EQ(app.paramsOf("sync.registerApp"),
+            (pelmo::Json{{"storeId", "S2"}, {"storeTerminalId", "T9"}}));
   EXPECT_EQ(app.count("sync.login"), 3);
   EXPECT_EQ(app.count("tender.listPaymentMethods"), 1) << "everything loads once";
   EXPECT_EQ(app.count("item.menuGroupList"), 1);
@@ -231,10 +244,38 @@ TEST_F(StartupChainTest, SetAuthRunsTheChainAndItsLoadingPopupClosesOnEveryWayOu
   const pelmo::Json online = ok({{"networkStatus", true}});
   const std::vector<Case> cases = {
       {"set-auth fails", failure(400, "bad"), online, ok(), ok(), false, "LoginWrapperRoute", {}},
-      {"status fails", ok(), failure(503, "down"), ok(), ok(), true, "LoginWrapperRoute", {"ErrorPopup"}},
-      {"no network", ok(), ok({{"networkStatus", false}}), ok(), ok(), true, "LoginWrapperRoute", {"ErrorPopup"}},
-      {"initialisation fails", ok(), online, failure(500, "x"), ok(), true, "LoginWrapperRoute", {"ErrorPopup"}},
-      {"login fails", ok(), online, ok(), failure(551, "pw"), true, "LoginWrapperRoute", {"LoginErrorPopup"}},
+      {"status fails",
+       ok(),
+       failure(503, "down"),
+       ok(),
+       ok(),
+       true,
+       "LoginWrapperRoute",
+       {"ErrorPopup"}},
+      {"no network",
+       ok(),
+       ok({{"networkStatus", false}}),
+       ok(),
+       ok(),
+       true,
+       "LoginWrapperRoute",
+       {"ErrorPopup"}},
+      {"initialisation fails",
+       ok(),
+       online,
+       failure(500, "x"),
+       ok(),
+       true,
+       "LoginWrapperRoute",
+       {"ErrorPopup"}},
+      {"login fails",
+       ok(),
+       online,
+       ok(),
+       failure(551, "pw"),
+       true,
+       "LoginWrapperRoute",
+       {"LoginErrorPopup"}},
       {"all good", ok(), online, ok(), ok(), true, "HomeRouteWrapper", {}},
   };
   for (const Case& c : cases) {
@@ -250,8 +291,10 @@ TEST_F(StartupChainTest, SetAuthRunsTheChainAndItsLoadingPopupClosesOnEveryWayOu
     const PelmoApiRes result = apiResult(local.drive(local.store->dispatch(std::move(action))));
     local.settle();
     EXPECT_EQ(result.isSuccess, c.success);
-    EXPECT_EQ(local.paramsOf("sync.setAuth"),
-              (pelmo::Json{{"loginId", "cafe1"}, {"password", "secret"}, {"userType", "store"}, {"serverIndex", 0}}));
+    EXPECT_EQ(local.paramsOf("sync.setAuth"), (pelmo::Json{{"loginId", "cafe1"},
+                                                           {"password", "secret"},
+                                                           {"userType", "store"},
+                                                           {"serverIndex", 0}}));
     EXPECT_EQ(local.router.currentRouteName(), c.route);
     EXPECT_EQ(local.popups(), c.popups);
   }
@@ -287,19 +330,22 @@ TEST_F(StartupChainTest, StateChangeEventsRecheckPauseOrReloadTheMenu) {
       cart.addToBasket(gone);
       CategoryMd tea = CategoryMd::fromJson(category("G2", "Tea", 2));
       app.engine.replace("item.menuItemList",
-                        ok(pelmo::Json::array({menuEntry("latte", "G1", 4500, true), menuEntry("green", "G2", 4000)})));
+                         ok(pelmo::Json::array({menuEntry("latte", "G1", 4500, true),
+                                                menuEntry("green", "G2", 4000)})));
       app.drive(cart.setCategory(tea));
     }
     const std::size_t before = app.engine.calls().size();
     app.engine.sendEvent("STATE_CHANGE", c.event);
     app.settle();
     QStringList sent;
-    for (std::size_t at = before; at < app.engine.calls().size(); ++at) sent << app.engine.calls()[at].method;
+    for (std::size_t at = before; at < app.engine.calls().size(); ++at)
+      sent << app.engine.calls()[at].method;
     EXPECT_EQ(sent, c.sent);
   }
   // After the menu download: the all-items entry leads and is selected, all items listed,
   // the now sold-out line is gone and the unlisted one stays.
-  EXPECT_EQ(app.paramsOf("item.menuItemList", app.count("item.menuItemList") - 1), (pelmo::Json{{"menuGroupId", nullptr}}));
+  EXPECT_EQ(app.paramsOf("item.menuItemList", app.count("item.menuItemList") - 1),
+            (pelmo::Json{{"menuGroupId", nullptr}}));
   EXPECT_EQ(cart.selectedCategory(), CategoryMd::all());
   EXPECT_EQ(app.store->state().menuState.categories.first(), CategoryMd::all());
   EXPECT_EQ(app.store->state().menuState.categories.size(), 3);
