@@ -111,51 +111,62 @@ using PaymentList = QList<TenderListPaymentMethodsRes>;
 
 #define KIOSK_SETTINGS_FIELD(type, field, key, reader) type field{};
 
-#define KIOSK_SETTINGS_GROUP(Name, LIST)               \
-  struct Name {                                        \
-    LIST(KIOSK_SETTINGS_FIELD)                         \
-    static Name initial() { return {}; }               \
-    static Name fromJson(const pelmo::Json& settings); \
-    pelmo::Json toJson() const;                        \
-    bool operator==(const Name&) const = default;
+#define KIOSK_SETTINGS_MEMBERS(Name, LIST)           \
+  LIST(KIOSK_SETTINGS_FIELD)                         \
+  static Name initial() {                            \
+    return {};                                       \
+  }                                                  \
+  static Name fromJson(const pelmo::Json& settings); \
+  pelmo::Json toJson() const;                        \
+  bool operator==(const Name&) const = default;
 
-KIOSK_SETTINGS_GROUP(StoreSettings, KIOSK_STORE_SETTINGS)
+struct StoreSettings {
+  KIOSK_SETTINGS_MEMBERS(StoreSettings, KIOSK_STORE_SETTINGS)
 };
-KIOSK_SETTINGS_GROUP(WebKassaSettings, KIOSK_WEBKASSA_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(SystemSettings, KIOSK_SYSTEM_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(DeviceSettings, KIOSK_DEVICE_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(PosSettings, KIOSK_POS_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(LocaleSettings, KIOSK_LOCALE_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(PrinterSettings, KIOSK_PRINTER_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(PaymentsSettings, KIOSK_PAYMENTS_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(APPSettings, KIOSK_APP_SETTINGS)
-}
-;
-KIOSK_SETTINGS_GROUP(KioskSettings, KIOSK_KIOSK_SETTINGS)
-// Exactly "1" offers eating in / taking out.
-bool isEatIn() const;
-bool isTakeOut() const;
-bool isEatInTakeOut() const;
-// The intro slides' web addresses in key order; "0", empty and malformed values dropped.
-QStringList kioskImageUrlIntroList() const;
-}
-;
 
-#undef KIOSK_SETTINGS_GROUP
+struct WebKassaSettings {
+  KIOSK_SETTINGS_MEMBERS(WebKassaSettings, KIOSK_WEBKASSA_SETTINGS)
+};
+
+struct SystemSettings {
+  KIOSK_SETTINGS_MEMBERS(SystemSettings, KIOSK_SYSTEM_SETTINGS)
+};
+
+struct DeviceSettings {
+  KIOSK_SETTINGS_MEMBERS(DeviceSettings, KIOSK_DEVICE_SETTINGS)
+};
+
+struct PosSettings {
+  KIOSK_SETTINGS_MEMBERS(PosSettings, KIOSK_POS_SETTINGS)
+};
+
+struct LocaleSettings {
+  KIOSK_SETTINGS_MEMBERS(LocaleSettings, KIOSK_LOCALE_SETTINGS)
+};
+
+struct PrinterSettings {
+  KIOSK_SETTINGS_MEMBERS(PrinterSettings, KIOSK_PRINTER_SETTINGS)
+};
+
+struct PaymentsSettings {
+  KIOSK_SETTINGS_MEMBERS(PaymentsSettings, KIOSK_PAYMENTS_SETTINGS)
+};
+
+struct APPSettings {
+  KIOSK_SETTINGS_MEMBERS(APPSettings, KIOSK_APP_SETTINGS)
+};
+
+struct KioskSettings {
+  KIOSK_SETTINGS_MEMBERS(KioskSettings, KIOSK_KIOSK_SETTINGS)
+  // Exactly "1" offers eating in / taking out.
+  bool isEatIn() const;
+  bool isTakeOut() const;
+  bool isEatInTakeOut() const;
+  // The intro slides' web addresses in key order; "0", empty and malformed values dropped.
+  QStringList kioskImageUrlIntroList() const;
+};
+
+#undef KIOSK_SETTINGS_MEMBERS
 
 struct AppSettingsMd {
   StoreSettings storeSettings;
