@@ -200,7 +200,7 @@ TEST_F(KioskQuickTest, SharedPopupsShowAboveThePageAndCloseByTheirHandle) {
   kiosk.admin.checkTerminalState();
   ASSERT_TRUE(kiosk.until([&] { return kiosk.timers->waiting() > 0; }));
   kiosk.timers->advance(std::chrono::milliseconds(200));
-  ASSERT_TRUE(kiosk.until([&] { return kiosk.find("pausedMessage") != nullptr; }));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.find("pausedText") != nullptr; }));
   QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(2, 2));
   QCoreApplication::processEvents();
   EXPECT_TRUE(kiosk.router.topPopup("PopupAppPaused").has_value());
