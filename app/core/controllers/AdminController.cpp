@@ -385,7 +385,8 @@ std::optional<int> AdminController::_showPauseDialog() {
     warn(QStringLiteral("No screen context found for the pause popup"));
     return std::nullopt;
   }
-  return router->openPopup(QStringLiteral("PopupAppPaused"), {{QStringLiteral("refusesBack"), true}}, false);
+  return router->openPopup(QStringLiteral("PopupAppPaused"),
+                           {{QStringLiteral("refusesBack"), true}}, false);
 }
 
 void AdminController::onSearchSaleListRadioChanged(const QString& mode) {
