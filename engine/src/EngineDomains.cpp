@@ -9,6 +9,7 @@
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "payment/VanDrivers.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
@@ -32,6 +33,7 @@ void installEngineDomains() {
     item::setImageStore(std::make_shared<S3ImageStore>());
     // Platform calls are answered in-process.
     PelmoPayApiPluginWindows::registerWith();
+    payment::VanDrivers::registerWithPlatform();
   });
 }
 
