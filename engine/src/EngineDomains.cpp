@@ -7,6 +7,7 @@
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "store/Store.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
 
@@ -20,6 +21,7 @@ void installEngineDomains() {
     DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
     DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
+    DomainRegistry::install("store", [] { return std::make_shared<store::Store>(); });
     // The item domain edits the catalogue on the real back office and reads pictures from
     // the object store.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
