@@ -7,6 +7,7 @@
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "store/Report.h"
 #include "store/Store.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
@@ -22,6 +23,7 @@ void installEngineDomains() {
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
     DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
     DomainRegistry::install("store", [] { return std::make_shared<store::Store>(); });
+    DomainRegistry::install("report", [] { return std::make_shared<store::Report>(); });
     // The item domain edits the catalogue on the real back office and reads pictures from
     // the object store.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
