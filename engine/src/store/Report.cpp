@@ -22,6 +22,13 @@ const Json* find(const Json& params, const char* key) {
   return &*found;
 }
 
+}  // namespace
+
+std::optional<std::string> reportText(const Json& params, const char* key);
+bool reportFlag(const Json& params, const char* key, bool fallback);
+
+namespace {
+
 std::optional<std::string> text(const Json& params, const char* key) {
   const Json* value = find(params, key);
   if (!value) return std::nullopt;
@@ -121,6 +128,13 @@ Json summarizeByItems(const Json& params) {
 
 }  // namespace
 
+std::optional<std::string> reportText(const Json& params, const char* key) {
+  return text(params, key);
+}
+bool reportFlag(const Json& params, const char* key, bool fallback) {
+  return flag(params, key, fallback);
+}
+
 Json Report::executeForMapList(const std::string& query, const std::vector<std::string>& values) {
   auto statement = posDatabaseSlot.get().database().prepare(query);
   for (std::size_t i = 0; i < values.size(); ++i)
@@ -147,6 +161,7 @@ Domain::Answer Report::invoke(const std::string& method, const Json& params) {
   if (method == "summarizeAmounts") return summarizeAmounts(params);
   if (method == "summarizeByItemGroups") return summarizeByItemGroups(params);
   if (method == "summarizeByItems") return summarizeByItems(params);
+  if (method == "cashierOutReport") return cashierOutReport(params);
   throw ApiException(501, "Not implemented");
 }
 

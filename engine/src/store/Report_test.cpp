@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Database/BusinessLogic/testing/SalesWorld.h"
+#include "Database/BusinessLogic/CashierBL.h"
+#include "Database/Dao/BasicDataDao.h"
+#include "Database/Dao/BasicDataItemDao.h"
 #include "Database/Dao/ItemGroupDao.h"
+#include "Util/ProcessValues.h"
 #include "pelmo/ApiException.h"
 
 namespace pelmo::store {
@@ -130,6 +134,127 @@ TEST_F(ReportTest, ItemSummariesFollowTheCancelFilterAndBindGroupIds) {
     }
   }
   EXPECT_EQ(failure("summarizeByItems", {{"isSales", "yes"}}), 500);
+}
+
+}  // namespace
+}  // namespace pelmo::store
+
+namespace pelmo::store {
+namespace {
+
+class RecordingPrinter : public CashierOutPrinter {
+ public:
+  void printFinishBusiness(const Json& printMap) override {
+    if (fail) throw std::runtime_error("printer offline");
+    printed.push_back(printMap);
+  }
+  std::vector<Json> printed;
+  bool fail = false;
+};
+
+class CashierOutReportTest : public ReportTest {
+ protected:
+  CashierOutReportTest() { setCashierOutPrinter(printer_); }
+  ~CashierOutReportTest() override {
+    setCashierOutPrinter(nullptr);
+    cashierInEmployeeId.reset();
+  }
+  Json call(const Json& params = Json::object()) {
+    try {
+      return std::get<Json>(report_.invoke("cashierOutReport", params));
+    } catch (...) {
+      ApiException error = ApiException::from(std::current_exception());
+      return Utils::bizResponse(error.resCode(), error.message());
+    }
+  }
+  void payMethod(const std::string& id, const std::string& codeName, const std::string& name) {
+    entity::BasicData group;
+    group.basicDataId = "PAYGROUP";
+    group.basicDataCodeName = "PAY";
+    BaseBL::basicDataDao().insertOne(group);
+    entity::BasicDataItem item;
+    item.basicDataItemId = id;
+    item.basicDataId = "PAYGROUP";
+    item.basicDataItemCodeName = codeName;
+    item.basicDataItemName = name;
+    BaseBL::basicDataItemDao().insertOne(item);
+  }
+  std::shared_ptr<RecordingPrinter> printer_ = std::make_shared<RecordingPrinter>();
+};
+
+TEST_F(CashierOutReportTest, AnswersAndPrintsTheShiftsFigures) {
+  Json none = call();
+  EXPECT_EQ(none["common"]["resCode"], 400);
+  EXPECT_EQ(none["common"]["resMessage"], "Already cashier out");
+  EXPECT_TRUE(printer_->printed.empty());
+
+  using Type = CashierBL_CASHDRAWLOG;
+  BillCountList bills(13, "0");
+  ASSERT_TRUE(CashierBL::instance().cashierInProcess("01", bills, Type::CASHDRAWLOG_INPUTTYPE_RESERVE,
+                                                     10000, kTerminalId));
+  auto& cashier = CashierBL::instance();
+  cashier.addCashdrawLog(Type::CASHDRAWLOG_INPUTTYPE_PAYMENT, 5000, "", "7001", "01", kTerminalId,
+                         std::nullopt);
+  cashier.addCashdrawLog(Type::CASHDRAWLOG_INPUTTYPE_PAYMENT, 2000, "", "7001", "01", kTerminalId,
+                         std::nullopt);
+  cashier.addCashdrawLog(Type::CASHDRAWLOG_INPUTTYPE_WITHDRAW, 1500, "", "7002", "01", kTerminalId,
+                         std::nullopt);
+
+  Json empty = call()["content"];
+  EXPECT_EQ(empty["saleAmount"], 0.0);
+  EXPECT_TRUE(empty["paymentMethodTotal"].empty());
+  EXPECT_EQ(empty["cashInSum"], 7000.0);
+  EXPECT_EQ(empty["cashOutSum"], -1500.0);
+  EXPECT_EQ(empty["cashSum"], 5500.0);
+  EXPECT_EQ(empty["total"], 5500.0);
+  EXPECT_EQ(empty["cashInCountSum"], 2);
+  EXPECT_EQ(empty["cashOutCountSum"], 1);
+  EXPECT_EQ(empty["beginningBalance"], 10000.0);
+  EXPECT_EQ(empty["settlementAmount"], 15500.0);
+  EXPECT_EQ(empty["openDatetime"], "2026/03/05 10:20");
+  EXPECT_TRUE(empty["batchId"].is_null());
+  const std::vector<std::string> keys = {
+      "saleAmount",   "saleCancelPayment", "saleRefundAmount", "purchaseAmount",
+      "purchaseCancelAmount", "paymentMethodTotal", "employeeName", "storeName",
+      "businessRegistrationNumber", "posName", "openDatetime", "closeDatetime",
+      "beginningBalance", "cashInSum", "cashOutSum", "cashSum", "total", "cashInCountSum",
+      "cashOutCountSum", "settlementAmount", "batchId"};
+  std::vector<std::string> order;
+  for (const auto& [key, value] : empty.items()) order.push_back(key);
+  EXPECT_EQ(order, keys);
+  ASSERT_EQ(printer_->printed.size(), 1u);
+  const Json& totalRows = printer_->printed[0]["getCashierOutPaymentMethodTotal1"];
+  ASSERT_EQ(totalRows.size(), 1u);
+  EXPECT_EQ(totalRows[0]["approvalCount"], 0);
+  EXPECT_TRUE(totalRows[0]["approvalAmount"].is_null());
+
+  payMethod("PM-CARD", "400", "Card");
+  Sale owner = sale(7, 0);
+  Payment paid = salePayment(owner, 1, 3000, 0, "400", "1");
+  paid.paymentMethodCode = "PM-CARD";
+  paid.notInSalesYn = false;
+  paid.cardCompanyName = "Visa";
+  db_->salesAccountHistoryDao().insertOne(paid);
+  Payment voided = salePayment(owner, 2, -1000, 0, "400", "2");
+  voided.paymentMethodCode = "PM-CARD";
+  voided.notInSalesYn = false;
+  voided.cardCompanyName = "Visa";
+  db_->salesAccountHistoryDao().insertOne(voided);
+
+  Json figures = call()["content"];
+  EXPECT_EQ(figures["saleAmount"], 3000.0);
+  EXPECT_EQ(figures["saleCancelPayment"], -1000.0);
+  ASSERT_EQ(figures["paymentMethodTotal"].size(), 1u);
+  EXPECT_EQ(figures["paymentMethodTotal"][0]["paymentMethodName"], "Card");
+  EXPECT_EQ(figures["paymentMethodTotal"][0]["sumCount"], 2);
+  const Json& cards = printer_->printed.back()["getCashierOutPaymentMethodTotal3"];
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0]["paymentMethodName"], "Card - Visa");
+
+  printer_->fail = true;
+  Json failed = call();
+  EXPECT_EQ(failed["common"]["resCode"], 500);
+  EXPECT_EQ(failed["common"]["resMessage"], "printer offline");
 }
 
 }  // namespace
