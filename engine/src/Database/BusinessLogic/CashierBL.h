@@ -143,6 +143,27 @@ class CashierBL : public BaseBL {
   std::optional<Shift> last();
   // Shifts started within [from, to].
   std::vector<Shift> findBetween(LocalDateTime from, LocalDateTime to);
+  // ---- upload and download hooks of the server sync.
+  std::vector<Shift> getCashierBankHistoriesToUpload();
+  std::vector<BillCount> getCashierBankHistoryBillsToUpload();
+  std::vector<Row> getCashdrawCashInOutHistoriesToUpload();
+  // Marks the row uploaded, with the server's revision time, when it still carries the
+  // revision time that was sent; a row changed since stays to be sent again.
+  void syncCashierBankHistory(const std::string& commonDate, std::int64_t commonSerialNumber,
+                              const std::string& section, const std::string& uploadedRevision,
+                              const std::string& serverRevision);
+  void syncCashierBankHistoryBill(const std::string& commonDate, std::int64_t commonSerialNumber,
+                                  const std::string& section, std::int64_t billSerialNumber,
+                                  const std::string& uploadedRevision,
+                                  const std::string& serverRevision);
+  void syncCashdrawCashInOutHistory(const std::string& commonDate, std::int64_t commonSerialNumber,
+                                    const std::string& uploadedRevision,
+                                    const std::string& serverRevision);
+  // Replaces the uploaded rows of the three tables by the downloaded ones, in one
+  // transaction; rows not yet uploaded stay (unless a downloaded row has the same id).
+  void addAll(const std::vector<Row>& drawer, const std::vector<Shift>& shifts,
+              const std::vector<BillCount>& counts);
+
   // The stored batch id when set and not 0; else the largest "batchId" of the terminal
   // results of the shift's payments; none when that is 0.
   std::optional<std::int64_t> getBatchId(const Shift& shift);

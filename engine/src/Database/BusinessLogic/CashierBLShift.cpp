@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "Database/BusinessLogic/BasBL.h"
@@ -12,6 +13,7 @@
 #include "Database/BusinessLogic/us/ResVan.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
+#include "Database/Dao/CashdrawCashInOutHistoryDao.h"
 #include "Database/Dao/CashierBankHistoryBillDao.h"
 #include "Database/Dao/CashierBankHistoryDao.h"
 #include "Database/Dao/SalesAccountHistoryDetailsDao.h"
@@ -305,6 +307,83 @@ std::optional<std::int64_t> CashierBL::getBatchId(const Shift& shift) {
       SaleBL::instance().getSaleACListBetweenDate2(shift.getBusinessStartDate(), end));
   if (largest == 0) return std::nullopt;
   return largest;
+}
+
+}  // namespace pelmo
+
+namespace pelmo {
+
+std::vector<CashierBL::Shift> CashierBL::getCashierBankHistoriesToUpload() {
+  return cashierBankHistoryDao().findAllBySynchronizedYn(false);
+}
+
+std::vector<CashierBL::BillCount> CashierBL::getCashierBankHistoryBillsToUpload() {
+  return cashierBankHistoryBillDao().findAllBySynchronizedYn(false);
+}
+
+std::vector<CashierBL::Row> CashierBL::getCashdrawCashInOutHistoriesToUpload() {
+  return cashdrawHistoryDao().findAllBySynchronizedYn(false);
+}
+
+namespace {
+
+template <class R, class Dao>
+void markUploaded(std::optional<R> row, Dao& dao, const std::string& uploadedRevision,
+                  const std::string& serverRevision) {
+  if (!row || row->lastRevisionDatetime != uploadedRevision) return;
+  row->synchronizedYn = true;
+  row->lastRevisionDatetime = serverRevision;
+  dao.updateOne(*row);
+}
+
+template <class R, class Dao>
+void replaceUploaded(Dao& dao, const std::vector<R>& downloaded) {
+  const std::vector<R> uploaded = dao.findAllBySynchronizedYn(true);
+  dao.deleteAll(std::span<const R>(uploaded));
+  dao.insertAll(std::span<const R>(downloaded));
+}
+
+}  // namespace
+
+void CashierBL::syncCashierBankHistory(const std::string& commonDate,
+                                       std::int64_t commonSerialNumber,
+                                       const std::string& section,
+                                       const std::string& uploadedRevision,
+                                       const std::string& serverRevision) {
+  auto& dao = cashierBankHistoryDao();
+  markUploaded(dao.findAllByCommonDateAndCommonSerialNumberAndCashdrawSectionCode(
+                   commonDate, commonSerialNumber, section),
+               dao, uploadedRevision, serverRevision);
+}
+
+void CashierBL::syncCashierBankHistoryBill(const std::string& commonDate,
+                                           std::int64_t commonSerialNumber,
+                                           const std::string& section,
+                                           std::int64_t billSerialNumber,
+                                           const std::string& uploadedRevision,
+                                           const std::string& serverRevision) {
+  auto& dao = cashierBankHistoryBillDao();
+  markUploaded(dao.findByCommonDateAndCommonSerialNumberAndCashdrawSectionCodeAndBillSerialNumber(
+                   commonDate, commonSerialNumber, section, billSerialNumber),
+               dao, uploadedRevision, serverRevision);
+}
+
+void CashierBL::syncCashdrawCashInOutHistory(const std::string& commonDate,
+                                             std::int64_t commonSerialNumber,
+                                             const std::string& uploadedRevision,
+                                             const std::string& serverRevision) {
+  auto& dao = cashdrawHistoryDao();
+  markUploaded(dao.findByCommonDateAndCommonSerialNumber(commonDate, commonSerialNumber), dao,
+               uploadedRevision, serverRevision);
+}
+
+void CashierBL::addAll(const std::vector<Row>& drawer, const std::vector<Shift>& shifts,
+                       const std::vector<BillCount>& counts) {
+  sqlite::Transaction transaction(posDatabaseSlot.get().database());
+  replaceUploaded(cashdrawHistoryDao(), drawer);
+  replaceUploaded(cashierBankHistoryDao(), shifts);
+  replaceUploaded(cashierBankHistoryBillDao(), counts);
+  transaction.commit();
 }
 
 }  // namespace pelmo

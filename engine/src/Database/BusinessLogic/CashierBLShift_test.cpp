@@ -200,3 +200,48 @@ TEST_F(CashierShiftTest, EmptyShiftClosesWithZeroTotals) {
 
 }  // namespace
 }  // namespace pelmo
+
+namespace pelmo {
+namespace {
+
+TEST_F(CashierShiftTest, UploadSyncAndDownloadHooks) {
+  openShift(100);
+  auto shift = cashier.getCashierBankHistoriesToUpload();
+  ASSERT_EQ(shift.size(), 1u);
+  EXPECT_EQ(cashier.getCashierBankHistoryBillsToUpload().size(), 1u);
+  EXPECT_EQ(cashier.getCashdrawCashInOutHistoriesToUpload().size(), 1u);
+  const std::string sent = *shift[0].lastRevisionDatetime;
+
+  // A stale revision leaves the row to be sent again; the sent one marks it uploaded.
+  cashier.syncCashierBankHistory(kDay, *shift[0].commonSerialNumber, "01", "older", "S1");
+  EXPECT_EQ(cashier.getCashierBankHistoriesToUpload().size(), 1u);
+  cashier.syncCashierBankHistory(kDay, *shift[0].commonSerialNumber, "01", sent, "S1");
+  EXPECT_TRUE(cashier.getCashierBankHistoriesToUpload().empty());
+  EXPECT_EQ(cashier.last()->lastRevisionDatetime, "S1");
+  auto bill = cashier.getCashierBankHistoryBillsToUpload().front();
+  cashier.syncCashierBankHistoryBill(kDay, *bill.commonSerialNumber, "01", *bill.billSerialNumber,
+                                     *bill.lastRevisionDatetime, "S2");
+  EXPECT_TRUE(cashier.getCashierBankHistoryBillsToUpload().empty());
+  auto row = cashier.getCashdrawCashInOutHistoriesToUpload().front();
+  cashier.syncCashdrawCashInOutHistory(kDay, *row.commonSerialNumber, *row.lastRevisionDatetime,
+                                       "S3");
+  EXPECT_TRUE(cashier.getCashdrawCashInOutHistoriesToUpload().empty());
+
+  // Download: the uploaded rows go, a local row not yet uploaded stays.
+  cashier.addCashdrawLog(CashierBL_CASHDRAWLOG::CASHDRAWLOG_INPUTTYPE_PAYMENT, 5, "", "7001", "01",
+                         kTerminalId, std::nullopt);
+  entity::CashierBankHistory downloaded;
+  downloaded.commonDate = "20260301";
+  downloaded.commonSerialNumber = 7;
+  downloaded.cashdrawSectionCode = "01";
+  downloaded.createId();
+  downloaded.synchronizedYn = true;
+  cashier.addAll({}, {downloaded}, {});
+  EXPECT_EQ(count("BI1_CSHR_BNK_HIS"), 1u);
+  EXPECT_EQ(cashier.last()->id, downloaded.id);
+  EXPECT_EQ(count("BI1_CDRW_CASH_IO_HIS"), 1u) << "the pay-in not yet uploaded stays";
+  EXPECT_EQ(count("BI1_CSHR_BNK_HIS_BIL"), 0u);
+}
+
+}  // namespace
+}  // namespace pelmo
