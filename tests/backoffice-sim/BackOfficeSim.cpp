@@ -188,6 +188,29 @@ Step BackOfficeSim::nextStep(const std::string& method) {
   return step;
 }
 
+void BackOfficeSim::setResponder(const std::string& method, Responder responder) {
+  std::lock_guard lock(mutex_);
+  responders_[method] = std::move(responder);
+}
+
+Step BackOfficeSim::nextStep(const std::string& method, const std::string& request) {
+  Responder responder;
+  {
+    std::lock_guard lock(mutex_);
+    auto scripted = scripts_.find(method);
+    if (scripted == scripts_.end() || scripted->second.empty()) {
+      auto found = responders_.find(method);
+      if (found != responders_.end()) responder = found->second;
+    }
+  }
+  if (responder) {
+    // Outside the lock: a responder may read the simulator.
+    if (std::optional<Step> step = responder(request)) return std::move(*step);
+    return {};
+  }
+  return nextStep(method);
+}
+
 std::optional<std::string> BackOfficeSim::standingReply(const std::string& method) const {
   std::lock_guard lock(mutex_);
   auto found = standing_.find(method);

@@ -6,7 +6,8 @@
 // types are the same (the uploads, order sync, registration) echoes its request, as
 // the real back office echoes the rows it took. The server-message stream sends only
 // what a test queues and stays open until the client ends it; the log streams echo
-// each message. Every call must carry "authorization: Bearer <token>" with a token
+// each message. Every call but the login-domain query (asked before any login) must
+// carry "authorization: Bearer <token>" with a token
 // that the login endpoint issued, or it is refused UNAUTHENTICATED.
 //
 // A test scripts calls per method path ("/api.v1.BusinessService/UploadSales"): each
@@ -25,6 +26,7 @@
 #include <asio.hpp>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -112,6 +114,10 @@ class BackOfficeSim {
   void script(const std::string& method, std::vector<Step> steps);
   void setReply(const std::string& method, const google::protobuf::Message& reply);
   void scriptAuth(std::vector<AuthReply> replies);
+  // Decides the step of a unary call from its encoded request when no scripted step is
+  // waiting; none serves the standing reply. Called on a gRPC thread.
+  using Responder = std::function<std::optional<Step>(const std::string& request)>;
+  void setResponder(const std::string& method, Responder responder);
   // Makes every issued token invalid, as a server restart or a token expiry would.
   void revokeTokens();
 
@@ -132,6 +138,8 @@ class BackOfficeSim {
   bool acceptsAuthorization(const std::string& authorization) const;
   void record(Received received);
   Step nextStep(const std::string& method);
+  // For a unary call: the scripted step, else the responder's, else the standing reply.
+  Step nextStep(const std::string& method, const std::string& request);
   std::optional<std::string> standingReply(const std::string& method) const;
   asio::io_context& io() { return io_; }
   void track(std::weak_ptr<asio::steady_timer> timer);
@@ -145,6 +153,7 @@ class BackOfficeSim {
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<Step>> scripts_;
   std::map<std::string, std::string> standing_;
+  std::map<std::string, Responder> responders_;
   std::deque<AuthReply> authScript_;
   std::vector<Received> received_;
   std::vector<AuthRequest> authRequests_;

@@ -43,6 +43,23 @@ void installDemoStore(BackOfficeSim& sim) {
   }
   suppliers.mutable_content()->set_count(2);
   sim.setReply("/api.v1.InventoryService/ListSupplier", suppliers);
+
+  // Like the real back office, registration is refused until the kiosk names one of the
+  // demo store's terminals (a new kiosk names none): the app then offers the choice.
+  sim.setResponder("/api.v1.BusinessService/RegisterApp",
+                   [](const std::string& request) -> std::optional<Step> {
+                     AppRegistration registration;
+                     registration.ParseFromString(request);
+                     const auto& content = registration.content();
+                     const bool known = content.storeid() == "S0001" &&
+                                        (content.storeterminalid() == "T0001" ||
+                                         content.storeterminalid() == "T0002");
+                     if (known) return std::nullopt;
+                     Step refused;
+                     refused.resCode = "EC4001";
+                     refused.resMessage = "The terminal is not registered for the store";
+                     return refused;
+                   });
 }
 
 }  // namespace backoffice

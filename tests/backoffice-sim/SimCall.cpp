@@ -14,6 +14,7 @@ using google::protobuf::MessageFactory;
 using google::protobuf::MethodDescriptor;
 
 constexpr const char* kListenMessage = "/api.v1.NotificationService/ListenMessage";
+constexpr const char* kLoginDomains = "/api.v1.BusinessService/GetLoginDomains";
 
 std::string toString(const grpc::ByteBuffer& buffer) {
   std::vector<grpc::Slice> slices;
@@ -73,7 +74,8 @@ SimCall::SimCall(BackOfficeSim& sim, grpc::GenericCallbackServerContext* context
     finishOnce(grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "no such method: " + method_));
     return;
   }
-  if (!sim_.acceptsAuthorization(authorization_)) {
+  // The login domains are asked before any login, so that call needs no token.
+  if (method_ != kLoginDomains && !sim_.acceptsAuthorization(authorization_)) {
     sim_.record({method_, authorization_, "", false});
     finishOnce(grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "missing or invalid bearer token"));
     return;
@@ -119,7 +121,7 @@ void SimCall::OnReadDone(bool ok) {
     return;
   }
 
-  Step step = sim_.nextStep(method_);
+  Step step = sim_.nextStep(method_, request);
   if (step.delay.count() <= 0) {
     answer(step, request);
     return;

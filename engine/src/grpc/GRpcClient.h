@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Database/Entity/Item.h"
 #include "Database/Entity/ItemGroup.h"
@@ -130,6 +131,23 @@ class GRpcClient : public GRpcBaseClient {
   };
   asio::awaitable<bool> sendMessage(OutgoingMessage message);
   asio::awaitable<void> updateFirebaseToken(std::string token);
+
+  // --- Login and terminal pairing (sync/GRpcClientBusiness.cpp)
+  // The login domains the server offers, asked directly on the current stubs: no retry,
+  // no re-login; the reply's result code is not looked at. A gRPC status other than OK is
+  // thrown as GRpcException (status number as its code, mapped).
+  asio::awaitable<std::vector<std::string>> getLoginDomains();
+  // Registers this terminal; throws GRpcException (mapped code) unless the reply's result
+  // code is "00".
+  asio::awaitable<void> registerApp(std::string appKey, std::string appPkgKey,
+                                    std::string deviceId, std::string storeId,
+                                    std::string storeTerminalId, std::string version);
+  // The queries of the store and terminal choice; a refusal throws GRpcException with the
+  // server's code unchanged. Lists keep the server's order.
+  asio::awaitable<Json> getAvailableStores();
+  asio::awaitable<Json> getAvailableTerminals(std::string storeId,
+                                              std::vector<std::string> deviceTypes);
+  asio::awaitable<Json> getTerms();
 
   static constexpr std::chrono::seconds kPingInterval{60};
   static constexpr std::size_t kDefaultMaxSnapshotBytes = std::size_t{1} << 30;

@@ -53,9 +53,40 @@ std::optional<std::int64_t> pauseMinutes(const Json& data) {
   throw std::invalid_argument("Pause \"minutes\" is not a whole number: " + minutes.dump());
 }
 
+// Commands that answer later still read their parameters inside the coroutine, so a
+// refusal reaches the caller the same way as any other failure of the command.
+template <class Work>
+asio::awaitable<Json> later(Work work) {
+  Json answer = work();
+  co_return answer;
+}
+
 }  // namespace
 
 Domain::Answer Sync::invoke(const std::string& method, const Json& params) {
+  // Exact, case-sensitive names. "downloadSales", "uploadNow" and "updateApp" are not
+  // served yet and fall to the refusal below.
+  if (method == "listServers") return later([] { return listServers(); });
+  if (method == "clearAuth") return clearAuth();
+  if (method == "setAuth") return setAuth(params);
+  if (method == "getAuth") return later([] { return getAuth(); });
+  if (method == "getAuthStore") return later([params] { return getAuthStore(params); });
+  if (method == "getRegistrationInfo") return getRegistrationInfo(params);
+  if (method == "getAvailableStores") return getAvailableStores();
+  if (method == "getAvailableTerminals") return getAvailableTerminals(params);
+  if (method == "getTerms") return getTerms();
+  if (method == "registerApp") return registerApp(params);
+  if (method == "downloadTables") return downloadTables();
+  if (method == "login") return login();
+  if (method == "initGrpc")
+    return later([] {
+      _initGrpc();
+      return Utils::bizResponse(200, "success");
+    });
+  if (method == "getStatus") return later([] { return getStatus(); });
+  if (method == "startApp") return startApp(params);
+  if (method == "intentSend") return intentSend(params);
+  if (method == "setEmployee") return setEmployee(params);
   if (method == "initNotification") return initNotification(params);
   if (method == "sendMessage") return sendMessage(params);
   throw ApiException(501, "Not implemented");
@@ -136,7 +167,7 @@ void Sync::_changeTerminalState(const Json& data) {
   if (pause) {
     const std::optional<std::int64_t> minutes = pauseMinutes(data);  // throws before changing
     std::optional<LocalDateTime> end;
-    if (minutes) end = Clock::current().now() + std::chrono::minutes(*minutes);
+    if (minutes) end = pelmo::Clock::current().now() + std::chrono::minutes(*minutes);
     // A pause without an end clears an earlier end, or it would end by itself.
     prefs.setPauseEndTime(end);
     prefs.setIsPaused(true);
