@@ -99,8 +99,9 @@ TEST_F(Console, ReplAnswersEveryLineAndSurvivesBadInput) {
                 "\n"
                 R"({"common":{"resCode":400,"resMessage":"Each line must be a JSON object )"
                 R"(with a text \"command\""}})"
-                "\n" +
-                refusal("Bad domain") +
+                "\n"
+                R"({"common":{"resCode":500,"resMessage":"The POS database is not open"}})"
+                "\n"
                 R"({"common":{"resCode":400,"resMessage":"\"params\" must be a map"}})"
                 "\n" +
                 refusal("Bad method"));

@@ -431,9 +431,12 @@ TEST_F(SharedPartsTest, SliderTurnsOnlyWhileItsPageIsOnTopAndSwipesMoveTheIndex)
     QTest::mouseRelease(kiosk.window, Qt::LeftButton, {}, at, 10);
     ASSERT_TRUE(kiosk.until(settled, 3000));
   };
-  swipe(300);
+  // Past half an image, so the snap decides and not the release speed (which a loaded
+  // machine cannot keep steady).
+  const int far = static_cast<int>(carousel->width() * 0.7);
+  swipe(far);
   EXPECT_EQ(slider->property("currentIndex").toInt(), 0);
-  swipe(300);
+  swipe(far);
   EXPECT_EQ(slider->property("currentIndex").toInt(), 2);
   EXPECT_EQ(KioskHarness::findIn(slider, "sliderDot2")->opacity(), 1.0);
   EXPECT_NEAR(KioskHarness::findIn(slider, "sliderDot0")->opacity(), 0.4, 1e-6);
