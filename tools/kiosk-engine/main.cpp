@@ -2,22 +2,31 @@
 //
 //   kiosk-engine --data DIR invoke COMMAND [JSON]   one command, one response line
 //   kiosk-engine --data DIR repl                    one {"command", "params"} object per line
+//   kiosk-engine escpos                             printer markup on standard input, the
+//                                                   printer's bytes on standard output
+//   kiosk-engine print PORT [BAUD]                  printer markup on standard input, printed
+//                                                   on the serial printer at PORT
 //
 // Every answer is the command's response map as one JSON line on standard output, with
 // secret entries masked; input it cannot use gets a 400 response line instead. Engine log
 // lines go to standard error. The data folder is created when missing.
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "DataFolder.h"
 #include "Engine.h"
 #include "EngineDomains.h"
+#include "device/serviceprint/format/EpsonPrintFormat.h"
+#include "device/serviceprint/serial/SerialPrinter.h"
+#include "pelmo/ApiException.h"
 #include "pelmo/CallLog.h"
 #include "pelmo/Pelmo.h"
 #include "pelmo/Utils.h"
@@ -28,7 +37,9 @@ using pelmo::Json;
 
 constexpr const char* kUsage =
     "usage: kiosk-engine --data DIR invoke COMMAND [JSON]\n"
-    "       kiosk-engine --data DIR repl\n";
+    "       kiosk-engine --data DIR repl\n"
+    "       kiosk-engine escpos <MARKUP\n"
+    "       kiosk-engine print PORT [BAUD] <MARKUP\n";
 
 // Input the console cannot run; becomes a 400 response line.
 struct BadInput {
@@ -106,6 +117,37 @@ int repl() {
   return 0;
 }
 
+std::string readAll(std::istream& in) {
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Developer mode: the exact bytes a printer would get for the markup; needs no data folder.
+int escpos() {
+  const auto bytes = pelmo::serviceprint::EpsonPrintFormat().print(readAll(std::cin));
+  std::cout.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+// Developer mode: one print job on a serial printer, through the engine's worker pool.
+int print(const std::string& port, std::optional<int> baud) {
+  auto job = pelmo::serviceprint::SerialPrinter::print(readAll(std::cin), port, baud);
+  auto done =
+      asio::co_spawn(pelmo::Engine::instance().executor(), std::move(job), asio::use_future);
+  int status = 0;
+  try {
+    done.get();
+  } catch (const pelmo::ApiException& failure) {
+    std::cerr << "kiosk-engine: " << failure.resCode() << " " << failure.what() << "\n";
+    status = 1;
+  }
+  pelmo::Engine::instance().shutdown();
+  return status;
+}
+
 int usage(const std::string& problem) {
   std::cerr << "kiosk-engine: " << problem << "\n" << kUsage;
   return 2;
@@ -125,6 +167,24 @@ int main(int argc, char** argv) {
     if (option != "--data" || at + 1 >= argc) return usage("unknown option " + option);
     data = argv[at + 1];
     at += 2;
+  }
+  if (!data && at < argc && std::string(argv[at]) == "escpos") {
+    return at + 1 == argc ? escpos() : usage("bad arguments for escpos");
+  }
+  if (!data && at < argc && std::string(argv[at]) == "print") {
+    const int rest = argc - at - 1;
+    if (rest != 1 && rest != 2) return usage("bad arguments for print");
+    std::optional<int> baud;
+    if (rest == 2) {
+      const std::string text = argv[at + 2];
+      int value = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (error != std::errc() || end != text.data() + text.size() || value <= 0) {
+        return usage("BAUD must be a positive whole number");
+      }
+      baud = value;
+    }
+    return print(argv[at + 1], baud);
   }
   if (!data || data->empty()) return usage("--data DIR is required");
   if (at >= argc) return usage("no mode given");

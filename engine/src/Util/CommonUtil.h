@@ -50,6 +50,14 @@ class CommonUtil {
 
   // "1.0.0" when the platform cannot tell (the failure is printed).
   static std::string getVersionName();
+
+  // The text of a print template's term reference. A key of exactly four characters that
+  // reads as a whole number is that entry of the receipt-language term map (none when the
+  // map lacks it or is not loaded yet); four other characters give the fallback; any other
+  // key is the translatable term of that id in the terminal language, or the fallback.
+  // Engine thread (reads the POS database).
+  static std::optional<std::string> getI18NText(std::string_view key,
+                                                std::optional<std::string> fallback);
 };
 
 }  // namespace pelmo
