@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "device/serviceprint/ServiceOrderPrinting.h"
 #include "grpc/GRpcCatalogServer.h"
 #include "inventory/Inventory.h"
 #include "item/Item.h"
@@ -24,6 +25,8 @@ void installEngineDomains() {
     // the object store.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
     item::setImageStore(std::make_shared<S3ImageStore>());
+    // Orders print through the print service.
+    serviceprint::installPrinting();
   });
 }
 

@@ -1,0 +1,234 @@
+#include "device/serviceprint/PrintMapData.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "Database/BusinessLogic/BasBL.h"
+#include "Database/BusinessLogic/BaseBL.h"
+#include "Database/BusinessLogic/DataFields.h"
+#include "Database/BusinessLogic/EmployeeBL.h"
+#include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/TableBL.h"
+#include "Database/Util/CultureManager.h"
+#include "Util/Clock.h"
+#include "Util/CommonUtil.h"
+#include "Util/TLog.h"
+
+namespace pelmo::serviceprint {
+namespace {
+
+constexpr std::string_view kTag = "PrintMapData";
+
+Json termValue(std::int64_t number) {
+  const auto& terms = BaseBL::receiptLang();
+  auto found = terms.find(number);
+  return found == terms.end() ? Json() : Json(found->second);
+}
+
+Json textValue(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json();
+}
+
+std::string money(double amount) {
+  return CultureManager::instance().currencyFormat(amount);
+}
+
+std::optional<std::string> dataField(const std::optional<entity::BasicDataItem>& item, int n) {
+  if (!item) return std::nullopt;
+  const std::optional<std::string>* field = DataFields::at(*item, n);
+  return field ? *field : std::nullopt;
+}
+
+// Shortest decimal form that still shows a fraction: 10 -> "10.0", 12.5 -> "12.5".
+std::string decimalWithFraction(double value) {
+  std::ostringstream out;
+  out.precision(15);
+  out << value;
+  std::string text = out.str();
+  if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+  return text;
+}
+
+std::optional<std::string> storeAddress(OperationBL& operation) {
+  const std::optional<std::string> primary = operation.getStorePrimaryAddress();
+  if (!primary) return std::nullopt;
+  const bool korean = operation.getLanguage() == "KOR";
+  Json parsed = Json::parse(*primary, nullptr, false);
+  bool structured = parsed.is_object();
+  if (structured)
+    for (const auto& [key, value] : parsed.items())
+      if (!value.is_string() && !value.is_null()) structured = false;
+  auto join = [](const std::vector<std::optional<std::string>>& parts, const std::string& by) {
+    std::string out;
+    bool first = true;
+    for (const auto& part : parts) {
+      if (!part) continue;
+      if (!first) out += by;
+      out += *part;
+      first = false;
+    }
+    return out;
+  };
+  if (structured) {
+    auto get = [&](const char* key) -> std::optional<std::string> {
+      auto found = parsed.find(key);
+      if (found == parsed.end() || !found->is_string()) return std::nullopt;
+      return found->get<std::string>();
+    };
+    if (korean) return join({get("zipCode"), get("primary"), get("detail")}, ", ");
+    return get("town").value_or("") + ", " + get("district").value_or("") + ", " +
+           get("street").value_or("") + ", " +
+           join({get("home"), get("apartment"), get("office")}, "/");
+  }
+  const std::optional<std::string> detail = operation.getStoreDetailAddress();
+  if (korean) return join({primary, detail}, ", ");
+  return join({detail, primary}, ", ");
+}
+
+const std::pair<const char*, int> kSubjects[] = {
+    {"APPROVAL_DATE_SUBJECT", 9196},      {"BUYER_NAME_SUBJECT", 9199},
+    {"MENU_DISCOUNT_SUBJECT", 6461},      {"ORDER_TIME_SUBJECT", 1937},
+    {"ORDER_DISCOUNT_SUBJECT", 5750},     {"TABLE_NAME_SUBJECT", 1030},
+    {"ORDER_TOTAL_AMOUNT_SUBJECT", 1645}, {"EMPLOYEE_NAME_SUBJECT", 1837},
+    {"TRANSACTION_AMOUNT_SUBJECT", 9361}, {"CHECK_NUMBER_SUBJECT", 1556},
+    {"TAX_SUBJECT", 1360},                {"ORDER_AMOUNT_SUBJECT", 1867},
+    {"TIP_SUBJECT", 1835},                {"TOTAL_DISCOUNT_SUBJECT", 1526},
+    {"TIP_TAX_SUBJECT", 6256},            {"SUB_TOTAL_SUBJECT", 1595},
+    {"TOTAL_AMOUNT_SUBJECT", 5340},       {"RECEIPT_NUMBER_SUBJECT", 6498},
+    {"RECEIVED_AMOUNT_SUBJECT", 5274},    {"TIME_OF_SALE_SUBJECT", 9494},
+    {"CHANGED_AMOUNT_SUBJECT", 5272},     {"ITEM_PRODUCT_NAME_SUBJECT", 1700},
+    {"IDENTITY_NUMBER_SUBJECT", 5438},    {"ITEM_QTY_SUBJECT", 1344},
+    {"INSTALLMENT_SUBJECT", 9158},        {"ITEM_AMOUNT_SUBJECT", 1148},
+    {"CARD_COMPANY_NAME_SUBJECT", 5439},  {"PAGER_NUMBER_SUBJECT", 9450},
+    {"APPROVAL_NUMBER_SUBJECT", 6518},    {"VAN_MESSAGE_SUBJECT", 9198},
+};
+
+}  // namespace
+
+PrintMapData& PrintMapData::instance() {
+  static PrintMapData builder;
+  return builder;
+}
+
+void PrintMapData::initCommonData() {
+  OperationBL& operation = OperationBL::instance();
+  BasBL& bas = BasBL::instance();
+  bindData_ = Json::object();
+  const std::optional<entity::Store> store = bas.getStore();
+  const std::optional<entity::StoreTerminal> terminal =
+      bas.getStoreTerminalById(operation.getStoreTerminalId());
+  Json& m = bindData_;
+  m["LOGO"] = "logo";
+  m["STORE_NAME_SUBJECT"] = termValue(9195);
+  m["STORE_NAME"] = store ? textValue(store->storeName) : Json();
+  m["OWNER_NAME_SUBJECT"] = termValue(1369);
+  m["OWNER_NAME"] = textValue(operation.getStoreCeoName());
+  m["BRN_NUMBER_SUBJECT"] = termValue(9194);
+  m["BRN_NUMBER"] = store ? textValue(store->businessRegistrationNumber) : Json();
+  m["TID_NUMBER_SUBJECT"] = termValue(9369);
+  m["ADDRESS_SUBJECT"] = termValue(1263);
+  m["ADDRESS"] = textValue(storeAddress(operation));
+  m["TEL_NO"] = store ? textValue(store->telNumber) : Json();
+  m["STORE_TERMINAL_NAME_SUBJECT"] = "POS";
+  m["STORE_TERMINAL_NAME"] = terminal ? textValue(terminal->storeTerminalName) : Json();
+  m["CURRENCY"] = operation.getCurrencyCode();
+  m["IS_TAXFREE_STORE"] = operation.getIsTaxFree() ? "true" : "false";
+  if (auto tax = bas.getBasicDataItemById("CF101"))
+    m["TAX_PERCENT"] = decimalWithFraction(
+        CommonUtil::stringToDouble(dataField(tax, 2).value_or("0")));
+  const std::pair<const char*, std::string> messages[] = {
+      {"RECEIPT_TOP_MSG", operation.receipt_top_message()},
+      {"RECEIPT_LOWER_MESSAGE", operation.receipt_lower_message()},
+      {"BILL_TOP_MESSAGE", operation.bill_top_message()},
+      {"BILL_LOWER_MESSAGE", operation.bill_lower_message()}};
+  for (const auto& [key, text] : messages)
+    if (!text.empty()) m[key] = text;
+  for (const auto& [key, number] : kSubjects) m[key] = termValue(number);
+  isRefund_ = false;
+  isCopy_ = false;
+}
+
+void PrintMapData::createBindOrderData(const OrderCheck& check,
+                                       const std::vector<entity::OrderHistoryItem>& lines,
+                                       bool isRefund) {
+  TLog::d(kTag, "createBindOrderData");
+  initCommonData();
+  isRefund_ = isRefund;
+  orderCheck_ = check.clone();
+  orderHistory_ = std::make_shared<entity::OrderHistory>(*check.orderHistory);
+  orderCheck_->orderHistory = orderHistory_;
+  orderLines_ = lines;
+}
+
+Json& PrintMapData::getMap() {
+  TLog::d(kTag, "getMap");
+  const CultureManager& culture = CultureManager::instance();
+  const LocalDateTime now = Clock::current().now();
+  bindData_["ORDER_TIME"] = culture.datetimeToLocaleFormatString(now, 1);
+  bindData_["PAYMENT_TIME"] = culture.datetimeToLocaleFormatString(now, 2);
+  if (orderHistory_) addOrderKeys();
+  bindData_["IS_COPY"] = isCopy_;
+  return bindData_;
+}
+
+void PrintMapData::addOrderKeys() {
+  Json& m = bindData_;
+  const entity::OrderHistory& h = *orderHistory_;
+  const OrderCheck* c = orderCheck_ ? &*orderCheck_ : nullptr;
+  if (c && c->getPagerNumber()) {
+    char pager[32];
+    std::snprintf(pager, sizeof pager, "%04lld", static_cast<long long>(*c->getPagerNumber()));
+    m["PAGER_NUMBER"] = pager;
+  }
+  const bool takeOut =
+      (c && c->businessSectionCode == "BS102") || h.businessSectionCode == "BS102";
+  if (takeOut) {
+    m["TABLE_NAME"] = termValue(5452);
+  } else {
+    try {
+      std::optional<entity::Table> table = TableBL::instance().getTabByTabCode(h.tableId);
+      m["TABLE_NAME"] = table ? textValue(table->tableName) : Json();
+    } catch (const std::exception&) {
+      m["TABLE_NAME"] = "";
+    }
+    const std::optional<std::string> memo = c ? c->getMemo() : h.memo;
+    if (memo && !memo->empty()) m["ORDER_MEMO"] = *memo;
+  }
+  std::string employee;
+  try {
+    if (auto found = EmployeeBL::instance().getEmployeeByEmpId(h.orderEmployeeId))
+      employee = found->employeeName.value_or("");
+  } catch (const std::exception&) {
+    employee = "";
+  }
+  m["EMPLOYEE_NAME"] = employee;
+  m["CHECK_NUMBER"] = h.commonDate ? *h.commonDate + std::to_string(h.commonSerialNumber.value_or(0))
+                                   : std::string("temp");
+  m["RECEIPT_TITLE"] = termValue(isRefund_ ? 6031 : 5097);
+  if (c) {
+    const double s = isRefund_ ? -1 : 1;
+    m["ORDER_AMOUNT"] = money(c->getTotalOrderAmt() + c->getTotalOrderDiscountAmt());
+    m["TOTAL_DISCOUNT"] = money(c->getTotalOrderDiscountAmt() * -s);
+    m["SUB_TOTAL"] = money(c->getOrderAmount() * s);
+    m["TAX"] = money(c->getTotalTax() * s);
+    m["ORDER_TOTAL_AMOUNT"] = money(c->getTotalAmount() * s);
+  }
+  m["FOOTER"] = textValue(dataField(BasBL::instance().getBasicDataItemById("CF121"), 20));
+  const bool noItems =
+      (c && c->businessSectionCode == "BS106") || h.businessSectionCode == "BS106";
+  Json items = Json::array();
+  if (!noItems)
+    for (const entity::OrderHistoryItem& line : orderLines_)
+      items.push_back(line.itemId ? Json(*line.itemId) : Json());
+  m["ITEM_LIST"] = std::move(items);
+  for (const char* key :
+       {"MEMO", "APPROVAL_NUMBER", "APPROVAL_DATE", "APPROVAL_DATE_PRI_PTN", "CARD_NAME",
+        "CARD_COMPANY_NAME", "BUYER_NAME", "RECEIVED_AMOUNT", "CHANGED_AMOUNT",
+        "IDENTITY_NUMBER", "INSTALLMENT", "MENU_DISCOUNT", "ORDER_DISCOUNT",
+        "PAYMENT_SECTION_CODE", "PAYMENT_TYPE", "RECEIPT_NUMBER", "RECEIPT_SUB_TITLE",
+        "TIME_OF_SALE", "TOTAL_AMOUNT", "TRANSACTION_TYPE", "TRANSACTION_CODE", "VAN_MESSAGE",
+        "VAN_PRINT_MESSAGE", "PAY_METHOD_CD"})
+    m[key] = nullptr;
+}
+
+}  // namespace pelmo::serviceprint
