@@ -132,7 +132,9 @@ TEST_F(PrintServiceTest, GroupsPickTheirTemplatesAndSkipWhatIsMissing) {
     ASSERT_EQ(pages.size(), c.pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i)
       EXPECT_NE(pages[i].find(c.pages[i]), std::string::npos) << pages[i];
-    if (!std::string(c.warning).empty()) EXPECT_TRUE(logged(log, c.warning));
+    if (!std::string(c.warning).empty()) {
+      EXPECT_TRUE(logged(log, c.warning));
+    }
   }
   // The cut mode and the immediate flag go with each page.
   onEngine([&] { platform_->calls.clear(); });

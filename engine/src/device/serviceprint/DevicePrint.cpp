@@ -1,0 +1,119 @@
+#include "device/serviceprint/DevicePrint.h"
+
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/OrderBL.h"
+#include "Util/BuildConfig.h"
+#include "Util/TLog.h"
+#include "device/serviceprint/PrintMapData.h"
+#include "device/serviceprint/PrintService.h"
+#include "pelmo/ApiException.h"
+#include "pelmo/Pelmo.h"
+#include "pelmo/Utils.h"
+
+namespace pelmo::serviceprint {
+namespace {
+
+constexpr std::string_view kTag = "Device";
+
+std::optional<std::string> textParam(const Json& params, const char* key) {
+  if (!params.is_object()) return std::nullopt;
+  auto found = params.find(key);
+  if (found == params.end() || found->is_null()) return std::nullopt;
+  // A value of another kind fails here with its type error (answered 500).
+  return found->get<std::string>();
+}
+
+std::vector<entity::OrderHistoryItem> linesOf(const OrderCheck& check) {
+  std::vector<entity::OrderHistoryItem> lines;
+  for (const auto& line : check.currentOrderItemList)
+    if (line) lines.push_back(*line);
+  return lines;
+}
+
+std::vector<entity::OrderHistoryItem> printedLines(const Json& map, const OrderCheck& check) {
+  auto items = map.find("ITEM_LIST");
+  if (items == map.end() || !items->is_array() || items->empty()) return {};
+  return linesOf(check);
+}
+
+std::string orDefault(const std::string& value, const char* fallback) {
+  return value.empty() ? std::string(fallback) : value;
+}
+
+}  // namespace
+
+asio::awaitable<Json> DevicePrint::printBill(Json params) {
+  const std::optional<std::string> orderId = textParam(params, "orderId");
+  if (!orderId || orderId->empty()) throw ApiException(400, "orderId is missing");
+  std::optional<OrderCheck> check = OrderBL::instance().getOrderByOrderHId(*orderId);
+  if (!check) throw ApiException(404, "order not found");
+  PrintService& service = PrintService::instance();
+  PrintMapData& builder = PrintMapData::instance();
+  builder.createBindOrderData(*check, linesOf(*check), false);
+  const Json& map = builder.getMap();
+  std::optional<Json> bill = PrintService::orderBill(map, printedLines(map, *check));
+  const bool immediate = BuildConfig::IS_ZUVRA;
+  std::vector<PrintService::Page> pages = service.render(PrintService::kReceipt, bill, immediate);
+  co_await service.printPages(PrintService::kReceipt, std::move(pages), immediate);
+  service.nextPrint();
+  co_return Utils::bizResponse(200, "success");
+}
+
+asio::awaitable<Json> DevicePrint::printReceipt(Json params) {
+  const std::optional<std::string> receiptNo = textParam(params, "receiptNo");
+  if (!receiptNo || receiptNo->empty()) throw ApiException(400, "Missing receiptNo");
+  throw ApiException(501, "Not implemented");
+  co_return Json();
+}
+
+asio::awaitable<void> DevicePrint::printOrder(std::string orderId) {
+  std::optional<OrderCheck> check = OrderBL::instance().getOrderByOrderHId(orderId);
+  PrintService& service = PrintService::instance();
+  if (!check || !check->isNotCatOrder() || !service.isOrderPrintingPoint()) co_return;
+  OperationBL& operation = OperationBL::instance();
+  PrintMapData& builder = PrintMapData::instance();
+  builder.createBindOrderData(*check, linesOf(*check), false);
+  std::vector<PrintService::Page> bill, ticket;
+  if (operation.isPrintBill()) {
+    const Json& map = builder.getMap();
+    bill = service.render(PrintService::kReceipt,
+                          PrintService::orderBill(map, printedLines(map, *check)), true);
+  }
+  if (operation.isPrintOrder()) {
+    const Json& map = builder.getMap();
+    ticket = service.render(PrintService::kKitchen,
+                            PrintService::orderSummary(map, printedLines(map, *check)), true);
+  }
+  co_await service.printPages(PrintService::kReceipt, std::move(bill), true);
+  co_await service.printPages(PrintService::kKitchen, std::move(ticket), true);
+  service.nextPrint();
+}
+
+Json DevicePrint::printerSettings() {
+  OperationBL& operation = OperationBL::instance();
+  return Json{
+      {"language", orDefault(operation.getLanguage(), "KOR")},
+      {"receiptPrinterModel", orDefault(operation.getReceiptPrinterModel(), "000")},
+      {"receiptPrinterType", orDefault(operation.getReceiptPrinterType(), "03")},
+      {"receiptPrinterMaxChar", orDefault(operation.getReceiptPrinterMaxChar(), "32")},
+      {"receiptPrinterBtAddress", operation.getReceiptPrinterMacAddress()},
+      {"receiptPrinterPort", orDefault(operation.getReceiptPrinterPort(), "COM1")},
+      {"receiptPrinterPortSpeed", orDefault(operation.getReceiptPrinterUsbPortSpeed(), "57600")},
+      {"kitchenPrinterModel", orDefault(operation.getKitchenPrinterModel(), "000")},
+      {"kitchenPrinterType", orDefault(operation.getKitchenPrinterType(), "03")},
+      {"kitchenPrinterMaxChar", orDefault(operation.getKitchenPrinterMaxChar(), "32")},
+      {"kitchenPrinterBtAddress", operation.getKitchenPrinterMacAddress()},
+      {"kitchenPrinterPort", orDefault(operation.getKitchenPrinterPort(), "COM1")},
+      {"kitchenPrinterPortSpeed", orDefault(operation.getKitchenPrinterUsbPortSpeed(), "57600")},
+  };
+}
+
+void DevicePrint::initPrinter() {
+  Pelmo::platformInvoke("device.initPrinter", printerSettings());
+}
+
+}  // namespace pelmo::serviceprint

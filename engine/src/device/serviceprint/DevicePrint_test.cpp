@@ -1,0 +1,171 @@
+#include "device/serviceprint/DevicePrint.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Database/BusinessLogic/BaseBL.h"
+#include "Database/BusinessLogic/OrderBL.h"
+#include "Database/Dao/TemplateItemDao.h"
+#include "device/serviceprint/testing/PrintPlatform.h"
+#include "order/testing/OrderWorld.h"
+#include "pelmo/ApiException.h"
+#include "pelmo/FacadeTesting.h"
+#include "pelmo/Reply.h"
+#include "pelmo/Utils.h"
+
+namespace pelmo::serviceprint {
+namespace {
+
+using pelmo::testing::answerOf;
+using pelmo::testing::onEngine;
+using pelmo::testing::PrintPlatform;
+
+class DevicePrintTest : public pelmo::testing::OrderWorld {
+ protected:
+  DevicePrintTest() {
+    BaseBL::setReceiptLang({{5097, "Bill"}});
+    entity::TemplateItem bill;
+    bill.templateItemId = "BILL";
+    bill.name = "BILL";
+    bill.template_ = "<@START>\nBILL <@@CHECK_NUMBER@@>\n<@END>";
+    bill.cut = "1";
+    bill.stateCode = "00";
+    db_->templateItemDao().insertOne(bill);
+    entity::TemplateItem kitchen = bill;
+    kitchen.templateItemId = "KITCHEN";
+    kitchen.name = "KITCHEN";
+    kitchen.template_ = "<@START>\nKITCHEN <@@CHECK_NUMBER@@>\n<@END>";
+    db_->templateItemDao().insertOne(kitchen);
+    setting("TEMPLATE", "TEMPLATE_ORDER_BILL", {{1, "BILL"}});
+    setting("TEMPLATE", "TEMPLATE_ORDER_KITCHEN", {{1, "KITCHEN"}});
+    platform_ = onEngine([] { return PrintPlatform::install(); });
+  }
+  ~DevicePrintTest() override {
+    onEngine([] { PrintPlatform::uninstall(); });
+    BaseBL::clearTermMaps();
+  }
+
+  std::string storedOrder(const std::string& tableId = "9000") {
+    OrderCheck check = OrderBL::instance().createNewOrderCheck(
+        tableId, "BS101", BaseBL_OPR_TP_CD::OPERATION_TYPE_SELL);
+    auto line = std::make_shared<OrderCheck::Line>();
+    line->itemId = "TI";
+    line->itemSerialNumber = 1;
+    line->upperItemSerialNumber = 0;
+    line->quantity = 1;
+    line->price = 11000;
+    line->supplyAmount = 11000;
+    line->orderOptionCode = "000";
+    check.currentOrderItemList = {line};
+    OrderBL::instance().saveOrder(check);
+    return *check.orderHistory->id;
+  }
+
+  // "code message" of the command's answer or error.
+  template <class F>
+  std::string run(F make) {
+    Json answer = answerOf([&] {
+      auto work = [](F command) -> asio::awaitable<Json> {
+        try {
+          Json reply = co_await command();
+          co_return std::to_string(Pelmo::resCode(reply)) + " " + Pelmo::resMessage(reply);
+        } catch (const std::exception& error) {
+          ApiException failure = ApiException::from(std::current_exception());
+          co_return std::to_string(failure.resCode()) + " " +
+              failure.message().value_or(error.what());
+        }
+      }(make);
+      return Reply::spawn(Engine::instance().executor(), std::move(work));
+    });
+    return answer.get<std::string>();
+  }
+
+  std::shared_ptr<PrintPlatform> platform_;
+};
+
+TEST_F(DevicePrintTest, PrintBillAnswersByTheOrderAndThePrinter) {
+  const std::string orderId = storedOrder();
+  const std::string checkNumber = "BILL " + orderId.substr(0, 8) + orderId.substr(9);
+  struct Case {
+    const char* what;
+    Json params;
+    std::string failure;  // page text the printer refuses
+    std::string answer;
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {"prints the bill", {{"orderId", orderId}}, "", "200 success", 1},
+      {"a refused page answers 500 with the printer's message", {{"orderId", orderId}}, "BILL",
+       "500 Out of paper", 1},
+      {"no order id", Json::object(), "", "400 orderId is missing", 0},
+      {"an empty order id", {{"orderId", ""}}, "", "400 orderId is missing", 0},
+      {"an unknown order", {{"orderId", "20990101_1"}}, "", "404 order not found", 0},
+      {"an order id of the wrong kind", {{"orderId", 12}}, "", "500 ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    onEngine([&] {
+      platform_->calls.clear();
+      platform_->failures.clear();
+      if (!c.failure.empty()) platform_->failures[c.failure] = "Out of paper";
+    });
+    const std::string answer = run([params = c.params] { return DevicePrint::printBill(params); });
+    EXPECT_EQ(answer.substr(0, c.answer.size()), c.answer);
+    std::vector<std::string> pages = onEngine([&] { return platform_->printed(); });
+    ASSERT_EQ(pages.size(), c.pages);
+    if (!pages.empty()) {
+      EXPECT_NE(pages[0].find(checkNumber), std::string::npos) << pages[0];
+    }
+  }
+}
+
+TEST_F(DevicePrintTest, PrintOrderFollowsThePrintSettingsAndSkipsTerminalOrders) {
+  struct Case {
+    const char* what;
+    std::string tableId;
+    std::string bill, kitchen, printingPoint;
+    std::vector<std::string> pages;
+  };
+  const Case cases[] = {
+      {"bill and ticket after payment", "9000", "1", "1", "1", {"BILL", "KITCHEN"}},
+      {"only the ticket", "9000", "0", "1", "1", {"KITCHEN"}},
+      {"orders printed when saved", "9000", "1", "1", "0", {}},
+      {"a card-terminal order", "9999", "1", "1", "1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db_->database().exec("DELETE FROM BA1_STR_TRM_BAS_DAT_ITM WHERE STR_TRM_BAS_DAT_ITM_ID LIKE 'I-PRINT-%'");
+    printSettings(c.bill, "0", c.kitchen, c.printingPoint);
+    const std::string orderId = storedOrder(c.tableId);
+    onEngine([&] { platform_->calls.clear(); });
+    EXPECT_EQ(run([orderId]() -> asio::awaitable<Json> {
+                co_await DevicePrint::printOrder(orderId);
+                co_return Utils::bizResponse(200, "success");
+              }),
+              "200 success");
+    std::vector<std::string> pages = onEngine([&] { return platform_->printed(); });
+    ASSERT_EQ(pages.size(), c.pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      EXPECT_NE(pages[i].find(c.pages[i]), std::string::npos) << pages[i];
+  }
+}
+
+TEST_F(DevicePrintTest, PrinterSettingsCarryTheirDefaults) {
+  setting("DEV", "RECEIPT_PRINTER", {{1, "001"}, {2, "02"}, {6, "/dev/pts/9"}, {8, "9600"}});
+  Json settings = onEngine([] { return DevicePrint::printerSettings(); });
+  EXPECT_EQ(settings["receiptPrinterModel"], "001");
+  EXPECT_EQ(settings["receiptPrinterType"], "02");
+  EXPECT_EQ(settings["receiptPrinterPort"], "/dev/pts/9");
+  EXPECT_EQ(settings["receiptPrinterPortSpeed"], "9600");
+  EXPECT_EQ(settings["kitchenPrinterModel"], "000");
+  EXPECT_EQ(settings["kitchenPrinterType"], "03");
+  EXPECT_EQ(settings["kitchenPrinterMaxChar"], "32");
+  EXPECT_EQ(settings["kitchenPrinterPort"], "COM1");
+  EXPECT_EQ(settings["kitchenPrinterPortSpeed"], "57600");
+  EXPECT_EQ(settings["language"], "KOR");
+}
+
+}  // namespace
+}  // namespace pelmo::serviceprint
