@@ -7,6 +7,13 @@
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/OrderBL.h"
 #include "Util/BuildConfig.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
+#include "Database/Dao/SalesHistoryDao.h"
+#include "Database/Dao/SalesHistoryItemDao.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/Model/TenderConstants.h"
+#include "Database/PosDatabase.h"
+#include "Util/Log.h"
 #include "Util/TLog.h"
 #include "device/serviceprint/PrintMapData.h"
 #include "device/serviceprint/PrintService.h"
@@ -66,8 +73,69 @@ asio::awaitable<Json> DevicePrint::printBill(Json params) {
 asio::awaitable<Json> DevicePrint::printReceipt(Json params) {
   const std::optional<std::string> receiptNo = textParam(params, "receiptNo");
   if (!receiptNo || receiptNo->empty()) throw ApiException(400, "Missing receiptNo");
-  throw ApiException(501, "Not implemented");
-  co_return Json();
+  std::vector<entity::SalesAccountHistory> payments;
+  try {
+    payments = posDatabaseSlot.get().salesAccountHistoryDao().findAllByExactReceiptNo(*receiptNo);
+  } catch (const dao::AmbiguousReceiptNumber& error) {
+    // Printing another sale's receipt is worse than printing none.
+    throw ApiException(409, error.what());
+  }
+  if (payments.empty()) throw ApiException(404, "Receipt not found");
+  const entity::SalesAccountHistory& payment = payments.front();
+  const bool cancel = TenderConstants::isCanceled(payment.approvalTypeCode.value_or(""));
+
+  std::vector<entity::SalesHistoryItem> lines;
+  const std::string date = payment.commonDate.value_or("");
+  const std::int64_t serial = payment.saleSerialNumber.value_or(0);
+  if (posDatabaseSlot.get().salesHistoryDao().findByKey(date, serial)) {
+    for (entity::SalesHistoryItem& line :
+         posDatabaseSlot.get().salesHistoryItemDao().findAllBySale(date, serial)) {
+      const double supply = line.supplyAmount.value_or(0);
+      const bool keep =
+          payment.paymentOption == "01"
+              ? line.menuPaymentSerialNumber.value_or(0) == payment.salesAccountSerialNumber.value_or(0)
+          : payment.paymentOption == "03" ? (cancel ? supply < 0 : supply > 0)
+                                          : false;
+      if (keep) lines.push_back(std::move(line));
+    }
+  }
+
+  PrintMapData& builder = PrintMapData::instance();
+  builder.createReceiptData(payment, lines);
+  builder.setCopy();
+  if (params.contains("simple") && !params["simple"].is_null())
+    builder.setSimple(params["simple"].get<bool>());
+
+  PrintService& service = PrintService::instance();
+  const bool immediate = BuildConfig::IS_ZUVRA;
+  std::vector<PrintService::Page> pages;
+  auto add = [&](const Json& map) {
+    std::vector<PrintService::Page> more = service.render(PrintService::kReceipt, map, immediate);
+    pages.insert(pages.end(), more.begin(), more.end());
+  };
+  if (TenderConstants::isCash(payment.paymentSectionCode.value_or(""))) {
+    Log::logPrint("Reprint cash receipt");
+    builder.setReceivedAmount(payment.takenAmount.value_or(0));
+    builder.setChangeAmount(payment.changeAmount.value_or(0));
+    add(PrintService::cashReceipt(cancel));
+  } else {
+    if (!payment.paymentMethodCode)
+      throw std::runtime_error("The card payment has no payment method");
+    OperationBL& operation = OperationBL::instance();
+    if (operation.isPrintCardReceiptToStore()) {
+      Log::logPrint("Reprint card receipt to store");
+      add(PrintService::cardReceipt(PrintService::Copy::kStore));
+    }
+    Log::logPrint("Reprint card receipt to customer");
+    add(PrintService::cardReceipt(PrintService::Copy::kCustomer));
+    if (operation.isPrintCardReceiptToCompany()) {
+      Log::logPrint("Reprint card receipt to company");
+      add(PrintService::cardReceipt(PrintService::Copy::kCompany));
+    }
+  }
+  co_await service.printPages(PrintService::kReceipt, std::move(pages), immediate);
+  service.nextPrint();
+  co_return Utils::bizResponse(200, "success");
 }
 
 asio::awaitable<void> DevicePrint::printOrder(std::string orderId) {

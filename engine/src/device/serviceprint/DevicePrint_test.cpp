@@ -7,6 +7,11 @@
 
 #include "Database/BusinessLogic/BaseBL.h"
 #include "Database/BusinessLogic/OrderBL.h"
+#include "Database/Dao/BasicDataDao.h"
+#include "Database/Dao/BasicDataItemDao.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
+#include "Database/Dao/SalesHistoryDao.h"
+#include "Database/Dao/SalesHistoryItemDao.h"
 #include "Database/Dao/TemplateItemDao.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
 #include "order/testing/OrderWorld.h"
@@ -150,6 +155,135 @@ TEST_F(DevicePrintTest, PrintOrderFollowsThePrintSettingsAndSkipsTerminalOrders)
     for (std::size_t i = 0; i < pages.size(); ++i)
       EXPECT_NE(pages[i].find(c.pages[i]), std::string::npos) << pages[i];
   }
+}
+
+class ReprintTest : public DevicePrintTest {
+ protected:
+  ReprintTest() {
+    BaseBL::setReceiptLang({{5097, "Bill"}, {1443, "Receipt"}});
+    // One receipt template per method: the cash method and the card method.
+    entity::TemplateItem receipt;
+    receipt.templateItemId = "RCPT";
+    receipt.name = "RCPT";
+    receipt.template_ =
+        "<@START>\nRECEIPT <@@RECEIPT_NUMBER@@> <@@PAYMENT_TYPE@@> "
+        "store=<@@IS_STORE_CARD_RECEIPT@@> customer=<@@IS_CUSTOMER_CARD_RECEIPT@@> "
+        "company=<@@IS_COMPANY_CARD_RECEIPT@@> taken=<@@RECEIVED_AMOUNT@@> "
+        "change=<@@CHANGED_AMOUNT@@> rows=<@@CMD_LIST TEMPLATE=ROW DATA_KEY=ORDER_ITEM_LIST@@>"
+        "\n<@END>";
+    receipt.cut = "1";
+    receipt.stateCode = "00";
+    db_->templateItemDao().insertOne(receipt);
+    entity::TemplateItem row = receipt;
+    row.templateItemId = "ROWID";
+    row.name = "ROW";
+    row.template_ = "[<@@ITEM_QTY@@>]";
+    db_->templateItemDao().insertOne(row);
+    entity::BasicData header;
+    header.basicDataId = "B-PAY";
+    header.basicDataCodeName = "PAY_MTHD";
+    db_->basicDataDao().insertOne(header);
+    for (const char* id : {"CASH", "CARD"}) {
+      entity::BasicDataItem method;
+      method.basicDataItemId = id;
+      method.basicDataId = "B-PAY";
+      method.basicDataItemCodeName = id;
+      method.data1 = "1";
+      method.data2 = "TEMPLATE";
+      method.data3 = "RCPT";
+      db_->basicDataItemDao().insertOne(method);
+    }
+  }
+
+  void sale(std::int64_t serial, const std::string& receiptNo, const std::string& section,
+            std::optional<std::string> method, const std::string& approvalType = "1",
+            const std::string& option = "03") {
+    entity::SalesHistory header;
+    header.id = std::string(kDay) + "_S" + std::to_string(serial);
+    header.commonDate = kDay;
+    header.saleSerialNumber = serial;
+    header.stateCode = "00";
+    db_->salesHistoryDao().insertOne(header);
+    entity::SalesAccountHistory payment;
+    payment.id = "P" + std::to_string(serial);
+    payment.commonDate = kDay;
+    payment.saleSerialNumber = serial;
+    payment.salesAccountSerialNumber = 1;
+    payment.paymentSectionCode = section;
+    payment.paymentMethodCode = std::move(method);
+    payment.approvalTypeCode = approvalType;
+    payment.receiptNumber = receiptNo;
+    payment.paymentOption = option;
+    payment.totalAmount = 2000;
+    payment.takenAmount = 5000;
+    payment.changeAmount = 3000;
+    payment.approvalDatePrimaryPattern = "20260305102030";
+    payment.stateCode = "00";
+    db_->salesAccountHistoryDao().insertOne(payment);
+    for (int n = 1; n <= 2; ++n) {
+      entity::SalesHistoryItem line;
+      line.commonDate = kDay;
+      line.saleSerialNumber = serial;
+      line.itemSerialNumber = n;
+      line.itemId = "TI";
+      line.quantity = n == 1 ? 2 : -3;  // a sold line and a returned one
+      line.supplyAmount = n == 1 ? 2000 : -3000;
+      line.upperItemSerialNumber = 0;
+      line.orderOptionCode = "000";
+      line.menuPaymentSerialNumber = 1;
+      line.stateCode = "00";
+      db_->salesHistoryItemDao().insertOne(line);
+    }
+  }
+};
+
+TEST_F(ReprintTest, PrintReceiptReprintsTheExactReceiptAsACopy) {
+  sale(1, "A-100", "001", "CASH");
+  sale(2, "A-1001", "002", "CARD");
+  sale(3, "A-200", "002", "CARD", "2");  // a cancelled card payment
+  sale(4, "DUP", "001", "CASH");
+  sale(5, "DUP", "001", "CASH");
+  sale(6, "NO-METHOD", "002", std::nullopt);
+  setting("PRINT", "CARD_RECEIPT_STORE_YN", {{1, "0"}});
+  struct Case {
+    const char* what;
+    Json params;
+    std::string answer;
+    std::vector<std::string> pages;  // a text each page holds
+  };
+  const Case cases[] = {
+      {"a cash receipt with taken amount and change", {{"receiptNo", "A-100"}}, "200 success",
+       {"company=false taken=5"}},
+      {"a card payment prints its copies", {{"receiptNo", "A-1001"}}, "200 success",
+       {"RECEIPT A-1001 PAYMENT_TYPE_CARD store=false customer=true",
+        "company=true"}},
+      {"a cancellation lists only its negative lines", {{"receiptNo", "A-200"}},
+       "200 success", {"rows=[-3]", "rows=[-3]"}},
+      {"a partial number matches nothing", {{"receiptNo", "A-10"}}, "404 Receipt not found",
+       {}},
+      {"a number of two sales is refused", {{"receiptNo", "DUP"}}, "409 ", {}},
+      {"no number", Json::object(), "400 Missing receiptNo", {}},
+      {"an empty number", {{"receiptNo", ""}}, "400 Missing receiptNo", {}},
+      {"a card payment without its method", {{"receiptNo", "NO-METHOD"}}, "500 ", {}},
+      {"a number of the wrong kind", {{"receiptNo", 100}}, "500 ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    onEngine([&] { platform_->calls.clear(); });
+    const std::string answer =
+        run([params = c.params] { return DevicePrint::printReceipt(params); });
+    EXPECT_EQ(answer.substr(0, c.answer.size()), c.answer) << answer;
+    std::vector<std::string> pages = onEngine([&] { return platform_->printed(); });
+    ASSERT_EQ(pages.size(), c.pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      EXPECT_NE(pages[i].find(c.pages[i]), std::string::npos) << pages[i];
+  }
+  // A required term the term map lacks stops the receipt before anything prints.
+  BaseBL::setReceiptLang({{5097, "Bill"}});
+  onEngine([&] { platform_->calls.clear(); });
+  EXPECT_EQ(run([] { return DevicePrint::printReceipt(Json{{"receiptNo", "A-100"}}); }),
+            "500 Receipt term 1443 is missing");
+  EXPECT_TRUE(onEngine([&] { return platform_->printed(); }).empty());
 }
 
 TEST_F(DevicePrintTest, PrinterSettingsCarryTheirDefaults) {

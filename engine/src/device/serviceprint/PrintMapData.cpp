@@ -9,6 +9,12 @@
 #include "Database/BusinessLogic/EmployeeBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/TableBL.h"
+#include "Database/Dao/SalesAccountHistoryDetailsDao.h"
+#include "Database/Dao/SalesHistoryDao.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/PosDatabase.h"
+#include "Database/Model/TenderConstants.h"
+#include "Database/Util/MonetaryCalculator.h"
 #include "Database/Util/CultureManager.h"
 #include "Util/Clock.h"
 #include "Util/CommonUtil.h"
@@ -126,6 +132,11 @@ void PrintMapData::initCommonData() {
   m["BRN_NUMBER_SUBJECT"] = termValue(9194);
   m["BRN_NUMBER"] = store ? textValue(store->businessRegistrationNumber) : Json();
   m["TID_NUMBER_SUBJECT"] = termValue(9369);
+  if (payment_ && payment_->paymentMethodCode) {
+    const auto properties = bas.getPaymentProperties(*payment_->paymentMethodCode);
+    auto tid = properties.find("TID");
+    if (tid != properties.end() && tid->second) m["TID_NUMBER"] = *tid->second;
+  }
   m["ADDRESS_SUBJECT"] = termValue(1263);
   m["ADDRESS"] = textValue(storeAddress(operation));
   m["TEL_NO"] = store ? textValue(store->telNumber) : Json();
@@ -146,6 +157,9 @@ void PrintMapData::initCommonData() {
   for (const auto& [key, number] : kSubjects) m[key] = termValue(number);
   isRefund_ = false;
   isCopy_ = false;
+  receivedAmount_ = 0;
+  changeAmount_ = 0;
+  receiptSubTitle_.reset();
 }
 
 void PrintMapData::createBindOrderData(const OrderCheck& check,
@@ -154,6 +168,8 @@ void PrintMapData::createBindOrderData(const OrderCheck& check,
   TLog::d(kTag, "createBindOrderData");
   initCommonData();
   isRefund_ = isRefund;
+  payment_.reset();
+  saleLines_.clear();
   orderCheck_ = check.clone();
   orderHistory_ = std::make_shared<entity::OrderHistory>(*check.orderHistory);
   orderCheck_->orderHistory = orderHistory_;
@@ -166,9 +182,143 @@ Json& PrintMapData::getMap() {
   const LocalDateTime now = Clock::current().now();
   bindData_["ORDER_TIME"] = culture.datetimeToLocaleFormatString(now, 1);
   bindData_["PAYMENT_TIME"] = culture.datetimeToLocaleFormatString(now, 2);
-  if (orderHistory_) addOrderKeys();
+  if (payment_) {
+    addReceiptKeys();
+  } else if (orderHistory_) {
+    addOrderKeys();
+  }
   bindData_["IS_COPY"] = isCopy_;
   return bindData_;
+}
+
+void PrintMapData::createReceiptData(std::optional<entity::SalesAccountHistory> payment,
+                                     std::vector<entity::SalesHistoryItem> lines) {
+  TLog::d(kTag, "createReceiptData");
+  payment_ = std::move(payment);
+  saleLines_ = std::move(lines);
+  orderCheck_.reset();
+  orderHistory_.reset();
+  orderLines_.clear();
+  initCommonData();
+}
+
+namespace {
+
+std::string requiredTerm(std::int64_t number) {
+  const auto& terms = BaseBL::receiptLang();
+  auto found = terms.find(number);
+  if (found == terms.end())
+    throw std::runtime_error("receipt term " + std::to_string(number) + " is missing");
+  return found->second;
+}
+
+// The card receipt's title class 1..4 from the terminal's transaction type and code.
+int transactionClass(const std::string& paymentType, const std::string& tr,
+                     const std::string& code) {
+  auto in = [](const std::string& value, std::initializer_list<const char*> set) {
+    for (const char* one : set)
+      if (value == one) return true;
+    return false;
+  };
+  if (paymentType == "KOVAN(MP506)") {
+    if (tr.empty() && in(code, {"S0", "E5"})) return 1;
+    if (tr.empty() && in(code, {"S1", "E6"})) return 2;
+    if (tr == "F" && in(code, {"S0", "E7", "10"})) return 3;
+    if (tr == "F" && in(code, {"S1", "E8", "11"})) return 4;
+  } else if (paymentType == "KICC(SAMIL)") {
+    if (tr == "C" && code == "I1") return 1;
+    if (tr == "C" && code == "I4") return 2;
+    if (tr == "M" && code == "I1") return 3;
+    if (tr == "M" && code == "I4") return 4;
+  } else if (paymentType == "KCP(MP506)") {
+    if (tr == "30" && code == "0100") return 1;
+    if (tr == "30" && code == "0420") return 2;
+    if (in(tr, {"60", "20"}) && code == "0100") return 3;
+    if (in(tr, {"60", "20"}) && code == "0420") return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PrintMapData::addReceiptKeys() {
+  Json& m = bindData_;
+  const entity::SalesAccountHistory& p = *payment_;
+  const std::optional<entity::SalesAccountHistoryDetails> detail =
+      p.id ? posDatabaseSlot.get().salesAccountHistoryDetailsDao().findById(*p.id) : std::nullopt;
+  auto rounded = [](const std::optional<double>& value) {
+    return MonetaryCalculator::value(value.value_or(0));
+  };
+  const bool card = TenderConstants_Section::getSection(p.paymentSectionCode.value_or("")).isCard();
+  if (card) {
+    int cls = 0;
+    if (detail && detail->data6 && detail->data7) {
+      const std::string type =
+          BasBL::instance().getPaymentType(p.paymentMethodCode.value_or("")).value_or("");
+      cls = transactionClass(type, *detail->data6, *detail->data7);
+      TLog::d(kTag, "TR_TYPE = " + *detail->data6 + " , TR_CODE = " + *detail->data7);
+    }
+    m["RECEIPT_TITLE"] = cls == 0 ? std::string() : requiredTerm(9318 + cls) + "\n";
+  } else {
+    m["RECEIPT_TITLE"] = TenderConstants::getReceiptTitle(p, [](int n) {
+      const auto& terms = BaseBL::receiptLang();
+      auto found = terms.find(n);
+      return found == terms.end() ? std::optional<std::string>() : found->second;
+    });
+  }
+  m["RECEIPT_SUB_TITLE"] = textValue(receiptSubTitle_);
+  m["PAYMENT_SECTION_CODE"] = textValue(p.paymentSectionCode);
+  m["APPROVAL_NUMBER"] = textValue(p.paymentApprovalNumber);
+  m["APPROVAL_DATE"] = textValue(p.approvalDate);
+  m["APPROVAL_DATE_PRI_PTN"] = textValue(p.approvalDatePrimaryPattern);
+  m["TOTAL_AMOUNT"] = money(rounded(p.totalAmount));
+  m["RECEIPT_NUMBER"] = textValue(p.receiptNumber);
+  m["TRANSACTION_AMOUNT"] = money(rounded(p.supplyValue));
+  m["TAX"] = money(rounded(p.taxAmount));
+  if (rounded(p.paymentTipAmount) != 0) {
+    m["TIP"] = money(rounded(p.paymentTipAmount));
+    m["TIP_TAX"] = money(rounded(p.paymentTipTaxAmount));
+  }
+  if (!p.installmentMonth) {
+    m["INSTALLMENT"] = nullptr;
+  } else if (*p.installmentMonth > 1) {
+    m["INSTALLMENT"] = std::to_string(*p.installmentMonth) + requiredTerm(9327);
+  } else {
+    m["INSTALLMENT"] = termValue(9326);
+  }
+  m["CARD_NAME"] = textValue(p.cardName);
+  m["CARD_COMPANY_NAME"] = textValue(p.cardCompanyName);
+  m["COMPANY_NO"] = textValue(p.cardCompanyAffiliateNumber);
+  if (p.paymentOption == "03") {
+    const double menu = rounded(p.menuDiscountAmount);
+    const double order = rounded(p.orderDiscountAmount);
+    m["ORDER_AMOUNT"] = money(rounded(p.totalAmount) + menu + order);
+    m["MENU_DISCOUNT"] = money(-menu);
+    m["ORDER_DISCOUNT"] = money(-order);
+    m["TOTAL_DISCOUNT"] = money(-(menu + order));
+  }
+  m["ORDER_TOTAL_AMOUNT"] = money(rounded(p.totalAmount));
+  m["CHECK_NUMBER"] = nullptr;
+  m["RECEIVED_AMOUNT"] = money(receivedAmount_);
+  m["CHANGED_AMOUNT"] = money(changeAmount_);
+  std::optional<entity::SalesHistory> sale;
+  if (p.commonDate && p.saleSerialNumber)
+    sale = posDatabaseSlot.get().salesHistoryDao().findByKey(*p.commonDate, *p.saleSerialNumber);
+  Json items = Json::array();
+  if (!(sale && sale->businessSectionCode == "BS106"))
+    for (const auto& line : saleLines_) items.push_back(textValue(line.itemId));
+  m["ITEM_LIST"] = std::move(items);
+  m["FOOTER"] = textValue(dataField(BasBL::instance().getBasicDataItemById("CF121"), 20));
+  m["SUB_TOTAL"] = money(p.supplyValue.value_or(0));
+  m["TABLE_NAME"] = nullptr;
+  m["EMPLOYEE_NAME"] = nullptr;
+  m["MEMO"] = nullptr;
+  if (TenderConstants::isCanceled(p.approvalTypeCode.value_or(""))) m["IS_CANCEL"] = "true";
+  m["ORDER_NO"] = detail ? textValue(detail->data14) : Json();
+  m["PAY_METHOD_CD"] = textValue(p.paymentMethodCode);
+  m["IS_STORE_CARD_RECEIPT"] = "false";
+  m["IS_COMPANY_CARD_RECEIPT"] = "false";
+  m["IS_CUSTOMER_CARD_RECEIPT"] = "false";
 }
 
 void PrintMapData::addOrderKeys() {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Database/Entity/OrderHistoryItem.h"
+#include "Database/Entity/SalesAccountHistory.h"
+#include "Database/Entity/SalesHistoryItem.h"
 #include "Database/Model/OrderCheck.h"
 #include "pelmo/Json.h"
 
@@ -22,7 +24,14 @@ class PrintMapData {
   // Makes the order (and the lines to print) the source; the cancel sheet with `isRefund`.
   void createBindOrderData(const OrderCheck& check,
                            const std::vector<entity::OrderHistoryItem>& lines, bool isRefund);
+  // Makes the payment line and its sale lines the source.
+  void createReceiptData(std::optional<entity::SalesAccountHistory> payment,
+                         std::vector<entity::SalesHistoryItem> lines);
   Json& getMap();
+  void setReceiptSubTitle(std::optional<std::string> title) { receiptSubTitle_ = std::move(title); }
+  void setReceivedAmount(double amount) { receivedAmount_ = amount; }
+  void setChangeAmount(double amount) { changeAmount_ = amount; }
+  const std::vector<entity::SalesHistoryItem>& saleLines() const { return saleLines_; }
   void setCopy() { isCopy_ = true; }
   void setSimple(bool simple) { bindData_["IS_SIMPLE"] = simple ? "1" : "0"; }
 
@@ -32,10 +41,16 @@ class PrintMapData {
  private:
   void initCommonData();
   void addOrderKeys();
+  void addReceiptKeys();
 
   std::optional<OrderCheck> orderCheck_;
   std::shared_ptr<entity::OrderHistory> orderHistory_;
   std::vector<entity::OrderHistoryItem> orderLines_;
+  std::optional<entity::SalesAccountHistory> payment_;
+  std::vector<entity::SalesHistoryItem> saleLines_;
+  std::optional<std::string> receiptSubTitle_;
+  double receivedAmount_ = 0;
+  double changeAmount_ = 0;
   Json bindData_ = Json::object();
   bool isRefund_ = false;
   bool isCopy_ = false;

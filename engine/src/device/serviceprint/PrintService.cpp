@@ -13,6 +13,7 @@
 #include "Util/BuildConfig.h"
 #include "Util/Log.h"
 #include "Util/TLog.h"
+#include "device/serviceprint/PrintMapData.h"
 #include "device/serviceprint/template/GeneratePrintData.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
@@ -410,6 +411,39 @@ bool PrintService::addKitchenRows(Json& map, const std::vector<entity::OrderHist
   if (rows.empty()) return false;
   map["KITCHEN_ORDER_ITEM_LIST"] = std::move(rows);
   return true;
+}
+
+namespace {
+Json receiptOf(const char* paymentType) {
+  PrintMapData& builder = PrintMapData::instance();
+  Json map = builder.getMap();
+  map["START"] = "Receipt";
+  map["PAYMENT_TYPE"] = paymentType;
+  PrintService::addSaleLineRows(map, builder.saleLines());
+  map["CUT"] = "";
+  map["END"] = "";
+  return map;
+}
+}  // namespace
+
+Json PrintService::cardReceipt(Copy copy) {
+  struct Kind {
+    std::int64_t subTitle, sign;
+    const char* flag;
+  };
+  static const Kind kinds[] = {{9323, 9816, "IS_STORE_CARD_RECEIPT"},
+                               {9325, 5830, "IS_CUSTOMER_CARD_RECEIPT"},
+                               {9324, 9815, "IS_COMPANY_CARD_RECEIPT"}};
+  const Kind& kind = kinds[static_cast<int>(copy)];
+  PrintMapData::instance().setReceiptSubTitle(term(kind.subTitle));
+  Json map = receiptOf("PAYMENT_TYPE_CARD");
+  map["SIGN_INFO"] = termValue(kind.sign);
+  map[kind.flag] = "true";
+  return map;
+}
+
+Json PrintService::cashReceipt(bool) {
+  return receiptOf("PAYMENT_TYPE_CASH");
 }
 
 std::optional<Json> PrintService::orderBill(Json map,

@@ -73,6 +73,11 @@ class PrintService {
   // Kitchen rows into "KITCHEN_ORDER_ITEM_LIST"; false when no row resulted.
   static bool addKitchenRows(Json& map, const std::vector<entity::OrderHistoryItem>& lines);
 
+  // Receipt maps of the builder's current payment line, with sale-line rows.
+  enum class Copy { kStore, kCustomer, kCompany };
+  static Json cardReceipt(Copy copy);
+  static Json cashReceipt(bool cancel);
+
   // Documents of the order domain: the current builder map with its group and rows.
   static std::optional<Json> orderBill(Json map,
                                        const std::vector<entity::OrderHistoryItem>& lines);
