@@ -14,7 +14,12 @@ find_package(benchmark REQUIRED)
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(asio INTERFACE)
 target_include_directories(asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio decides between aligned_alloc/free and operator new/delete from a libstdc++ macro that is
+# only defined once some standard header was included, so a file that includes asio first
+# disagrees with the others about its inline allocator (new vs free under the sanitizer).
+# One choice for every file.
+target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
+                                          ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(asio INTERFACE Threads::Threads)
 
 pkg_check_modules(GMPXX REQUIRED IMPORTED_TARGET gmpxx)

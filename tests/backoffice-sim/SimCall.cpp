@@ -174,8 +174,12 @@ void SimCall::finishLater(std::chrono::milliseconds delay) {
   auto timer = std::make_shared<asio::steady_timer>(sim_.io(), delay);
   {
     std::lock_guard lock(mutex_);
-    if (cancelled_) timer.reset();
-    else timer_ = timer;
+    if (cancelled_) {
+      timer.reset();
+    } else {
+      timer_ = timer;
+      timerPending_ = true;
+    }
   }
   if (!timer) {
     finishOnce(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"));
@@ -183,6 +187,16 @@ void SimCall::finishLater(std::chrono::milliseconds delay) {
   }
   sim_.track(timer);
   timer->async_wait([this](const asio::error_code& error) {
+    bool orphaned;
+    {
+      std::lock_guard lock(mutex_);
+      timerPending_ = false;
+      orphaned = done_;
+    }
+    if (orphaned) {
+      delete this;
+      return;
+    }
     if (error)
       finishOnce(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"));
     else
@@ -233,6 +247,11 @@ void SimCall::finishWhenWritten(const grpc::Status& status) {
 
 void SimCall::OnDone() {
   sim_.detachStream(this);
+  {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    if (timerPending_) return;  // the timer's handler deletes the call
+  }
   delete this;
 }
 

@@ -54,6 +54,10 @@ class SimCall final : public grpc::ServerGenericBidiReactor {
   bool finished_ = false;
   bool cancelled_ = false;
   bool firstRead_ = true;
+  // gRPC may report the call done while a held stream's timer is still queued; the call is
+  // then deleted by whichever of the two comes last.
+  bool timerPending_ = false;
+  bool done_ = false;
   Step streamStep_;
   std::shared_ptr<asio::steady_timer> timer_;
 };

@@ -14,6 +14,9 @@ inline std::optional<std::string> currentEmployeeId;
 inline std::string currentStoreTerminalId;
 // The server region of the start flags ("KZ" and "DEV_KZ" are the Kazakhstan regions).
 inline std::string serverRegion;
+// The cash drawer that new payment and drawer-log rows name; the cashier logic moves it.
+// Until a cashier-in sets it, the terminal's first drawer.
+inline std::string currentCashdrawSectionCode = "01";
 // The platform's external storage folder; empty before device start-up.
 inline std::string storageFolder;
 

@@ -96,6 +96,16 @@ class AbstractDao {
     announce();
   }
 
+  // A plain insert: fails (SqliteError, constraint) instead of replacing a stored row
+  // whose key or unique index it repeats.
+  void insertNew(const R& record) {
+    require(writes_.insert, "insert");
+    auto statement = database_->prepare(plainInsertSql());
+    bindRecord(*statement, record);
+    statement->run();
+    announce();
+  }
+
   void updateOne(const R& record) {
     require(writes_.update, "update");
     auto statement = database_->prepare(updateSql());
@@ -178,6 +188,10 @@ class AbstractDao {
  private:
   static const std::string& insertSql() {
     static const std::string sql = QuerySql::insertOrReplace(R::schema());
+    return sql;
+  }
+  static const std::string& plainInsertSql() {
+    static const std::string sql = QuerySql::insert(R::schema());
     return sql;
   }
   static const std::string& updateSql() {

@@ -40,7 +40,11 @@ void appendName(std::string& sql, std::string_view name) {
 }  // namespace
 
 std::string QuerySql::insertOrReplace(const schema::TableSchema& table) {
-  std::string sql = "INSERT OR REPLACE INTO ";
+  return "INSERT OR REPLACE" + insert(table).substr(6);
+}
+
+std::string QuerySql::insert(const schema::TableSchema& table) {
+  std::string sql = "INSERT INTO ";
   appendName(sql, table.name);
   sql += " (";
   std::string values;

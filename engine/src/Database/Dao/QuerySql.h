@@ -24,6 +24,8 @@ class QuerySql {
 
   // INSERT OR REPLACE of every column, placeholders ?1..?n in column order.
   static std::string insertOrReplace(const schema::TableSchema& table);
+  // Plain INSERT of every column: a row whose key or unique index is taken fails.
+  static std::string insert(const schema::TableSchema& table);
   // UPDATE OR ABORT of every column (?1..?n) where the key equals ?(n+1).
   static std::string updateOrAbort(const schema::TableSchema& table);
   // DELETE where the key equals ?1.

@@ -14,6 +14,10 @@ void SalesAccountHistoryDao::insertOne(const SalesAccountHistory& record) {
   AbstractDao::insertOne(CardDataMask::scrubbed(record));
 }
 
+void SalesAccountHistoryDao::insertNew(const SalesAccountHistory& record) {
+  AbstractDao::insertNew(CardDataMask::scrubbed(record));
+}
+
 void SalesAccountHistoryDao::updateOne(const SalesAccountHistory& record) {
   AbstractDao::updateOne(CardDataMask::scrubbed(record));
 }
@@ -81,6 +85,15 @@ std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllByExactReceiptNo
       throw AmbiguousReceiptNumber("Receipt number '" + receiptNo +
                                    "' belongs to more than one sale");
   return lines;
+}
+
+bool SalesAccountHistoryDao::existsReceiptNoOnDate(const std::string& commonDate,
+                                                   const std::string& receiptNo) {
+  auto statement = database().prepare(
+      "SELECT 1 FROM SL1_SLS_ACC_HIS WHERE COM_DT = ?1 AND RECPT_NO = ?2 LIMIT 1");
+  statement->bindText(1, commonDate);
+  statement->bindText(2, receiptNo);
+  return statement->step();
 }
 
 std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllBySaleNotInAppTypes(

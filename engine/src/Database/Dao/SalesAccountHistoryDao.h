@@ -45,6 +45,7 @@ class SalesAccountHistoryDao : public AbstractDao<entity::SalesAccountHistory> {
 
   // The shared writes, each on a scrubbed copy of the record.
   void insertOne(const SalesAccountHistory& record);
+  void insertNew(const SalesAccountHistory& record);
   void updateOne(const SalesAccountHistory& record);
   void insertAll(std::span<const SalesAccountHistory> records);
   void updateAll(std::span<const SalesAccountHistory> records);
@@ -68,6 +69,8 @@ class SalesAccountHistoryDao : public AbstractDao<entity::SalesAccountHistory> {
   // approval first; empty when none. Throws AmbiguousReceiptNumber when they belong to more
   // than one sale.
   std::vector<SalesAccountHistory> findAllByExactReceiptNo(const std::string& receiptNo);
+  // Whether a line of the business day, in any state, holds the receipt number.
+  bool existsReceiptNoOnDate(const std::string& commonDate, const std::string& receiptNo);
   std::vector<SalesAccountHistory> findAllBySaleNotInAppTypes(const std::string& commonDate,
                                                               std::int64_t saleSerialNumber,
                                                               const Codes& approvalTypes);

@@ -10,6 +10,10 @@ void SalesAccountHistoryDetailsDao::insertOne(const SalesAccountHistoryDetails& 
   AbstractDao::insertOne(CardDataMask::scrubbed(record));
 }
 
+void SalesAccountHistoryDetailsDao::insertNew(const SalesAccountHistoryDetails& record) {
+  AbstractDao::insertNew(CardDataMask::scrubbed(record));
+}
+
 void SalesAccountHistoryDetailsDao::updateOne(const SalesAccountHistoryDetails& record) {
   AbstractDao::updateOne(CardDataMask::scrubbed(record));
 }

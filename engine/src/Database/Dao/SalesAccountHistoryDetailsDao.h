@@ -30,6 +30,7 @@ class SalesAccountHistoryDetailsDao : public AbstractDao<entity::SalesAccountHis
                     changes) {}
 
   void insertOne(const SalesAccountHistoryDetails& record);
+  void insertNew(const SalesAccountHistoryDetails& record);
   void updateOne(const SalesAccountHistoryDetails& record);
   void insertAll(std::span<const SalesAccountHistoryDetails> records);
   void updateAll(std::span<const SalesAccountHistoryDetails> records);

@@ -116,7 +116,7 @@ class OrderCheck {
   // "taxationAmt", "exemptAmt", "tax", "tip", "tipTax", "stip", "amount", "menuDcAmt",
   // "orderDcAmt", "dcAmt".
   Amounts calcAmtTaxTipToPay(double a, double b);
-  // x as a share of the total due, in percent with two decimals; 0 when x is no number.
+  // x as a share of the total due, in percent with two decimals; throws when x is no number.
   double _getPayRatio(double x) const;
   Amounts _getPaidAmount();
   Amounts _getTip(double x);

@@ -37,8 +37,8 @@ double roundedSum(const std::vector<entity::SalesAccountHistory>& lines, Field f
 
 std::vector<entity::SalesAccountHistory> OrderCheck::paymentLines() {
   const entity::OrderHistory& header = *orderHistory;
-  if (!header.commonDate || !header.commonSerialNumber)
-    throw std::invalid_argument("The order has no number, so it has no payment lines");
+  // An order not stored yet has no number and so nothing received: its balance is its due.
+  if (!header.commonDate || !header.commonSerialNumber) return {};
   return lookups_->getOrderSalesAccountHistoryList(*header.commonDate, *header.commonSerialNumber);
 }
 
@@ -57,16 +57,13 @@ double OrderCheck::getBalance() {
 }
 
 double OrderCheck::_getPayRatio(double x) const {
-  try {
-    double due = getTotalDue();
-    if (due == 0) due = 1;
-    const double basisPoints = MonetaryCalculator(x).multiply(10000).divide(due).getValue();
-    const Decimal whole = Decimal::fromDouble(basisPoints).round(0, Decimal::kHalfUp);
-    return whole.toDouble() / 100;
-  } catch (const std::exception& error) {
-    Log::logPrint(std::string("Exception: ") + error.what() + "\n");
-    return 0;
-  }
+  // A failure (x no number) reaches the caller like the rest of the split: a ratio of 0
+  // would store a payment with no tip or discount share.
+  double due = getTotalDue();
+  if (due == 0) due = 1;
+  const double basisPoints = MonetaryCalculator(x).multiply(10000).divide(due).getValue();
+  const Decimal whole = Decimal::fromDouble(basisPoints).round(0, Decimal::kHalfUp);
+  return whole.toDouble() / 100;
 }
 
 OrderCheck::Amounts OrderCheck::_getPaidAmount() {

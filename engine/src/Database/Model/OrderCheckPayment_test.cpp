@@ -148,7 +148,9 @@ TEST_F(OrderCheckPaymentTest, SettlingPaymentTakesTheRemainingTipsAndDiscounts) 
 TEST_F(OrderCheckPaymentTest, PayRatioOfAFreeOrder) {
   OrderCheck check(nullptr, lookups_);
   EXPECT_EQ(check._getPayRatio(3), 300);
-  EXPECT_EQ(check._getPayRatio(std::nan("")), 0);
+  // Not a number: the split fails rather than paying no tip or discount share.
+  EXPECT_ANY_THROW(check._getPayRatio(std::nan("")));
+  EXPECT_ANY_THROW(check.calcAmtTaxTipToPay(std::nan(""), 0));
 }
 
 TEST_F(OrderCheckPaymentTest, ThirdsAndTwoDecimals) {
@@ -166,8 +168,17 @@ TEST_F(OrderCheckPaymentTest, UnreadablePaymentLinesFailTheSplit) {
   EXPECT_THROW(check.getBalance(), DatabaseNotOpen);
   EXPECT_THROW(check.calcAmtTaxTipToPay(11000, 0), DatabaseNotOpen);
 
-  OrderCheck unnumbered(nullptr, lookups_);
-  EXPECT_THROW(unnumbered.getTotalReceived(), std::invalid_argument);
+}
+
+// An order not stored yet has received nothing: its balance is what it owes.
+TEST_F(OrderCheckPaymentTest, AnUnnumberedOrderHasReceivedNothing) {
+  OrderCheck unnumbered = order(11000);
+  unnumbered.orderHistory->commonDate.reset();
+  unnumbered.orderHistory->commonSerialNumber.reset();
+  EXPECT_EQ(unnumbered.getTotalReceived(), 0);
+  EXPECT_EQ(unnumbered.getTaxExemptReceived(), 0);
+  EXPECT_EQ(unnumbered.getBalance(), unnumbered.getTotalDue());
+  EXPECT_EQ(unnumbered.calcAmtTaxTipToPay(11000, 0).at("Tamt"), 11000);
 }
 
 TEST_F(OrderCheckPaymentTest, LogsTheBalance) {
