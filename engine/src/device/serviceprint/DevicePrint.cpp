@@ -6,6 +6,7 @@
 
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/OrderBL.h"
+#include "Database/BusinessLogic/SaleBL.h"
 #include "Util/BuildConfig.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/SalesHistoryDao.h"
@@ -51,6 +52,19 @@ std::string orDefault(const std::string& value, const char* fallback) {
   return value.empty() ? std::string(fallback) : value;
 }
 
+// The payments of exactly this receipt number; a number that several sales hold is refused,
+// since printing another sale's receipt is worse than printing none.
+std::vector<entity::SalesAccountHistory> paymentsOf(const std::string& receiptNo) {
+  try {
+    std::vector<entity::SalesAccountHistory> payments =
+        posDatabaseSlot.get().salesAccountHistoryDao().findAllByExactReceiptNo(receiptNo);
+    if (payments.empty()) throw ApiException(404, "Receipt not found");
+    return payments;
+  } catch (const dao::AmbiguousReceiptNumber& error) {
+    throw ApiException(409, error.what());
+  }
+}
+
 }  // namespace
 
 asio::awaitable<Json> DevicePrint::printBill(Json params) {
@@ -73,21 +87,13 @@ asio::awaitable<Json> DevicePrint::printBill(Json params) {
 asio::awaitable<Json> DevicePrint::printReceipt(Json params) {
   const std::optional<std::string> receiptNo = textParam(params, "receiptNo");
   if (!receiptNo || receiptNo->empty()) throw ApiException(400, "Missing receiptNo");
-  std::vector<entity::SalesAccountHistory> payments;
-  try {
-    payments = posDatabaseSlot.get().salesAccountHistoryDao().findAllByExactReceiptNo(*receiptNo);
-  } catch (const dao::AmbiguousReceiptNumber& error) {
-    // Printing another sale's receipt is worse than printing none.
-    throw ApiException(409, error.what());
-  }
-  if (payments.empty()) throw ApiException(404, "Receipt not found");
-  const entity::SalesAccountHistory& payment = payments.front();
+  const entity::SalesAccountHistory payment = paymentsOf(*receiptNo).front();
   const bool cancel = TenderConstants::isCanceled(payment.approvalTypeCode.value_or(""));
 
   std::vector<entity::SalesHistoryItem> lines;
   const std::string date = payment.commonDate.value_or("");
   const std::int64_t serial = payment.saleSerialNumber.value_or(0);
-  if (posDatabaseSlot.get().salesHistoryDao().findByKey(date, serial)) {
+  if (SaleBL::isFinalizeSalesAccount(payment)) {
     for (entity::SalesHistoryItem& line :
          posDatabaseSlot.get().salesHistoryItemDao().findAllBySale(date, serial)) {
       const double supply = line.supplyAmount.value_or(0);
@@ -136,6 +142,43 @@ asio::awaitable<Json> DevicePrint::printReceipt(Json params) {
   co_await service.printPages(PrintService::kReceipt, std::move(pages), immediate);
   service.nextPrint();
   co_return Utils::bizResponse(200, "success");
+}
+
+
+asio::awaitable<Json> DevicePrint::printPaymentReceipt(Json params) {
+  const std::optional<std::string> receiptNo = textParam(params, "receiptNo");
+  if (!receiptNo || receiptNo->empty()) throw ApiException(400, "Missing receiptNo");
+  const entity::SalesAccountHistory payment = paymentsOf(*receiptNo).front();
+  if (!SaleBL::isFinalizeSalesAccount(payment)) {
+    Json again = {{"receiptNo", *receiptNo}};
+    co_return co_await printReceipt(std::move(again));
+  }
+  const std::string date = payment.commonDate.value_or("");
+  const std::int64_t serial = payment.saleSerialNumber.value_or(0);
+  std::optional<entity::SalesHistory> sale =
+      posDatabaseSlot.get().salesHistoryDao().findByKey(date, serial);
+  std::vector<entity::SalesHistoryItem> lines;
+  if (sale) lines = posDatabaseSlot.get().salesHistoryItemDao().findAllBySale(date, serial);
+  co_await printPaymentReceiptBySalesHistory(std::move(sale), std::move(lines));
+  co_return Utils::bizResponse(200, "success");
+}
+
+asio::awaitable<void> DevicePrint::printPaymentReceiptBySalesHistory(
+    std::optional<entity::SalesHistory> sale, std::vector<entity::SalesHistoryItem> lines) {
+  if (!sale) {
+    TLog::w(kTag, "[printPaymentReceiptBySalesHistory] SalesHistory is null");
+    co_return;
+  }
+  if (SaleBL::instance().getSaleAccountHistoryList(sale->commonDate, sale->saleSerialNumber).size() == 1) {
+    TLog::w(kTag, "[printPaymentReceiptBySalesHistory] is Single Payment");
+    co_return;
+  }
+  PrintMapData::instance().createPaymentReceiptData(std::move(*sale), std::move(lines));
+  TLog::d(kTag, "Print payment receipt");
+  PrintService& service = PrintService::instance();
+  std::vector<PrintService::Page> pages =
+      service.render(PrintService::kReceipt, PrintService::paymentReceipt(), true);
+  co_await service.printPages(PrintService::kReceipt, std::move(pages), true);
 }
 
 asio::awaitable<void> DevicePrint::printOrder(std::string orderId) {

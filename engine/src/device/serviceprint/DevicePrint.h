@@ -10,6 +10,11 @@
 #include <asio.hpp>
 #include <string>
 
+#include <optional>
+#include <vector>
+
+#include "Database/Entity/SalesHistory.h"
+#include "Database/Entity/SalesHistoryItem.h"
 #include "pelmo/Json.h"
 
 namespace pelmo::serviceprint {
@@ -22,6 +27,14 @@ class DevicePrint {
   // number; 400 "Missing receiptNo", 404 "Receipt not found", 409 when several sales hold
   // the number.
   static asio::awaitable<Json> printReceipt(Json params);
+
+  // {"receiptNo"}: the payment receipt of a sale paid in several parts; nothing for a single
+  // payment; a payment not yet in a sale reprints its receipts. Errors as printReceipt.
+  static asio::awaitable<Json> printPaymentReceipt(Json params);
+  // The payment receipt of one part of a split payment; warns and prints nothing without a
+  // sale or for a single payment.
+  static asio::awaitable<void> printPaymentReceiptBySalesHistory(
+      std::optional<entity::SalesHistory> sale, std::vector<entity::SalesHistoryItem> lines);
 
   // The bill and kitchen ticket of an order after its payment, as the settings ask.
   static asio::awaitable<void> printOrder(std::string orderId);

@@ -219,6 +219,7 @@ class ReprintTest : public DevicePrintTest {
     payment.changeAmount = 3000;
     payment.approvalDatePrimaryPattern = "20260305102030";
     payment.stateCode = "00";
+    payment.saleTransmitYn = true;
     db_->salesAccountHistoryDao().insertOne(payment);
     for (int n = 1; n <= 2; ++n) {
       entity::SalesHistoryItem line;
@@ -284,6 +285,60 @@ TEST_F(ReprintTest, PrintReceiptReprintsTheExactReceiptAsACopy) {
   EXPECT_EQ(run([] { return DevicePrint::printReceipt(Json{{"receiptNo", "A-100"}}); }),
             "500 Receipt term 1443 is missing");
   EXPECT_TRUE(onEngine([&] { return platform_->printed(); }).empty());
+}
+
+TEST_F(ReprintTest, PaymentReceiptOnlyForASplitSale) {
+  entity::TemplateItem payments;
+  payments.templateItemId = "PAYR";
+  payments.name = "PAYR";
+  payments.template_ =
+      "<@START>\nPAYMENTS <@@SALE_NUMBER@@> "
+      "<@@CMD_LIST TEMPLATE=PROW DATA_KEY=PAYMENT_ITEM_LIST@@>\n<@END>";
+  payments.cut = "1";
+  payments.stateCode = "00";
+  db_->templateItemDao().insertOne(payments);
+  entity::TemplateItem row = payments;
+  row.templateItemId = "PROWID";
+  row.name = "PROW";
+  row.template_ = "{<@@RECEIPT_NUMBER@@>}";
+  db_->templateItemDao().insertOne(row);
+  setting("TEMPLATE", "TEMPLATE_RECEIPT", {{1, "PAYR"}});
+
+  sale(1, "SPLIT-1", "001", "CASH");
+  entity::SalesAccountHistory second = *db_->salesAccountHistoryDao().findById("P1");
+  second.id = "P1b";
+  second.salesAccountSerialNumber = 2;
+  second.receiptNumber = "SPLIT-2";
+  db_->salesAccountHistoryDao().insertOne(second);
+  sale(2, "SINGLE", "001", "CASH");
+  sale(3, "OPEN", "001", "CASH");
+  db_->database().exec("UPDATE SL1_SLS_ACC_HIS SET SALE_TX_YN = 0 WHERE ID = 'P3'");
+
+  struct Case {
+    const char* what;
+    std::string receiptNo;
+    std::string answer;
+    std::vector<std::string> pages;
+  };
+  const Case cases[] = {
+      {"a split sale lists its payments", "SPLIT-2", "200 success",
+       {"PAYMENTS 20260305_S1 {SPLIT-1}{SPLIT-2}"}},
+      {"a single payment prints nothing", "SINGLE", "200 success", {}},
+      {"a payment not in a sale reprints its receipt", "OPEN", "200 success",
+       {"RECEIPT OPEN PAYMENT_TYPE_CASH"}},
+      {"an unknown number", "NONE", "404 Receipt not found", {}},
+      {"no number", "", "400 Missing receiptNo", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    onEngine([&] { platform_->calls.clear(); });
+    Json params = {{"receiptNo", c.receiptNo}};
+    EXPECT_EQ(run([params] { return DevicePrint::printPaymentReceipt(params); }), c.answer);
+    std::vector<std::string> pages = onEngine([&] { return platform_->printed(); });
+    ASSERT_EQ(pages.size(), c.pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      EXPECT_NE(pages[i].find(c.pages[i]), std::string::npos) << pages[i];
+  }
 }
 
 TEST_F(DevicePrintTest, PrinterSettingsCarryTheirDefaults) {

@@ -8,7 +8,9 @@
 #include "Database/BusinessLogic/DataFields.h"
 #include "Database/BusinessLogic/EmployeeBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/SaleBL.h"
 #include "Database/BusinessLogic/TableBL.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/SalesAccountHistoryDetailsDao.h"
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/DatabaseSlots.h"
@@ -160,6 +162,7 @@ void PrintMapData::initCommonData() {
   receivedAmount_ = 0;
   changeAmount_ = 0;
   receiptSubTitle_.reset();
+  sale_.reset();
 }
 
 void PrintMapData::createBindOrderData(const OrderCheck& check,
@@ -319,6 +322,53 @@ void PrintMapData::addReceiptKeys() {
   m["IS_STORE_CARD_RECEIPT"] = "false";
   m["IS_COMPANY_CARD_RECEIPT"] = "false";
   m["IS_CUSTOMER_CARD_RECEIPT"] = "false";
+}
+
+void PrintMapData::createPaymentReceiptData(entity::SalesHistory sale,
+                                            std::vector<entity::SalesHistoryItem> lines) {
+  TLog::d(kTag, "createPaymentReceiptData");
+  orderCheck_.reset();
+  orderHistory_.reset();
+  orderLines_.clear();
+  initCommonData();
+  sale_ = std::move(sale);
+  saleLines_ = std::move(lines);
+}
+
+Json PrintMapData::getPaymentMap() {
+  TLog::d(kTag, "getPaymentMap");
+  if (!sale_) return Json::object();
+  const CultureManager& culture = CultureManager::instance();
+  const LocalDateTime now = Clock::current().now();
+  bindData_["ORDER_TIME"] = culture.datetimeToLocaleFormatString(now, 1);
+  bindData_["PAYMENT_TIME"] = culture.datetimeToLocaleFormatString(now, 2);
+  const std::string date = sale_->commonDate.value_or("");
+  const std::int64_t serial = sale_->saleSerialNumber.value_or(0);
+  std::vector<entity::SalesAccountHistory> payments =
+      posDatabaseSlot.get().salesAccountHistoryDao().findAllBySale(date, serial);
+  if (payments.empty())
+    throw std::runtime_error("The sale " + date + "/" + std::to_string(serial) +
+                             " has no payment lines");
+  payment_ = payments.back();
+  addReceiptKeys();
+  bindData_["IS_COPY"] = isCopy_;
+  Json rows = Json::array();
+  BasBL& bas = BasBL::instance();
+  for (const entity::SalesAccountHistory& line :
+       SaleBL::instance().getSaleAccountHistoryList(date, serial)) {
+    const std::string method = line.paymentMethodCode.value_or("");
+    std::optional<std::string> name;
+    if (auto row = bas.getStoreTerminalPayment(method)) name = row->storeTerminalBasicDataItemName;
+    if (!name) name = bas.getPaymentType(method);
+    rows.push_back(Json{{"PAYMENT_TYPE_NAME", name.value_or("")},
+                        {"PAYMENT_PRICE", money(MonetaryCalculator::value(line.totalAmount.value_or(0)))},
+                        {"RECEIPT_NUMBER", line.receiptNumber.value_or("")}});
+  }
+  bindData_["PAYMENT_PRICE"] = money(MonetaryCalculator::value(sale_->totalAmount.value_or(0)));
+  bindData_["SALE_NUMBER"] = textValue(sale_->id);
+  bindData_["PAYMENT_ITEM_LIST"] = std::move(rows);
+  bindData_["IS_COPY"] = isCopy_;
+  return bindData_;
 }
 
 void PrintMapData::addOrderKeys() {

@@ -11,6 +11,7 @@
 
 #include "Database/Entity/OrderHistoryItem.h"
 #include "Database/Entity/SalesAccountHistory.h"
+#include "Database/Entity/SalesHistory.h"
 #include "Database/Entity/SalesHistoryItem.h"
 #include "Database/Model/OrderCheck.h"
 #include "pelmo/Json.h"
@@ -28,6 +29,12 @@ class PrintMapData {
   void createReceiptData(std::optional<entity::SalesAccountHistory> payment,
                          std::vector<entity::SalesHistoryItem> lines);
   Json& getMap();
+  // Makes a sale paid in several parts the source of its payment receipt.
+  void createPaymentReceiptData(entity::SalesHistory sale,
+                                std::vector<entity::SalesHistoryItem> lines);
+  // The payment receipt map; a new empty map without a current sale. A sale without
+  // payment lines throws.
+  Json getPaymentMap();
   void setReceiptSubTitle(std::optional<std::string> title) { receiptSubTitle_ = std::move(title); }
   void setReceivedAmount(double amount) { receivedAmount_ = amount; }
   void setChangeAmount(double amount) { changeAmount_ = amount; }
@@ -47,6 +54,7 @@ class PrintMapData {
   std::shared_ptr<entity::OrderHistory> orderHistory_;
   std::vector<entity::OrderHistoryItem> orderLines_;
   std::optional<entity::SalesAccountHistory> payment_;
+  std::optional<entity::SalesHistory> sale_;
   std::vector<entity::SalesHistoryItem> saleLines_;
   std::optional<std::string> receiptSubTitle_;
   double receivedAmount_ = 0;

@@ -446,6 +446,18 @@ Json PrintService::cashReceipt(bool) {
   return receiptOf("PAYMENT_TYPE_CASH");
 }
 
+std::optional<Json> PrintService::paymentReceipt() {
+  PrintMapData& builder = PrintMapData::instance();
+  Json map = builder.getPaymentMap();
+  if (map.empty()) return std::nullopt;
+  map["START"] = "PaymentReceipt";
+  map["PAYMENT_TYPE"] = "PAYMENT_TYPE_CASH";
+  addSaleLineRows(map, builder.saleLines());
+  map["CUT"] = "";
+  map["END"] = "";
+  return map;
+}
+
 std::optional<Json> PrintService::orderBill(Json map,
                                             const std::vector<entity::OrderHistoryItem>& lines) {
   map["START"] = "OrderBill";

@@ -77,6 +77,8 @@ class PrintService {
   enum class Copy { kStore, kCustomer, kCompany };
   static Json cardReceipt(Copy copy);
   static Json cashReceipt(bool cancel);
+  // The payment receipt of the builder's current sale; none when it has none.
+  static std::optional<Json> paymentReceipt();
 
   // Documents of the order domain: the current builder map with its group and rows.
   static std::optional<Json> orderBill(Json map,
