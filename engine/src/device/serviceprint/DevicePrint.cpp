@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "Database/BusinessLogic/BasBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/OrderBL.h"
 #include "Database/BusinessLogic/SaleBL.h"
@@ -65,7 +66,91 @@ std::vector<entity::SalesAccountHistory> paymentsOf(const std::string& receiptNo
   }
 }
 
+bool isOpenWay(const std::string& paymentMethod) {
+  const std::string type = BasBL::instance().getPaymentType(paymentMethod).value_or("");
+  return type == "400" || type == "KZB402" || type == "KZB403";
+}
+
+// Renders the card copies the settings ask for; the store copy is left out when `store` is
+// false. The payment method is required.
+std::vector<PrintService::Page> cardCopies(const entity::SalesAccountHistory& payment,
+                                           bool orderLines, bool store, const char* verb) {
+  if (!payment.paymentMethodCode)
+    throw std::runtime_error("The card payment has no payment method");
+  const std::string method = *payment.paymentMethodCode;
+  OperationBL& operation = OperationBL::instance();
+  PrintService& service = PrintService::instance();
+  const bool immediate = BuildConfig::IS_ZUVRA;
+  std::vector<PrintService::Page> pages;
+  auto add = [&](PrintService::Copy copy, const std::string& line) {
+    TLog::d(kTag, std::string(verb) + line);
+    Json map = DevicePrint::transformPrintMap(PrintService::cardReceipt(copy, orderLines), method);
+    std::vector<PrintService::Page> more = service.render(PrintService::kReceipt, map, immediate);
+    pages.insert(pages.end(), more.begin(), more.end());
+  };
+  if (store && operation.isPrintCardReceiptToStore())
+    add(PrintService::Copy::kStore, " card receipt to store");
+  add(PrintService::Copy::kCustomer, " card receipt to customer");
+  if (operation.isPrintCardReceiptToCompany())
+    add(PrintService::Copy::kCompany, " card receipt to company");
+  return pages;
+}
+
+std::vector<entity::SalesHistoryItem> linesPaidBy(const entity::SalesAccountHistory& payment,
+                                                  std::vector<entity::SalesHistoryItem> lines) {
+  if (payment.paymentOption == "03") return lines;
+  std::vector<entity::SalesHistoryItem> kept;
+  if (payment.paymentOption != "01") return kept;
+  for (entity::SalesHistoryItem& line : lines)
+    if (line.menuPaymentSerialNumber.value_or(0) == payment.salesAccountSerialNumber.value_or(0))
+      kept.push_back(std::move(line));
+  return kept;
+}
+
 }  // namespace
+
+Json DevicePrint::transformPrintMap(Json map, const std::string& paymentMethod) {
+  if (!map.is_object()) return Json::object();
+  if (isOpenWay(paymentMethod)) PrintMapData::transformForOpenWay(map);
+  return map;
+}
+
+asio::awaitable<void> DevicePrint::printCardReceipt(OrderCheck check,
+                                                    entity::SalesAccountHistory payment) {
+  std::vector<entity::OrderHistoryItem> lines;
+  if (payment.paymentOption == "01" || payment.paymentOption == "03") {
+    for (const auto& line : check.currentOrderItemList) {
+      if (!line) continue;
+      if (payment.paymentOption == "03" ||
+          line->menuPaymentSerialNumber.value_or(0) == payment.salesAccountSerialNumber.value_or(0))
+        lines.push_back(*line);
+    }
+  }
+  PrintMapData::instance().createReceiptData(payment, lines);
+  const bool store = !TenderConstants::isBrimsoPay(payment.paymentSectionCode.value_or(""));
+  std::vector<PrintService::Page> pages = cardCopies(payment, true, store, "Print");
+  PrintService& service = PrintService::instance();
+  co_await service.printPages(PrintService::kReceipt, std::move(pages), BuildConfig::IS_ZUVRA);
+  service.nextPrint(true, true);
+}
+
+asio::awaitable<void> DevicePrint::printReceiptCardCancel(
+    entity::SalesAccountHistory payment, std::string paymentSectionCode,
+    std::vector<entity::SalesHistoryItem> lines) {
+  PrintMapData::instance().createReceiptData(payment, linesPaidBy(payment, std::move(lines)));
+  PrintService& service = PrintService::instance();
+  std::vector<PrintService::Page> pages;
+  if (TenderConstants::isCash(paymentSectionCode) ||
+      TenderConstants::isQRPay(payment.paymentMethodCode.value_or(""))) {
+    TLog::d(kTag, "Print cash receipt");
+    pages = service.render(PrintService::kReceipt, PrintService::cashReceipt(true),
+                           BuildConfig::IS_ZUVRA);
+  } else {
+    pages = cardCopies(payment, false, true, "Print");
+  }
+  co_await service.printPages(PrintService::kReceipt, std::move(pages), BuildConfig::IS_ZUVRA);
+  service.nextPrint();
+}
 
 asio::awaitable<Json> DevicePrint::printBill(Json params) {
   const std::optional<std::string> orderId = textParam(params, "orderId");
@@ -125,25 +210,12 @@ asio::awaitable<Json> DevicePrint::printReceipt(Json params) {
     builder.setChangeAmount(payment.changeAmount.value_or(0));
     add(PrintService::cashReceipt(cancel));
   } else {
-    if (!payment.paymentMethodCode)
-      throw std::runtime_error("The card payment has no payment method");
-    OperationBL& operation = OperationBL::instance();
-    if (operation.isPrintCardReceiptToStore()) {
-      Log::logPrint("Reprint card receipt to store");
-      add(PrintService::cardReceipt(PrintService::Copy::kStore));
-    }
-    Log::logPrint("Reprint card receipt to customer");
-    add(PrintService::cardReceipt(PrintService::Copy::kCustomer));
-    if (operation.isPrintCardReceiptToCompany()) {
-      Log::logPrint("Reprint card receipt to company");
-      add(PrintService::cardReceipt(PrintService::Copy::kCompany));
-    }
+    pages = cardCopies(payment, false, true, "Reprint");
   }
   co_await service.printPages(PrintService::kReceipt, std::move(pages), immediate);
   service.nextPrint();
   co_return Utils::bizResponse(200, "success");
 }
-
 
 asio::awaitable<Json> DevicePrint::printPaymentReceipt(Json params) {
   const std::optional<std::string> receiptNo = textParam(params, "receiptNo");

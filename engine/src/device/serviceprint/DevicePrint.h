@@ -13,7 +13,9 @@
 #include <optional>
 #include <vector>
 
+#include "Database/Entity/SalesAccountHistory.h"
 #include "Database/Entity/SalesHistory.h"
+#include "Database/Model/OrderCheck.h"
 #include "Database/Entity/SalesHistoryItem.h"
 #include "pelmo/Json.h"
 
@@ -35,6 +37,19 @@ class DevicePrint {
   // sale or for a single payment.
   static asio::awaitable<void> printPaymentReceiptBySalesHistory(
       std::optional<entity::SalesHistory> sale, std::vector<entity::SalesHistoryItem> lines);
+
+  // The card receipts after an approval: the store copy (setting, not for the own pay
+  // service), the customer copy, the company copy (setting), with the order's lines.
+  static asio::awaitable<void> printCardReceipt(OrderCheck check,
+                                                entity::SalesAccountHistory payment);
+  // The receipts of a cancellation: a cash receipt for cash and QR payments, else the card
+  // copies, with the given sale lines the payment covered.
+  static asio::awaitable<void> printReceiptCardCancel(entity::SalesAccountHistory payment,
+                                                      std::string paymentSectionCode,
+                                                      std::vector<entity::SalesHistoryItem> lines);
+  // A card receipt's map for the payment method: open-way methods show the user text of
+  // the terminal result instead of its raw message.
+  static Json transformPrintMap(Json map, const std::string& paymentMethod);
 
   // The bill and kitchen ticket of an order after its payment, as the settings ask.
   static asio::awaitable<void> printOrder(std::string orderId);

@@ -13,6 +13,7 @@
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/Dao/SalesHistoryItemDao.h"
 #include "Database/Dao/TemplateItemDao.h"
+#include "device/serviceprint/PrintMapData.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
 #include "order/testing/OrderWorld.h"
 #include "pelmo/ApiException.h"
@@ -338,6 +339,69 @@ TEST_F(ReprintTest, PaymentReceiptOnlyForASplitSale) {
     ASSERT_EQ(pages.size(), c.pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i)
       EXPECT_NE(pages[i].find(c.pages[i]), std::string::npos) << pages[i];
+  }
+}
+
+TEST_F(ReprintTest, RewardKeysOnlyFromARewardObject) {
+  sale(1, "R-1", "002", "CARD");
+  struct Case {
+    const char* what;
+    std::optional<std::string> data8;
+    Json qr;  // none: no reward keys at all
+  };
+  const Case cases[] = {
+      {"a reward", R"({"rewardId":"RW","tokenId":"TK","tokenAmount":12.5,"exchangeRate":3})",
+       "reward:RW:TK:12.5"},
+      {"a plain identity number", "900101", nullptr},
+      {"a text that is no object", "[1,2]", nullptr},
+      {"nothing stored", std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    entity::SalesHistory header = *db_->salesHistoryDao().findByKey(kDay, 1);
+    header.data8 = c.data8;
+    db_->salesHistoryDao().updateOne(header);
+    entity::SalesAccountHistory payment = *db_->salesAccountHistoryDao().findById("P1");
+    Json map = onEngine([&] {
+      PrintMapData& builder = PrintMapData::instance();
+      builder.createReceiptData(payment, std::vector<entity::SalesHistoryItem>());
+      builder.getMap();
+      builder.setRewardQR();
+      return builder.getMap();
+    });
+    if (c.qr.is_null()) {
+      EXPECT_FALSE(map.contains("QR_CODE"));
+      EXPECT_FALSE(map.contains("REWARD_AMT"));
+    } else {
+      EXPECT_EQ(map["QR_CODE"], c.qr);
+      EXPECT_EQ(map["TOKEN_AMT"], 12.5);
+      EXPECT_EQ(map["EXCHANGE_RATE"], 3);
+    }
+  }
+}
+
+TEST_F(DevicePrintTest, OpenWayReceiptsShowTheUserTextOfTheResultCode) {
+  struct Case {
+    const char* what;
+    Json map;
+    Json message, printMessage;
+  };
+  const Case cases[] = {
+      {"a result code without a user text", {{"VAN_MESSAGE", "resCode=05;rrn=1"}, {"VAN_PRINT_MESSAGE", "raw"}},
+       "(05)", ""},
+      {"no result code", {{"VAN_MESSAGE", "rrn=1"}, {"VAN_PRINT_MESSAGE", nullptr}}, "", nullptr},
+      {"no message", Json::object(), "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json map = c.map;
+    onEngine([&] { PrintMapData::transformForOpenWay(map); });
+    EXPECT_EQ(map["VAN_MESSAGE"], c.message);
+    if (c.printMessage.is_null()) {
+      EXPECT_TRUE(!map.contains("VAN_PRINT_MESSAGE") || map["VAN_PRINT_MESSAGE"].is_null());
+    } else {
+      EXPECT_EQ(map["VAN_PRINT_MESSAGE"], c.printMessage);
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
+#include "Database/BusinessLogic/us/ResVan.h"
 #include "Database/Model/TenderConstants.h"
 #include "Database/Util/MonetaryCalculator.h"
 #include "Database/Util/CultureManager.h"
@@ -205,6 +206,57 @@ void PrintMapData::createReceiptData(std::optional<entity::SalesAccountHistory> 
   initCommonData();
 }
 
+void PrintMapData::createReceiptData(std::optional<entity::SalesAccountHistory> payment,
+                                     std::vector<entity::OrderHistoryItem> orderLines) {
+  createReceiptData(std::move(payment), std::vector<entity::SalesHistoryItem>());
+  orderLines_ = std::move(orderLines);
+}
+
+void PrintMapData::setRewardQR() {
+  auto cancel = bindData_.find("IS_CANCEL");
+  if ((cancel != bindData_.end() && !cancel->is_null()) || !payment_) return;
+  std::optional<entity::SalesHistory> sale;
+  if (payment_->commonDate && payment_->saleSerialNumber)
+    sale = posDatabaseSlot.get().salesHistoryDao().findByKey(*payment_->commonDate,
+                                                             *payment_->saleSerialNumber);
+  std::string text = sale && sale->data8 && !sale->data8->empty() ? *sale->data8 : "{}";
+  // A plain identity number or any other text is no reward: nothing to add.
+  Json reward = Json::parse(text, nullptr, false);
+  if (!reward.is_object() || reward.empty()) return;
+  auto part = [&](const char* key) -> Json {
+    auto found = reward.find(key);
+    return found == reward.end() ? Json() : *found;
+  };
+  auto plain = [](const Json& value) -> std::string {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return "";
+    return value.dump();
+  };
+  bindData_["QR_CODE"] = "reward:" + plain(part("rewardId")) + ":" + plain(part("tokenId")) +
+                         ":" + plain(part("tokenAmount"));
+  bindData_["TOKEN_ID"] = part("tokenId");
+  bindData_["TOKEN_AMT"] = part("tokenAmount");
+  bindData_["REWARD_AMT"] = part("exchangeAmount");
+  bindData_["EXCHANGE_RATE"] = part("exchangeRate");
+  bindData_["EXCHANGE_DATE_INDEX"] = part("exchangeDateIndex");
+}
+
+void PrintMapData::transformForOpenWay(Json& map) {
+  auto message = map.find("VAN_MESSAGE");
+  std::optional<std::string> text;
+  if (message != map.end() && message->is_string()) text = message->get<std::string>();
+  const std::optional<std::string> code = ResVan::parseVanResMsg(text, "resCode");
+  if (!code) {
+    map["VAN_MESSAGE"] = "";
+  } else {
+    map["VAN_MESSAGE"] = BasBL::instance()
+                             .getUserInputString("iso_res_code_" + *code, "(" + *code + ")")
+                             .value_or("(" + *code + ")");
+  }
+  auto print = map.find("VAN_PRINT_MESSAGE");
+  if (print != map.end() && !print->is_null()) *print = "";
+}
+
 namespace {
 
 std::string requiredTerm(std::int64_t number) {
@@ -317,6 +369,12 @@ void PrintMapData::addReceiptKeys() {
   m["EMPLOYEE_NAME"] = nullptr;
   m["MEMO"] = nullptr;
   if (TenderConstants::isCanceled(p.approvalTypeCode.value_or(""))) m["IS_CANCEL"] = "true";
+  if (detail) {
+    m["VAN_MESSAGE"] = textValue(detail->data1);
+    m["VAN_PRINT_MESSAGE"] = textValue(detail->data2);
+    m["TRANSACTION_TYPE"] = textValue(detail->data6);
+    m["TRANSACTION_CODE"] = textValue(detail->data7);
+  }
   m["ORDER_NO"] = detail ? textValue(detail->data14) : Json();
   m["PAY_METHOD_CD"] = textValue(p.paymentMethodCode);
   m["IS_STORE_CARD_RECEIPT"] = "false";

@@ -29,6 +29,14 @@ class PrintMapData {
   void createReceiptData(std::optional<entity::SalesAccountHistory> payment,
                          std::vector<entity::SalesHistoryItem> lines);
   Json& getMap();
+  // The same with the payment's order lines as the lines to print (receipts right after a
+  // payment list the order's lines).
+  void createReceiptData(std::optional<entity::SalesAccountHistory> payment,
+                         std::vector<entity::OrderHistoryItem> orderLines);
+  // Adds the reward keys of the current payment's sale (a "DAT_8" object) to the map.
+  void setRewardQR();
+  // Replaces the raw terminal message by the user text of its result code.
+  static void transformForOpenWay(Json& map);
   // Makes a sale paid in several parts the source of its payment receipt.
   void createPaymentReceiptData(entity::SalesHistory sale,
                                 std::vector<entity::SalesHistoryItem> lines);

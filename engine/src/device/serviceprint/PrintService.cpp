@@ -240,16 +240,16 @@ asio::awaitable<void> PrintService::printPages(std::string printer, std::vector<
   std::shared_ptr<Queue>& queue = queues_[printer];
   if (!queue) queue = std::make_shared<Queue>();
   std::optional<Reply> before = queue->tail;
-  auto run = [](PrintService* self, std::optional<Reply> before, std::string printer,
-                std::vector<Page> pages, bool immediate) -> asio::awaitable<Json> {
-    if (before) {
+  auto run = [](PrintService* self, std::optional<Reply> earlier, std::string name,
+                std::vector<Page> document, bool now) -> asio::awaitable<Json> {
+    if (earlier) {
       try {
-        co_await before->get();
+        co_await earlier->get();
       } catch (...) {
         // The earlier document's failure belongs to its own caller.
       }
     }
-    co_await self->sendPages(printer, pages, immediate);
+    co_await self->sendPages(name, document, now);
     co_return Json();
   };
   asio::awaitable<Json> work = run(this, std::move(before), printer, std::move(pages), immediate);
@@ -414,19 +414,25 @@ bool PrintService::addKitchenRows(Json& map, const std::vector<entity::OrderHist
 }
 
 namespace {
-Json receiptOf(const char* paymentType) {
+Json receiptOf(const char* paymentType, bool orderLines = false, bool reward = false) {
   PrintMapData& builder = PrintMapData::instance();
-  Json map = builder.getMap();
+  Json& live = builder.getMap();
+  if (reward) builder.setRewardQR();
+  Json map = live;
   map["START"] = "Receipt";
   map["PAYMENT_TYPE"] = paymentType;
-  PrintService::addSaleLineRows(map, builder.saleLines());
+  if (orderLines) {
+    PrintService::addOrderLineRows(map, builder.orderLines());
+  } else {
+    PrintService::addSaleLineRows(map, builder.saleLines());
+  }
   map["CUT"] = "";
   map["END"] = "";
   return map;
 }
 }  // namespace
 
-Json PrintService::cardReceipt(Copy copy) {
+Json PrintService::cardReceipt(Copy copy, bool orderLines) {
   struct Kind {
     std::int64_t subTitle, sign;
     const char* flag;
@@ -436,7 +442,7 @@ Json PrintService::cardReceipt(Copy copy) {
                                {9324, 9815, "IS_COMPANY_CARD_RECEIPT"}};
   const Kind& kind = kinds[static_cast<int>(copy)];
   PrintMapData::instance().setReceiptSubTitle(term(kind.subTitle));
-  Json map = receiptOf("PAYMENT_TYPE_CARD");
+  Json map = receiptOf("PAYMENT_TYPE_CARD", orderLines, copy == Copy::kCustomer);
   map["SIGN_INFO"] = termValue(kind.sign);
   map[kind.flag] = "true";
   return map;

@@ -75,7 +75,7 @@ class PrintService {
 
   // Receipt maps of the builder's current payment line, with sale-line rows.
   enum class Copy { kStore, kCustomer, kCompany };
-  static Json cardReceipt(Copy copy);
+  static Json cardReceipt(Copy copy, bool orderLines = false);
   static Json cashReceipt(bool cancel);
   // The payment receipt of the builder's current sale; none when it has none.
   static std::optional<Json> paymentReceipt();
