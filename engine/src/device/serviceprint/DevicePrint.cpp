@@ -152,6 +152,17 @@ asio::awaitable<void> DevicePrint::printReceiptCardCancel(
   service.nextPrint();
 }
 
+asio::awaitable<void> DevicePrint::printCardFailReceipt(ResVan result, std::string errorText) {
+  PrintMapData& builder = PrintMapData::instance();
+  builder.createReceiptData(std::nullopt, std::vector<entity::SalesHistoryItem>());
+  Json map = builder.getReceiptMap(errorText, result);
+  PrintService& service = PrintService::instance();
+  const bool immediate = BuildConfig::IS_ZUVRA;
+  std::vector<PrintService::Page> pages = service.render(PrintService::kReceipt, map, immediate);
+  co_await service.printPages(PrintService::kReceipt, std::move(pages), immediate);
+  service.nextPrint();
+}
+
 asio::awaitable<Json> DevicePrint::printBill(Json params) {
   const std::optional<std::string> orderId = textParam(params, "orderId");
   if (!orderId || orderId->empty()) throw ApiException(400, "orderId is missing");

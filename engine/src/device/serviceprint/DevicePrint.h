@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "Database/BusinessLogic/us/ResVan.h"
 #include "Database/Entity/SalesAccountHistory.h"
 #include "Database/Entity/SalesHistory.h"
 #include "Database/Model/OrderCheck.h"
@@ -47,6 +48,8 @@ class DevicePrint {
   static asio::awaitable<void> printReceiptCardCancel(entity::SalesAccountHistory payment,
                                                       std::string paymentSectionCode,
                                                       std::vector<entity::SalesHistoryItem> lines);
+  // The card-failure receipt of a terminal result that failed approval or cancellation.
+  static asio::awaitable<void> printCardFailReceipt(ResVan result, std::string errorText);
   // A card receipt's map for the payment method: open-way methods show the user text of
   // the terminal result instead of its raw message.
   static Json transformPrintMap(Json map, const std::string& paymentMethod);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Database/BusinessLogic/BaseBL.h"
+#include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/OrderBL.h"
 #include "Database/Dao/BasicDataDao.h"
 #include "Database/Dao/BasicDataItemDao.h"
@@ -402,6 +403,48 @@ TEST_F(DevicePrintTest, OpenWayReceiptsShowTheUserTextOfTheResultCode) {
     } else {
       EXPECT_EQ(map["VAN_PRINT_MESSAGE"], c.printMessage);
     }
+  }
+}
+
+TEST_F(DevicePrintTest, CardFailureMapsSignsCurrencyAndBatch) {
+  struct Case {
+    const char* what;
+    std::string appType;
+    std::optional<std::string> currency, batch;
+    Json expected;
+  };
+  const Case cases[] = {
+      {"an approval", "1", "398", "123",
+       {{"CURRENCY", "KZT"}, {"BATCH_ID", "000123"}, {"IS_FAILED", "true"}, {"START", "Receipt"}}},
+      {"a cancellation", "2", "999", "1234567",
+       {{"IS_CANCEL", "true"}, {"BATCH_ID", "1234567"}}},
+      {"a currency that is no number", "1", "abc", std::nullopt, Json::object()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResVan result;
+    result.appType = c.appType;
+    result.amount = 1000;
+    result.tax = 100;
+    result.currencyCode = c.currency;
+    result.batchId = c.batch;
+    result.authorizedAmount = "1100";
+    result.cardNo = "1234567812345678";
+    Json map = onEngine([&] {
+      PrintMapData& builder = PrintMapData::instance();
+      builder.createReceiptData(std::nullopt, std::vector<entity::SalesHistoryItem>());
+      return builder.getReceiptMap("R-9", result);
+    });
+    for (const auto& [key, value] : c.expected.items()) EXPECT_EQ(map[key], value) << key;
+    const bool negative = map["ORDER_TOTAL_AMOUNT"].get<std::string>().rfind('-', 0) == 0;
+    EXPECT_EQ(negative, c.appType == "2");
+    EXPECT_EQ(map["AUTHORIZED_AMOUNT"].get<std::string>().rfind('-', 0) == 0, c.appType == "2");
+    if (std::string(c.what) == "a currency that is no number") {
+      EXPECT_EQ(map["CURRENCY"], onEngine([] { return OperationBL::instance().getCurrency(); }));
+      EXPECT_FALSE(map.contains("BATCH_ID"));
+    }
+    EXPECT_FALSE(map.contains("ORDER_TIME"));
+    EXPECT_EQ(map["RECEIPT_NUMBER"], "R-9");
   }
 }
 

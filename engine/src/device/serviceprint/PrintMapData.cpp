@@ -212,6 +212,83 @@ void PrintMapData::createReceiptData(std::optional<entity::SalesAccountHistory> 
   orderLines_ = std::move(orderLines);
 }
 
+namespace {
+
+std::string batchId(const std::string& id) {
+  return id.size() < 6 ? std::string(6 - id.size(), '0') + id : id;
+}
+
+// "yyyyMMddHHmmss[SSS]" as "yyyy/MM/dd HH:mm:ss"; empty for none or empty.
+std::string dateForm(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return "";
+  const std::string& t = *text;
+  if (t.size() < 14) return t;
+  return t.substr(0, 4) + "/" + t.substr(4, 2) + "/" + t.substr(6, 2) + " " + t.substr(8, 2) +
+         ":" + t.substr(10, 2) + ":" + t.substr(12, 2);
+}
+
+}  // namespace
+
+Json PrintMapData::getReceiptMap(const std::string& receiptNo, const ResVan& r) {
+  Json& m = bindData_;
+  const bool cancel = r.appType == "2";
+  const double sign = cancel ? -1 : 1;
+  if (cancel) m["IS_CANCEL"] = "true";
+  m["ORDER_TOTAL_AMOUNT"] = money(sign * (r.amount + r.tax + r.gratuity + r.gratuityTax));
+  m["TRANSACTION_FEE"] = money(sign * CommonUtil::stringToDouble(r.transactionFee.value_or("0")));
+  m["AUTHORIZED_AMOUNT"] =
+      money(sign * CommonUtil::stringToDouble(r.authorizedAmount.value_or("0")));
+  if (r.paymentMethodCode) {
+    const auto properties = BasBL::instance().getPaymentProperties(*r.paymentMethodCode);
+    auto tid = properties.find("TID");
+    if (tid != properties.end() && tid->second) m["TID_NUMBER"] = *tid->second;
+  }
+  if (r.batchId) m["BATCH_ID"] = batchId(*r.batchId);
+  if (r.appNo && !r.appNo->empty()) m["APPROVAL_NUMBER"] = *r.appNo;
+  m["START"] = "Receipt";
+  m["RECEIPT_SUB_TITLE"] = termValue(9325);
+  m["PAYMENT_TYPE"] = "PAYMENT_TYPE_CARD";
+  m["IS_FAILED"] = "true";
+  m["FOOTER"] = dataField(BasBL::instance().getBasicDataItemById("CF121"), 20).value_or("");
+  m["RECEIPT_NUMBER"] = receiptNo;
+  m["CARD_COMPANY_NAME"] = textValue(r.ctName);
+  m["AID"] = textValue(r.aid);
+  m["CARD_NAME"] = textValue(r.cardName);
+  m["IDENTITY_NUMBER"] = OrderCheck::maskCreditCard(r.cardNo);
+  m["STAN"] = textValue(r.stan);
+  m["RRN"] = textValue(r.rrn);
+  m["SECURE_REF"] = textValue(r.secureReference);
+  m["TIME_OF_SALE"] = dateForm(r.appDatePriPtn);
+  BasBL& bas = BasBL::instance();
+  if (r.resCode == "00") {
+    m["VAN_MESSAGE"] = bas.getUserInputString(std::string("failure"), std::string("Failure")).value_or("Failure");
+  } else if (!r.resCode) {
+    m["VAN_MESSAGE"] = textValue(r.vanPrintMsg);
+  } else {
+    m["VAN_MESSAGE"] = textValue(bas.getUserInputString("iso_res_code_" + *r.resCode, r.vanPrintMsg));
+  }
+  static const std::map<long long, const char*> currencies = {
+      {840, "USD"}, {410, "KRW"}, {398, "KZT"}, {643, "RUB"}};
+  std::string currency = OperationBL::instance().getCurrency();
+  if (r.currencyCode) {
+    try {
+      std::size_t used = 0;
+      const long long code = std::stoll(*r.currencyCode, &used);
+      auto found = currencies.find(code);
+      if (used == r.currencyCode->size() && found != currencies.end()) currency = found->second;
+    } catch (const std::exception&) {
+      // Not a number: the terminal's currency.
+    }
+  }
+  m["CURRENCY"] = currency;
+  m["PAY_METHOD_CD"] = textValue(r.paymentMethodCode);
+  m["TOKEN_ID"] = textValue(r.tokenId);
+  m["TOKEN_AMT"] = textValue(r.tokenAmount);
+  m["EXCHANGE_DATE_INDEX"] = textValue(r.exchangeDateIndex);
+  m["EXCHANGE_RATE"] = textValue(r.exchangeRate);
+  return m;
+}
+
 void PrintMapData::setRewardQR() {
   auto cancel = bindData_.find("IS_CANCEL");
   if ((cancel != bindData_.end() && !cancel->is_null()) || !payment_) return;

@@ -13,6 +13,7 @@
 #include "Database/Entity/SalesAccountHistory.h"
 #include "Database/Entity/SalesHistory.h"
 #include "Database/Entity/SalesHistoryItem.h"
+#include "Database/BusinessLogic/us/ResVan.h"
 #include "Database/Model/OrderCheck.h"
 #include "pelmo/Json.h"
 
@@ -33,6 +34,9 @@ class PrintMapData {
   // payment list the order's lines).
   void createReceiptData(std::optional<entity::SalesAccountHistory> payment,
                          std::vector<entity::OrderHistoryItem> orderLines);
+  // The card-failure receipt of a terminal result; the caller clears the source first
+  // (`createReceiptData` without a payment).
+  Json getReceiptMap(const std::string& receiptNo, const ResVan& result);
   // Adds the reward keys of the current payment's sale (a "DAT_8" object) to the map.
   void setRewardQR();
   // Replaces the raw terminal message by the user text of its result code.
