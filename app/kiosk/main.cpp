@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   container.put<kiosk::NavigationService>(navigation);
   container.put<kiosk::AppTimers>(std::make_shared<kiosk::QtTimers>());
   container.put<kiosk::AdminAccess>(access);
+  container.put<kiosk::EngineApi>(std::shared_ptr<kiosk::EngineApi>(&bridge, [](kiosk::EngineApi*) {}));
 
   kiosk::QtWindowControl window;
   kiosk::ShellEnvironment environment;

@@ -1,5 +1,7 @@
 #include "AppContext.h"
 
+#include <QFile>
+
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -93,7 +95,11 @@ QString AppContext::pageUrl(const QString& component) const {
       {"AdminPageWrapper", "pages"}, {"LoginPageWrapper", "pages"}, {"LoadingPopup", "popups"},
       {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},
   };
-  const QString folder = folders.value(component, QStringLiteral("pages"));
+  QString folder = folders.value(component);
+  if (folder.isEmpty()) {
+    const bool popup = QFile::exists(QStringLiteral(":/qt/qml/Kiosk/popups/%1.qml").arg(component));
+    folder = popup ? QStringLiteral("popups") : QStringLiteral("pages");
+  }
   return QStringLiteral("qrc:/qt/qml/Kiosk/%1/%2.qml").arg(folder, component);
 }
 

@@ -26,6 +26,7 @@ class KioskHarness {
     Container::global().reset();
     Container::global().put<NavigationService>(navigation);
     Container::global().put<AppTimers>(timers);
+    Container::global().put<EngineApi>(std::shared_ptr<EngineApi>(&engine, [](EngineApi*) {}));
   }
   ~KioskHarness() {
     qml.reset();

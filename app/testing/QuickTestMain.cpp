@@ -9,6 +9,14 @@
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
+// The leak checker's built-in suppressions for this program, the same as testing/lsan.supp:
+// discovered tests do not receive LSAN_OPTIONS from the test properties, and Qt keeps
+// one-time allocations (fonts, scene-graph textures of pictures) until exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libQt6Gui.so\nleak:libQt6Qml.so\nleak:libQt6Quick.so\n"
+         "leak:libglib-2.0.so\nleak:libgstreamer-1.0.so\n";
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

@@ -100,6 +100,11 @@ std::string StatusEvent(const std::string& code) {
 }
 
 std::string ReplyFor(const std::string& request, const std::string& codeOverride) {
+  return ReplyFor(request, codeOverride, {});
+}
+
+std::string ReplyFor(const std::string& request, const std::string& codeOverride,
+                     const std::map<std::string, std::string>& fields) {
   vst::CTelegramMake make;
   vst::TelegramItems items;
   CStringMap req;
@@ -139,6 +144,7 @@ std::string ReplyFor(const std::string& request, const std::string& codeOverride
                : known           ? "APPROVED"
                                  : "REFUSED"},
   };
+  for (const auto& [field, value] : fields) reply[field] = value;
   if (!codeOverride.empty()) code = codeOverride;
   vst::TelegramItems out;
   // A code without a layout is framed like the smallest layout with that code.
@@ -238,7 +244,8 @@ void TermSim::RunSession(int fd) {
       break;
   }
   session.request = in;
-  const std::string reply = ReplyFor(in);
+  std::map<std::string, std::string> fields;
+  std::string reply = ReplyFor(in);
 
   std::istringstream steps(NextScript());
   std::string step;
@@ -268,8 +275,16 @@ void TermSim::RunSession(int fd) {
     else if (name == "eot")
       open = SendBytes(fd, Repeat(vst::kEot));
     else if (name == "reply")
-      open = SendBytes(fd, arg.empty() ? reply : ReplyFor(in, arg));
-    else if (name == "ack+reply")
+      open = SendBytes(fd, arg.empty() ? reply : ReplyFor(in, arg, fields));
+    else if (name == "set") {
+      const auto equals = arg.find('=');
+      if (equals == std::string::npos) {
+        std::fprintf(stderr, "termsim: step \"%s\" needs CODE=VALUE\n", step.c_str());
+      } else {
+        fields[arg.substr(0, equals)] = arg.substr(equals + 1);
+        reply = ReplyFor(in, {}, fields);
+      }
+    } else if (name == "ack+reply")
       open = SendBytes(fd, Repeat(vst::kAck) + reply);
     else if (name == "ackdle")
       open = SendBytes(fd, Repeat(vst::kAck) + vst::kDle);

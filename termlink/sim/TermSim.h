@@ -19,6 +19,8 @@
 //   ack+reply             ACK ACK ACK and the reply telegram in one send
 //   half1 half2           the first / the rest of the reply telegram, sent apart
 //   reply:CODE            a reply telegram under the service code CODE
+//   set:CODE=VALUE        later reply telegrams carry VALUE in field CODE (for example
+//                         set:0073=05 a refusal, set:0091=9490121234567890 a card number)
 //   evt:CC                a status event frame with the code CC
 //   wrong                 bytes that are neither a frame nor a control message
 //   read                  wait (at most 5 s) for bytes from the library and record them
@@ -32,6 +34,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,6 +90,9 @@ class TermSim {
 
 // The reply telegram the simulator gives to a request frame.
 std::string ReplyFor(const std::string& request, const std::string& codeOverride = {});
+// The same with reply fields replaced or added (field code to value).
+std::string ReplyFor(const std::string& request, const std::string& codeOverride,
+                     const std::map<std::string, std::string>& fields);
 // A status event frame.
 std::string StatusEvent(const std::string& code);
 

@@ -1,11 +1,12 @@
 // Renders one screen of the kiosk offscreen, at its layout's design size, to a PNG.
 //
-//   kiosk-screenshot --screen NAME --layout h|v --lang ko|en|ja|zh --out FILE [--fixture F]
+//   kiosk-screenshot --screen NAME --layout h|v --lang ko|en|ja|zh --out FILE [--fixture F] [--check]
 //   kiosk-screenshot --list
 //
 // Screens are listed in app/screens.json (name → route, optional popup and its props).
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
-// every other command answers 501. Bad arguments exit 2 and write nothing.
+// every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
+// picture is still written, and a blank picture or a cut or overflowing text exits 3.
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <iostream>
 
 #include "KioskFonts.h"
+#include "ScreenCheck.h"
 #include "intl/AppIntl.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.addOptions({{"screen", "Screen name", "NAME"}, {"layout", "h or v", "LAYOUT"},
                      {"lang", "ko, en, ja or zh", "CODE"}, {"out", "PNG file", "FILE"},
-                     {"fixture", "Engine answers (JSON)", "F"}, {"list", "List the screens"}});
+                     {"fixture", "Engine answers (JSON)", "F"}, {"list", "List the screens"},
+                     {"check", "Fail on a blank picture or cut or overflowing text"}});
   if (!parser.parse(app.arguments())) return fail(parser.errorText().toStdString());
   const QJsonObject all = screens();
   if (parser.isSet("list")) {
@@ -104,5 +107,10 @@ int main(int argc, char** argv) {
   QImage image = kiosk.window->grabWindow();
   if (image.size() != design) image = image.scaled(design);
   if (!image.save(out, "PNG")) return fail("cannot write " + out.toStdString());
+  if (parser.isSet("check")) {
+    const QStringList faults = kiosk::screenshot::checkScreen(kiosk.window->contentItem(), image);
+    for (const QString& fault : faults) std::cerr << out.toStdString() << ": " << fault.toStdString() << "\n";
+    if (!faults.isEmpty()) return 3;
+  }
   return 0;
 }

@@ -134,6 +134,8 @@ void AppRouter::back() {
     const Route* route = find(top.name);
     if (route && route->path == QStringLiteral("/")) return;
   }
+  // A popup opened with "refusesBack" (the pause notice) stays until its owner closes it.
+  if (top.kind == Kind::Popup && top.props.value(QStringLiteral("refusesBack")).toBool()) return;
   pop();
 }
 

@@ -7,6 +7,7 @@ Item {
     id: root
     property int handle: -1
     property bool dismissible: true
+    property bool refusesBack: false
     default property alias content: box.data
     property alias box: box
     function close() { App.closePopup(handle) }

@@ -1,0 +1,122 @@
+// One basket line of the 10-inch basket: name (with the popular label), remove, counter,
+// the options link whose balloon lists the chosen options, and the line total. Plus, minus
+// and remove run the cart's operations for this row.
+import QtQuick
+import Kiosk
+
+Item {
+    id: root
+    // {item: {name, price, isPopular}, quantity, optionPrice, options: [{name, price}]}
+    property var line: ({})
+    property int index: 0
+    property var cart: null
+    readonly property var options: line && line.options ? line.options : []
+    readonly property var optionLines: {
+        const texts = Intl.texts  // refresh with the texts
+        return options.map(o => o.name + " : " + App.priceText(o.price))
+    }
+    readonly property real total: line && line.item
+        ? Number(line.item.price) * Number(line.quantity) + Number(line.optionPrice || 0) : 0
+    readonly property bool tooltipOpen: balloon.visible
+    width: Scaler.w(298)
+    height: column.height
+
+    function plus() { if (cart) cart.addItemToBasket(line, index) }
+    function minus() { if (cart) cart.decrementItemFromBasket(line, index) }
+    function remove() { if (cart) cart.removeProductFromBasket(line) }
+    function onOptionTooltipTap() { balloon.visible = !balloon.visible }
+
+    Column {
+        id: column
+        width: parent.width
+        Item {
+            width: parent.width
+            height: Math.max(names.height, close.height)
+            Column {
+                id: names
+                width: parent.width - close.width - Scaler.w(8)
+                SizedText {
+                    objectName: "popularLabel"
+                    visible: !!(root.line.item && root.line.item.isPopular)
+                    value: Intl.texts.popularMenu
+                    style: ThemeTextBold.k10
+                    color: "#C1A391"
+                    width: parent.width
+                }
+                SizedText {
+                    objectName: "lineName"
+                    value: root.line.item ? root.line.item.name : ""
+                    style: ThemeTextSemiBold.k18
+                    color: "black"
+                    width: parent.width
+                }
+            }
+            Item {
+                id: close
+                objectName: "lineRemove"
+                anchors.right: parent.right
+                width: Scaler.small(35); height: width
+                Rectangle { anchors.centerIn: parent; width: parent.width * 0.6; height: 2; rotation: 45; color: "#8B8B8B" }
+                Rectangle { anchors.centerIn: parent; width: parent.width * 0.6; height: 2; rotation: -45; color: "#8B8B8B" }
+                MouseArea { anchors.fill: parent; onClicked: root.remove() }
+            }
+        }
+        Item { width: 1; height: Scaler.h(9) }
+        Item {
+            width: parent.width
+            height: Math.max(counter.height, totalText.height)
+            CustomCounter {
+                id: counter
+                objectName: "lineCounter"
+                anchors.verticalCenter: parent.verticalCenter
+                count: Math.floor(Number(root.line.quantity || 0))
+                onPlus: root.plus
+                onMinus: root.minus
+            }
+            SizedText {
+                id: link
+                objectName: "optionsLink"
+                visible: root.options.length > 0
+                anchors.left: counter.right
+                anchors.leftMargin: Scaler.w(8)
+                anchors.verticalCenter: parent.verticalCenter
+                value: Intl.texts.optionSelected
+                style: ThemeTextSemiBold.k13
+                font.underline: true
+                color: ThemeColor.accent
+                MouseArea { anchors.fill: parent; onClicked: root.onOptionTooltipTap() }
+            }
+            SizedText {
+                id: totalText
+                objectName: "lineTotal"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                value: (Intl.locale, App.priceText(root.total))
+                style: ThemeTextSemiBold.k22
+                color: "black"
+            }
+        }
+        Item { width: 1; height: Scaler.h(8) }
+        Rectangle { width: parent.width; height: 1; color: "#D6D6D6" }
+    }
+    Rectangle {
+        id: balloon
+        objectName: "optionTooltip"
+        visible: false
+        z: 10
+        x: link.x
+        y: column.y + link.parent.y - height - Scaler.h(4)
+        width: tipText.implicitWidth + Scaler.w(16)
+        height: tipText.implicitHeight + Scaler.h(12)
+        radius: Scaler.r(6)
+        color: "#333333"
+        SizedText {
+            id: tipText
+            anchors.centerIn: parent
+            value: root.optionLines.join("\n")
+            style: ThemeTextMedium.k12
+            color: "white"
+            wrapMode: Text.NoWrap
+        }
+    }
+}
