@@ -336,6 +336,12 @@ void PrintMapData::transformForOpenWay(Json& map) {
 
 namespace {
 
+std::optional<std::string> receiptTerms(int number) {
+  const auto& terms = BaseBL::receiptLang();
+  auto found = terms.find(number);
+  return found == terms.end() ? std::optional<std::string>() : found->second;
+}
+
 std::string requiredTerm(std::int64_t number) {
   const auto& terms = BaseBL::receiptLang();
   auto found = terms.find(number);
@@ -392,11 +398,7 @@ void PrintMapData::addReceiptKeys() {
     }
     m["RECEIPT_TITLE"] = cls == 0 ? std::string() : requiredTerm(9318 + cls) + "\n";
   } else {
-    m["RECEIPT_TITLE"] = TenderConstants::getReceiptTitle(p, [](int n) {
-      const auto& terms = BaseBL::receiptLang();
-      auto found = terms.find(n);
-      return found == terms.end() ? std::optional<std::string>() : found->second;
-    });
+    m["RECEIPT_TITLE"] = TenderConstants::getReceiptTitle(p, receiptTerms);
   }
   m["RECEIPT_SUB_TITLE"] = textValue(receiptSubTitle_);
   m["PAYMENT_SECTION_CODE"] = textValue(p.paymentSectionCode);
@@ -420,6 +422,10 @@ void PrintMapData::addReceiptKeys() {
   }
   m["CARD_NAME"] = textValue(p.cardName);
   m["CARD_COMPANY_NAME"] = textValue(p.cardCompanyName);
+  m["BUYER_NAME"] =
+      p.cardPurchaseCompanyName
+          ? textValue(TenderConstants::getPurchaseName(*p.cardPurchaseCompanyName, receiptTerms))
+          : Json();
   m["COMPANY_NO"] = textValue(p.cardCompanyAffiliateNumber);
   if (p.paymentOption == "03") {
     const double menu = rounded(p.menuDiscountAmount);
