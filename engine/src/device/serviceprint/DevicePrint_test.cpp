@@ -162,7 +162,7 @@ TEST_F(DevicePrintTest, PrintOrderFollowsThePrintSettingsAndSkipsTerminalOrders)
 class ReprintTest : public DevicePrintTest {
  protected:
   ReprintTest() {
-    BaseBL::setReceiptLang({{5097, "Bill"}, {1443, "Receipt"}});
+    BaseBL::setReceiptLang({{5097, "Bill"}, {1443, "Receipt"}, {9319, "Sale"}});
     // One receipt template per method: the cash method and the card method.
     entity::TemplateItem receipt;
     receipt.templateItemId = "RCPT";
@@ -446,6 +446,56 @@ TEST_F(DevicePrintTest, CardFailureMapsSignsCurrencyAndBatch) {
     EXPECT_FALSE(map.contains("ORDER_TIME"));
     EXPECT_EQ(map["RECEIPT_NUMBER"], "R-9");
   }
+}
+
+TEST_F(DevicePrintTest, CashierOutRowsThreePerTotal) {
+  BaseBL::setReceiptLang({{1585, "Sales"}, {9405, "Approved"}, {9407, "Cancelled"}});
+  const Json total = {{"sumCount", 3}, {"sumAmount", 300}, {"approvalCount", 2},
+                      {"approvalAmount", 400}, {"cancelPayment", -100}};
+  Json card = total;
+  card["paymentMethodName"] = "Card";
+  const Json data = {{"batchId", 42},
+                     {"reconciled", false},
+                     {"cashOutCountSum", 3},
+                     {"cashInCountSum", 1.5},
+                     {"getCashierOutSalesMethodTotal", total},
+                     {"getCashierOutPaymentMethodTotal1", Json::array({card})},
+                     {"getCashierOutPaymentMethodTotal2", Json::array({total})},
+                     {"getCashierOutPaymentMethodTotal3", Json::array()}};
+  Json map = onEngine([&] {
+    PrintMapData::instance().createFinishBusinessData(data);
+    return PrintMapData::instance().getMap();
+  });
+  auto rows = [](const Json& list) {
+    std::vector<std::string> out;
+    for (const Json& r : list)
+      out.push_back(r["ITEM_PRODUCT_NAME"].get<std::string>() + "|" + r["ITEM_QTY"].get<std::string>());
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(rows(map["SALES_TOTAL_ITEM_LIST"]), (V{"Sales|3", " -Approved|2", " -Cancelled|0"}));
+  EXPECT_EQ(rows(map["PAYMENT_TOTAL_ITEM_LIST_TOTAL"]),
+            (V{"Card|3", " -Approved|2", " -Cancelled|0"}));
+  EXPECT_EQ(rows(map["PAYMENT_TOTAL_ITEM_LIST_BY_PAYMENT"]), (V{" -Approved|2", " -Cancelled|0"}))
+      << "an entry without a name has no first row";
+  EXPECT_FALSE(map.contains("PAYMENT_TOTAL_ITEM_LIST_BY_CARD_COMPANY"));
+  EXPECT_EQ(map["BATCH_ID"], "000042");
+  EXPECT_FALSE(map.contains("RECONCILIATION"));
+  EXPECT_EQ(map["CASH_OUT_COUNT"], "3");
+  EXPECT_EQ(map["CASH_IN_COUNT"], "0");
+
+  // Each required list and each required term stops the report.
+  for (const char* key : {"getCashierOutSalesMethodTotal", "getCashierOutPaymentMethodTotal1",
+                          "getCashierOutPaymentMethodTotal2", "getCashierOutPaymentMethodTotal3"}) {
+    Json missing = data;
+    missing.erase(key);
+    EXPECT_THROW(onEngine([&] { PrintMapData::instance().createFinishBusinessData(missing); }),
+                 std::runtime_error)
+        << key;
+  }
+  BaseBL::setReceiptLang({{1585, "Sales"}, {9405, "Approved"}});
+  EXPECT_THROW(onEngine([&] { PrintMapData::instance().createFinishBusinessData(data); }),
+               std::runtime_error);
 }
 
 TEST_F(DevicePrintTest, PrinterSettingsCarryTheirDefaults) {

@@ -405,6 +405,7 @@ void PrintMapData::addReceiptKeys() {
   m["APPROVAL_NUMBER"] = textValue(p.paymentApprovalNumber);
   m["APPROVAL_DATE"] = textValue(p.approvalDate);
   m["APPROVAL_DATE_PRI_PTN"] = textValue(p.approvalDatePrimaryPattern);
+  if (p.approvalDatePrimaryPattern) m["TIME_OF_SALE"] = dateForm(p.approvalDatePrimaryPattern);
   m["TOTAL_AMOUNT"] = money(rounded(p.totalAmount));
   m["RECEIPT_NUMBER"] = textValue(p.receiptNumber);
   m["TRANSACTION_AMOUNT"] = money(rounded(p.supplyValue));
@@ -491,7 +492,7 @@ Json PrintMapData::getPaymentMap() {
     throw std::runtime_error("The sale " + date + "/" + std::to_string(serial) +
                              " has no payment lines");
   payment_ = payments.back();
-  addReceiptKeys();
+  addPaymentReceiptKeys();
   bindData_["IS_COPY"] = isCopy_;
   Json rows = Json::array();
   BasBL& bas = BasBL::instance();
@@ -510,6 +511,123 @@ Json PrintMapData::getPaymentMap() {
   bindData_["PAYMENT_ITEM_LIST"] = std::move(rows);
   bindData_["IS_COPY"] = isCopy_;
   return bindData_;
+}
+
+void PrintMapData::addPaymentReceiptKeys() {
+  Json& m = bindData_;
+  const entity::SalesAccountHistory& p = *payment_;
+  const entity::SalesHistory& sale = *sale_;
+  auto rounded = [](const std::optional<double>& value) {
+    return MonetaryCalculator::value(value.value_or(0));
+  };
+  m["RECEIPT_TITLE"] = requiredTerm(9319) + "\n";
+  m["RECEIPT_SUB_TITLE"] = textValue(receiptSubTitle_);
+  m["APPROVAL_DATE"] = textValue(p.approvalDate);
+  m["APPROVAL_DATE_PRI_PTN"] = textValue(p.approvalDatePrimaryPattern);
+  if (p.approvalDatePrimaryPattern) m["TIME_OF_SALE"] = dateForm(p.approvalDatePrimaryPattern);
+  m["TOTAL_AMOUNT"] = money(rounded(sale.totalAmount));
+  m["ORDER_TOTAL_AMOUNT"] = money(rounded(sale.totalAmount));
+  m["TRANSACTION_AMOUNT"] = money(rounded(sale.supplyValue));
+  m["SUB_TOTAL"] = money(rounded(sale.supplyValue));
+  m["TAX"] = money(rounded(sale.taxAmount0));
+  if (rounded(sale.paymentTipAmount) != 0) {
+    m["TIP"] = money(rounded(sale.paymentTipAmount));
+    m["TIP_TAX"] = money(rounded(sale.paymentTipTaxAmount));
+  }
+  for (const char* key : {"INSTALLMENT", "CHECK_NUMBER", "TABLE_NAME", "EMPLOYEE_NAME", "MEMO"})
+    m[key] = nullptr;
+  m["RECEIVED_AMOUNT"] = money(receivedAmount_);
+  m["CHANGED_AMOUNT"] = money(changeAmount_);
+  Json items = Json::array();
+  if (sale.businessSectionCode != "BS106")
+    for (const auto& line : saleLines_) items.push_back(textValue(line.itemId));
+  m["ITEM_LIST"] = std::move(items);
+  m["FOOTER"] = textValue(dataField(BasBL::instance().getBasicDataItemById("CF121"), 20));
+  if (TenderConstants::isCanceled(p.approvalTypeCode.value_or(""))) m["IS_CANCEL"] = "true";
+  m["IS_STORE_CARD_RECEIPT"] = "false";
+  m["IS_COMPANY_CARD_RECEIPT"] = "false";
+  m["IS_CUSTOMER_CARD_RECEIPT"] = "false";
+}
+
+void PrintMapData::createFinishBusinessData(const Json& data) {
+  TLog::d(kTag, "createMap");
+  payment_.reset();
+  orderCheck_.reset();
+  orderHistory_.reset();
+  orderLines_.clear();
+  saleLines_.clear();
+  initCommonData();
+  if (!data.is_object()) throw std::runtime_error("The cashier-out report needs its totals");
+  for (const char* key : {"getCashierOutSalesMethodTotal", "getCashierOutPaymentMethodTotal1",
+                          "getCashierOutPaymentMethodTotal2", "getCashierOutPaymentMethodTotal3"})
+    if (!data.contains(key) || data[key].is_null())
+      throw std::runtime_error(std::string("The cashier-out report has no ") + key);
+  Json& m = bindData_;
+  auto get = [&](const char* key) -> Json {
+    auto found = data.find(key);
+    return found == data.end() ? Json() : *found;
+  };
+  m["OPEN_DATE_TIME"] = get("openDatetime");
+  m["CLOSE_DATE_TIME"] = get("closeDatetime");
+  m["EMPLOYEE_NAME"] = get("employeeName");
+  if (get("batchId").is_number_integer()) {
+    char batch[32];
+    std::snprintf(batch, sizeof batch, "%06lld", get("batchId").get<long long>());
+    m["BATCH_ID"] = batch;
+  }
+  if (get("reconciled") == true) m["RECONCILIATION"] = termValue(9813);
+  if (!get("tid").is_null()) m["TID_NUMBER"] = get("tid");
+  const std::string approved = " -" + requiredTerm(9405);
+  const std::string cancelled = " -" + requiredTerm(9407);
+  auto amount = [](const Json& total, const char* key) {
+    auto found = total.find(key);
+    return money(found != total.end() && found->is_number() ? found->get<double>() : 0);
+  };
+  auto count = [](const Json& total, const char* key) -> std::string {
+    auto found = total.find(key);
+    if (found == total.end() || found->is_null()) return "0";
+    return found->is_string() ? found->get<std::string>() : found->dump();
+  };
+  auto threeRows = [&](Json& rows, const Json& title, const Json& total) {
+    if (!total.is_object()) throw std::runtime_error("A cashier-out total is not a map");
+    if (title.is_string())
+      rows.push_back(Json{{"ITEM_PRODUCT_NAME", title},
+                          {"ITEM_QTY", count(total, "sumCount")},
+                          {"ITEM_AMOUNT", amount(total, "sumAmount")}});
+    rows.push_back(Json{{"ITEM_PRODUCT_NAME", approved},
+                        {"ITEM_QTY", count(total, "approvalCount")},
+                        {"ITEM_AMOUNT", amount(total, "approvalAmount")}});
+    rows.push_back(Json{{"ITEM_PRODUCT_NAME", cancelled},
+                        {"ITEM_QTY", count(total, "cancelCount")},
+                        {"ITEM_AMOUNT", amount(total, "cancelPayment")}});
+  };
+  Json sales = Json::array();
+  threeRows(sales, termValue(1585), data["getCashierOutSalesMethodTotal"]);
+  m["SALES_TOTAL_ITEM_LIST"] = std::move(sales);
+  const std::pair<const char*, const char*> lists[] = {
+      {"getCashierOutPaymentMethodTotal1", "PAYMENT_TOTAL_ITEM_LIST_TOTAL"},
+      {"getCashierOutPaymentMethodTotal2", "PAYMENT_TOTAL_ITEM_LIST_BY_PAYMENT"},
+      {"getCashierOutPaymentMethodTotal3", "PAYMENT_TOTAL_ITEM_LIST_BY_CARD_COMPANY"}};
+  for (const auto& [input, key] : lists) {
+    const Json& entries = data[input];
+    if (!entries.is_array()) throw std::runtime_error(std::string(input) + " is not a list");
+    Json rows = Json::array();
+    for (const Json& entry : entries) {
+      auto name = entry.is_object() ? entry.find("paymentMethodName") : entry.end();
+      threeRows(rows, entry.is_object() && name != entry.end() ? *name : Json(), entry);
+    }
+    if (!rows.empty()) m[key] = std::move(rows);
+  }
+  auto integer = [&](const char* key) {
+    const Json value = get(key);
+    return value.is_number_integer() ? std::to_string(value.get<long long>()) : std::string("0");
+  };
+  m["CASH_OUT_COUNT"] = integer("cashOutCountSum");
+  m["CASH_OUT_AMOUNT"] = amount(data, "cashOutSum");
+  m["CASH_IN_COUNT"] = integer("cashInCountSum");
+  m["CASH_IN_AMOUNT"] = amount(data, "cashInSum");
+  m["BEGINNING_BALANCE"] = amount(data, "beginningBalance");
+  m["SETTLEMENT_AMOUNT"] = amount(data, "settlementAmount");
 }
 
 void PrintMapData::addOrderKeys() {

@@ -34,6 +34,9 @@ class PrintMapData {
   // payment list the order's lines).
   void createReceiptData(std::optional<entity::SalesAccountHistory> payment,
                          std::vector<entity::OrderHistoryItem> orderLines);
+  // Makes a closed cashier shift's totals the source; the keys land at once. An input
+  // without one of its four total lists throws.
+  void createFinishBusinessData(const Json& data);
   // The card-failure receipt of a terminal result; the caller clears the source first
   // (`createReceiptData` without a payment).
   Json getReceiptMap(const std::string& receiptNo, const ResVan& result);
@@ -61,6 +64,7 @@ class PrintMapData {
   void initCommonData();
   void addOrderKeys();
   void addReceiptKeys();
+  void addPaymentReceiptKeys();
 
   std::optional<OrderCheck> orderCheck_;
   std::shared_ptr<entity::OrderHistory> orderHistory_;

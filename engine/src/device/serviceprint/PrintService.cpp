@@ -464,6 +464,13 @@ std::optional<Json> PrintService::paymentReceipt() {
   return map;
 }
 
+Json PrintService::finishBusinessMsg() {
+  Json map = PrintMapData::instance().getMap();
+  map["START"] = "FinishBusinessMsg";
+  map["END"] = "";
+  return map;
+}
+
 std::optional<Json> PrintService::orderBill(Json map,
                                             const std::vector<entity::OrderHistoryItem>& lines) {
   map["START"] = "OrderBill";

@@ -80,6 +80,9 @@ class PrintService {
   // The payment receipt of the builder's current sale; none when it has none.
   static std::optional<Json> paymentReceipt();
 
+  // The cashier-out report of the builder's current shift totals.
+  static Json finishBusinessMsg();
+
   // Documents of the order domain: the current builder map with its group and rows.
   static std::optional<Json> orderBill(Json map,
                                        const std::vector<entity::OrderHistoryItem>& lines);
