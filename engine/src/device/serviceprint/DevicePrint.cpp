@@ -152,6 +152,14 @@ asio::awaitable<void> DevicePrint::printReceiptCardCancel(
   service.nextPrint();
 }
 
+std::optional<Domain::Answer> DevicePrint::invoke(const std::string& method,
+                                                  const Json& params) {
+  if (method == "printBill") return Domain::Answer(printBill(params));
+  if (method == "printReceipt") return Domain::Answer(printReceipt(params));
+  if (method == "printPaymentReceipt") return Domain::Answer(printPaymentReceipt(params));
+  return std::nullopt;
+}
+
 asio::awaitable<void> DevicePrint::printCardFailReceipt(ResVan result, std::string errorText) {
   PrintMapData& builder = PrintMapData::instance();
   builder.createReceiptData(std::nullopt, std::vector<entity::SalesHistoryItem>());

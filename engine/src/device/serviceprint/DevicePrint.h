@@ -18,12 +18,17 @@
 #include "Database/Entity/SalesHistory.h"
 #include "Database/Model/OrderCheck.h"
 #include "Database/Entity/SalesHistoryItem.h"
+#include "pelmo/Domain.h"
 #include "pelmo/Json.h"
 
 namespace pelmo::serviceprint {
 
 class DevicePrint {
  public:
+  // The device domain's print commands by method name ("printBill", "printReceipt",
+  // "printPaymentReceipt"); none for any other method.
+  static std::optional<Domain::Answer> invoke(const std::string& method, const Json& params);
+
   // {"orderId"}: prints the order's bill; 400 "orderId is missing", 404 "order not found".
   static asio::awaitable<Json> printBill(Json params);
   // {"receiptNo", "simple"?}: reprints the receipts of the payment with exactly that receipt

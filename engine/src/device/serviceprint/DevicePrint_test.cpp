@@ -498,6 +498,18 @@ TEST_F(DevicePrintTest, CashierOutRowsThreePerTotal) {
                std::runtime_error);
 }
 
+TEST_F(DevicePrintTest, TheDomainReachesTheCommandsByName) {
+  const std::string orderId = storedOrder();
+  Json answer = answerOf([&] {
+    std::optional<Domain::Answer> found = DevicePrint::invoke("printBill", {{"orderId", orderId}});
+    EXPECT_TRUE(found);
+    return Reply::spawn(Engine::instance().executor(),
+                        std::get<asio::awaitable<Json>>(std::move(*found)));
+  });
+  EXPECT_EQ(Pelmo::resCode(answer), 200);
+  EXPECT_FALSE(onEngine([] { return DevicePrint::invoke("isK9", Json::object()).has_value(); }));
+}
+
 TEST_F(DevicePrintTest, PrinterSettingsCarryTheirDefaults) {
   setting("DEV", "RECEIPT_PRINTER", {{1, "001"}, {2, "02"}, {6, "/dev/pts/9"}, {8, "9600"}});
   Json settings = onEngine([] { return DevicePrint::printerSettings(); });
