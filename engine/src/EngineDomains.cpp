@@ -2,12 +2,15 @@
 
 #include <mutex>
 
+#include "device/Device.h"
+#include "device/Settings.h"
 #include "device/serviceprint/ServiceOrderPrinting.h"
 #include "grpc/GRpcCatalogServer.h"
 #include "inventory/Inventory.h"
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "pelmo/PelmoPayApiPluginWindows.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
 
@@ -17,14 +20,19 @@ void installEngineDomains() {
   static std::once_flag once;
   std::call_once(once, [] {
     // One line per domain; a slot left empty answers 501 "Bad domain".
+    DomainRegistry::install("device", [] { return std::shared_ptr<Domain>(Device::instance()); });
     DomainRegistry::install("item", [] { return std::make_shared<item::Item>(); });
     DomainRegistry::install("order", [] { return std::make_shared<order::Order>(); });
+    DomainRegistry::install("settings",
+                            [] { return std::shared_ptr<Domain>(Settings::instance()); });
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
     DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
     // The item domain edits the catalogue on the real back office and reads pictures from
     // the object store.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
     item::setImageStore(std::make_shared<S3ImageStore>());
+    // Platform calls are answered in-process.
+    PelmoPayApiPluginWindows::registerWith();
     // Orders print through the print service.
     serviceprint::installPrinting();
   });

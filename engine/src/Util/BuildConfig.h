@@ -19,6 +19,8 @@ class BuildConfig {
   static inline bool isTablet = false;
   // The debug start flag: among others it offers every built-in server entry.
   static inline bool DEBUG = false;
+  // The package keyword that the login sends with the app registration.
+  static inline std::string APP_PKG_DISTINCT_KEYWORD;
   // The kiosk start flag: a paid order's rows stay in the order tables instead of being
   // deleted and reported to the order sync. The kiosk program never passes it.
   static inline bool IS_KIOSK = true;

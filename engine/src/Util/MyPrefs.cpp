@@ -69,7 +69,7 @@ void MyPrefs::loadDefault() {
   assign(btPrinterAddress_, b.getText("btPrinterAddress"), std::string());
   assign(barcodeScannerMode_, b.getText("barcodeScannerMode"), std::string("0"));
   assign(barcodeScannerType_, b.getInteger("barcodeScannerType"), std::int64_t{0});
-  assign(useTraceLog_, b.getFlag("useTraceLog"), true);
+  assign(useTraceLog_, b.getFlag("useTraceLog"), false);
   // An absent counter gets a fresh draw that stays in memory until it is first used.
   assign(halykQrInvoiceId_, b.getInteger("halykQrInvoiceId"), drawInvoiceId());
   assign(employeeId_, b.getText("employeeId"), std::string());

@@ -129,7 +129,7 @@ class MyPrefs {
   std::string btPrinterAddress_;
   std::string barcodeScannerMode_ = "0";
   std::int64_t barcodeScannerType_ = 0;
-  bool useTraceLog_ = true;
+  bool useTraceLog_ = false;
   std::int64_t halykQrInvoiceId_;
   std::string employeeId_;
 

@@ -45,7 +45,7 @@ class MyPrefsTest : public ::testing::Test {
 TEST_F(MyPrefsTest, AFreshInstallationLoadsTheDefaults) {
   auto prefs = start();
   EXPECT_TRUE(prefs->isInit());
-  EXPECT_TRUE(prefs->useTraceLog());
+  EXPECT_FALSE(prefs->useTraceLog());  // trace logging waits until switched on
   EXPECT_TRUE(prefs->useAutoCashierIn());
   EXPECT_EQ(prefs->barcodeScannerMode(), "0");
   EXPECT_EQ(prefs->serverIndex(), 0);
@@ -64,7 +64,7 @@ TEST_F(MyPrefsTest, ValuesSurviveARestartInOwnerOnlyFiles) {
     auto prefs = start();
     EXPECT_TRUE(prefs->setEmployeeId("E-17"));
     EXPECT_TRUE(prefs->setServerIndex(3));
-    EXPECT_TRUE(prefs->setUseTraceLog(false));
+    EXPECT_TRUE(prefs->setUseTraceLog(true));
     EXPECT_TRUE(prefs->setStoreId("S1"));
     EXPECT_TRUE(prefs->setIsPaused(true));
     EXPECT_TRUE(prefs->setPauseEndTime(pauseEnd));
@@ -74,7 +74,7 @@ TEST_F(MyPrefsTest, ValuesSurviveARestartInOwnerOnlyFiles) {
   auto prefs = start();
   EXPECT_EQ(prefs->employeeId(), "E-17");
   EXPECT_EQ(prefs->serverIndex(), 3);
-  EXPECT_FALSE(prefs->useTraceLog());
+  EXPECT_TRUE(prefs->useTraceLog());
   EXPECT_TRUE(prefs->isPaused());
   EXPECT_EQ(prefs->pauseEndTime(), pauseEnd);
   EXPECT_EQ(prefs->transactionNo(), "tx-1");

@@ -10,6 +10,8 @@ namespace pelmo {
 
 // The employee in whose name the terminal works; none until start-up sets it.
 inline std::optional<std::string> currentEmployeeId;
+// This installation's store id, from the preferences (or the store row) at start-up.
+inline std::string currentStoreId;
 // This installation's store terminal id, from the preferences at start-up.
 inline std::string currentStoreTerminalId;
 // The server region of the start flags ("KZ" and "DEV_KZ" are the Kazakhstan regions).

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "pelmo/MethodChannelPelmoPayApi.h"
+
 namespace pelmo {
 namespace {
 
@@ -15,6 +17,7 @@ std::shared_ptr<PelmoPayApiPlatform>& current() {
 void PelmoPayApiPlatform::listenEvents(EventCallback) {}
 
 std::shared_ptr<PelmoPayApiPlatform> PelmoPayApiPlatform::instance() {
+  if (!current()) current() = std::make_shared<MethodChannelPelmoPayApi>();
   return current();
 }
 

@@ -69,6 +69,13 @@ Json refusal(int code, const char* message) {
 }
 
 TEST_F(FacadeTest, CommandNamesAreCheckedBeforeAnyDomainRuns) {
+  // An empty slot refuses its commands. Other tests of this process may have installed the
+  // engine's domains, so the slot is emptied here and its object put back afterwards.
+  auto store = onEngine([] {
+    auto served = DomainRegistry::find("store");
+    DomainRegistry::install("store", std::shared_ptr<Domain>());
+    return served;
+  });
   struct Case {
     std::string name;
     Json expected;
@@ -79,7 +86,7 @@ TEST_F(FacadeTest, CommandNamesAreCheckedBeforeAnyDomainRuns) {
       {"..", refusal(501, "Bad method")},
       {"Device.isK9", refusal(501, "Bad domain")},
       {".isK9", refusal(501, "Bad domain")},
-      {"order.saveOrder", refusal(501, "Bad domain")},  // a domain nobody serves yet
+      {"store.checkPassword", refusal(501, "Bad domain")},  // an empty slot
       {"device.", refusal(501, "Not implemented")},
       {"device.isK9", refusal(501, "Not implemented")},
   };
@@ -88,6 +95,7 @@ TEST_F(FacadeTest, CommandNamesAreCheckedBeforeAnyDomainRuns) {
     ASSERT_TRUE(reply.isImmediate()) << c.name;
     EXPECT_EQ(reply.value().dump(), c.expected.dump()) << '"' << c.name << '"';
   }
+  onEngine([&] { DomainRegistry::install("store", store); });
   EXPECT_EQ(device->methods, (std::vector<std::string>{"", "isK9"}));
 }
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Database/BusinessLogic/testing/SettingsWorld.h"
 #include "Database/Dao/TraceLogDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/Sqlite/Connection.h"
 #include "Database/TraceDatabase.h"
 #include "Database/testing/TempDatabaseFolder.h"
 #include "Util/Clock.h"
+#include "Util/MyPrefs.h"
+#include "pelmo/FacadeTesting.h"
 
 namespace pelmo {
 namespace {
@@ -19,11 +22,15 @@ class TraceBLTest : public ::testing::Test {
   TraceBLTest()
       : clock_(LocalDateTime(std::chrono::sys_days(2024y / 5 / 1).time_since_epoch())),
         scoped_(clock_) {
+    testing::SettingsWorld::prefs();
     traceDatabaseSlot.set(TraceDatabaseFactory::databaseBuilder("trace.db").build());
     trace_.setPosInfo("S1", "T1");
     trace_.use(true);
   }
-  ~TraceBLTest() override { traceDatabaseSlot.set(nullptr); }
+  ~TraceBLTest() override {
+    trace_.use(false);
+    traceDatabaseSlot.set(nullptr);
+  }
 
   dao::TraceLogDao& dao() { return traceDatabaseSlot.get().traceLogDao(); }
   std::int64_t stored() { return dao().count()->count.value_or(-1); }
@@ -50,7 +57,7 @@ TEST_F(TraceBLTest, EntriesAreBufferedThenStoredInOneFlush) {
   EXPECT_EQ(all[0].log, "[DEBUG][Order]saved");
   EXPECT_EQ(all[0].storeId, "S1");
   EXPECT_EQ(all[0].lastRevisionDatetime, "20240501000000000");
-  EXPECT_EQ(all[1].log, "[ERR][Pay]");
+  EXPECT_EQ(all[1].log, "[ERR]Pay");  // a tag alone is the line's text
   EXPECT_EQ(all[2].log->size(), 1024u);
 }
 
@@ -122,6 +129,88 @@ TEST_F(TraceBLTest, SwitchingOffEmptiesEverything) {
   EXPECT_EQ(stored(), 0);
   trace_.log("DEBUG", "T", "z");
   EXPECT_TRUE(trace_.buffer().empty());
+}
+
+TEST_F(TraceBLTest, SecretValuesAreMaskedWhateverTheirKind) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {R"({"loginId":"kim","password":"hunter2"})", R"({"loginId":"kim","password":"********"})"},
+      {R"({"password" : "a\"b", "x":1})", R"({"password":"********", "x":1})"},
+      {R"({"pin": 1234, "token": null, "loginPassword": true})",
+       R"({"pin":"********", "token":"********", "loginPassword":"********"})"},
+      {R"({"kiosk.adminPin":"0000","pinned":"yes"})",
+       R"({"kiosk.adminPin":"********","pinned":"yes"})"},
+      {R"({"PW":"p","CLIENT_SECRET":{"a":[1,"}"]},"PWR":"keep"})",
+       R"({"PW":"********","CLIENT_SECRET":"********","PWR":"keep"})"},
+      {R"(body="{\"token\":\"abc\",\"n\":2}")", R"(body="{\"token\":\"********\",\"n\":2}")"},
+      {R"({"newPassword":"n","cardNo":"9410123456781234","storeId":"S1"})",
+       R"({"newPassword":"********","cardNo":"********","storeId":"S1"})"},
+      {"password is not a key here", "password is not a key here"},
+      {R"({"password":)", R"({"password":)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TraceBL::_filter(c.in), c.out) << c.in;
+  }
+  trace_.log("DEBUG", "sync.login", R"( >> {"loginId":"kim","password":"hunter2"})");
+  EXPECT_EQ(trace_.buffer().back().log,
+            R"([DEBUG][sync.login] >> {"loginId":"kim","password":"********"})");
+}
+
+TEST_F(TraceBLTest, WithoutATraceDatabaseOnlyTheNewestLinesAreKept) {
+  traceDatabaseSlot.set(nullptr);
+  for (int i = 0; i < 1005; ++i) trace_.log("DEBUG", "T", std::to_string(i));
+  ASSERT_EQ(trace_.buffer().size(), TraceBL::kMaxBufferedWithoutDatabase);
+  EXPECT_EQ(trace_.buffer().front().log, "[DEBUG][T]5");
+  EXPECT_EQ(trace_.buffer().back().log, "[DEBUG][T]1004");
+  // Switching off without a database drops the buffer and stores the switch.
+  EXPECT_FALSE(trace_.use(false));
+  EXPECT_TRUE(trace_.buffer().empty());
+  EXPECT_FALSE(MyPrefs::instance().useTraceLog());
+}
+
+TEST_F(TraceBLTest, NothingIsBufferedWhileOffOrWithoutATerminal) {
+  trace_.use(false);
+  trace_.log("DEBUG", "T", "off");
+  EXPECT_TRUE(trace_.buffer().empty());
+  trace_.use(true);
+  trace_.setPosInfo("S1", "");
+  trace_.log("DEBUG", "T", "no terminal");
+  EXPECT_TRUE(trace_.buffer().empty());
+  trace_.setPosInfo("S1", "T1");
+  trace_.log("DEBUG", "T", "on");
+  EXPECT_EQ(trace_.buffer().size(), 1u);
+}
+
+TEST(TraceTimerTest, TheFlushTimerWritesWhileOnAndStopsWhenSwitchedOff) {
+  testing::TempDatabaseFolder folder;
+  auto& trace = TraceBL::instance();
+  testing::onEngine([&] {
+    testing::SettingsWorld::prefs();
+    traceDatabaseSlot.set(TraceDatabaseFactory::databaseBuilder("trace.db").build());
+    trace.setFlushInterval(std::chrono::milliseconds(1));
+    trace.use(true);
+    trace.setPosInfo("S1", "T1");
+    EXPECT_TRUE(trace.timerRunning());
+    trace.log("DEBUG", "T", "tick");
+  });
+  std::int64_t stored = 0;
+  for (int i = 0; i < 2000 && stored == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stored = testing::onEngine(
+        [] { return traceDatabaseSlot.get().traceLogDao().count()->count.value_or(0); });
+  }
+  EXPECT_EQ(stored, 1);
+  testing::onEngine([&] {
+    trace.use(false);
+    EXPECT_FALSE(trace.timerRunning());
+    EXPECT_EQ(traceDatabaseSlot.get().traceLogDao().count()->count.value_or(-1), 0);
+    trace.setFlushInterval(TraceBL::kFlushInterval);
+    trace.setPosInfo(std::nullopt, std::nullopt);
+    traceDatabaseSlot.set(nullptr);
+  });
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The payment-approval log: one master row per payment transaction (begin and end) and the
+// send/receive rows of the exchanges, kept apart from the sales tables for the back office;
+// the upload's getters and markers and the download's replacement of uploaded master rows.
+//
+// Rows are stamped (current employee, now) and stored not yet uploaded; the access objects
+// scrub card data out of them before every write. `insertApprovalMaster` never fails its
+// caller: a transaction's answer must not depend on its log row, so a failed write (the POS
+// database missing among others) is logged as an error and the row is lost. The other
+// operations throw DatabaseNotOpen without the POS database and pass database errors on.
+// Engine thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Database/BusinessLogic/BaseBL.h"
+#include "Database/Entity/ApprovalMaster.h"
+#include "Database/Entity/ApprovalSrLog.h"
+
+namespace pelmo {
+
+class ApprovalBL : public BaseBL {
+ public:
+  static ApprovalBL& instance();
+
+  void insertApprovalMaster(entity::ApprovalMaster record) noexcept;
+  void insertApprovalSrLog(entity::ApprovalSrLog record);
+  // A new, unstored send/receive row with a fresh random id.
+  entity::ApprovalSrLog getNewApprovalSrLog();
+
+  std::vector<entity::ApprovalMaster> getNotSyncedApprovalMaster();
+  std::vector<entity::ApprovalSrLog> getNotSyncedApprovalSrLog();
+  // Mark an uploaded row by id; an unknown id changes nothing. Nothing is stamped.
+  void setApprovalMasterSynced(const std::string& id);
+  void setApprovalSrLogSynced(const std::string& id);
+
+  // The server's master rows replace every uploaded local row; rows not yet uploaded stay
+  // (a server row with the same id replaces one). One transaction.
+  void addAll(const std::vector<entity::ApprovalMaster>& rows);
+
+ private:
+  ApprovalBL() = default;
+};
+
+}  // namespace pelmo
