@@ -20,6 +20,7 @@
 #include "KioskFonts.h"
 #include "QtAudioPlayer.h"
 #include "QtWindowControl.h"
+#include "di/AppServices.h"
 #include "di/Container.h"
 #include "di/Shell.h"
 #include "engine/EngineBridge.h"
@@ -85,9 +86,7 @@ int main(int argc, char** argv) {
   kiosk::EngineBridge bridge;
   auto store = kiosk::makeAppStore(bridge);
   auto access = std::make_shared<kiosk::AdminAccess>([&store] {
-    const pelmo::Json& settings = store->state().pelmoState.settings.map;
-    auto pin = settings.find("kiosk.adminPin");
-    return pin != settings.end() && pin->is_string() ? QString::fromStdString(pin->get<std::string>()) : QString();
+    return store->state().pelmoState.settings.kioskSettings.adminPin;
   });
   kiosk::AppRouter router(kiosk::AppRouter::appRoutes(access));
   auto navigation = std::make_shared<kiosk::NavigationService>();
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
   container.put<kiosk::NavigationService>(navigation);
   container.put<kiosk::AppTimers>(std::make_shared<kiosk::QtTimers>());
   container.put<kiosk::AdminAccess>(access);
-  container.put<kiosk::EngineApi>(std::shared_ptr<kiosk::EngineApi>(&bridge, [](kiosk::EngineApi*) {}));
+  kiosk::registerAppServices(*store, bridge);
 
   kiosk::QtWindowControl window;
   kiosk::ShellEnvironment environment;

@@ -66,7 +66,7 @@ void AppContext::setHorizontalLayout(bool horizontal) {
 
 QVariantMap AppContext::kioskSettings() const {
   if (!parts_.store) return {};
-  const pelmo::Json& map = parts_.store->state().pelmoState.settings.kiosk.map;
+  const pelmo::Json map = parts_.store->state().pelmoState.settings.kioskSettings.toJson();
   return QJsonDocument::fromJson(QByteArray::fromStdString(map.dump())).toVariant().toMap();
 }
 
@@ -93,7 +93,7 @@ QString AppContext::pageUrl(const QString& component) const {
   static const QMap<QString, QString> folders = {
       {"HomePage", "pages"},         {"HomePageWrapper", "pages"}, {"CartPageWrapper", "pages"},
       {"AdminPageWrapper", "pages"}, {"LoginPageWrapper", "pages"}, {"LoadingPopup", "popups"},
-      {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},
+      {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},  {"PopupAppPaused", "popups"},
   };
   QString folder = folders.value(component);
   if (folder.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "AppContext.h"
+#include "di/AppServices.h"
 #include "di/Container.h"
 #include "nav/NavigationService.h"
 #include "platform/AppTimers.h"
@@ -26,7 +27,8 @@ class KioskHarness {
     Container::global().reset();
     Container::global().put<NavigationService>(navigation);
     Container::global().put<AppTimers>(timers);
-    Container::global().put<EngineApi>(std::shared_ptr<EngineApi>(&engine, [](EngineApi*) {}));
+    registerAppServices(*store, engine);
+    Container::global().put<AdminController>(unowned(admin));
   }
   ~KioskHarness() {
     qml.reset();

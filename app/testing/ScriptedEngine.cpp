@@ -1,5 +1,6 @@
 #include "testing/ScriptedEngine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kiosk::testing {
@@ -7,6 +8,11 @@ namespace kiosk::testing {
 void ScriptedEngine::answer(const QString& method, pelmo::Json response) {
   scripts_[method].error.clear();
   scripts_[method].answers.push_back(std::move(response));
+}
+
+void ScriptedEngine::replace(const QString& method, pelmo::Json response) {
+  scripts_[method] = Script{};
+  answer(method, std::move(response));
 }
 
 void ScriptedEngine::fail(const QString& method, const QString& error) { scripts_[method].error = error; }
@@ -33,9 +39,19 @@ void ScriptedEngine::invoke(const QString& method, const pelmo::Json& params, QO
     }
   }
   QPointer<QObject> target(receiver);
-  QMetaObject::invokeMethod(
-      this, [target, done, error, response] { if (target) done(error, response); },
-      Qt::QueuedConnection);
+  auto deliver = [target, done, error, response] { if (target) done(error, response); };
+  if (holding_) {
+    held_.push_back(std::move(deliver));
+    return;
+  }
+  QMetaObject::invokeMethod(this, std::move(deliver), Qt::QueuedConnection);
+}
+
+void ScriptedEngine::releaseAnswers(bool newestFirst) {
+  holding_ = false;
+  std::vector<std::function<void()>> held = std::exchange(held_, {});
+  if (newestFirst) std::reverse(held.begin(), held.end());
+  for (auto& deliver : held) QMetaObject::invokeMethod(this, std::move(deliver), Qt::QueuedConnection);
 }
 
 void ScriptedEngine::listen(const QString& name, QObject* receiver, EventCallback onEvent) {

@@ -27,6 +27,8 @@ class ScriptedEngine : public QObject, public EngineApi {
   explicit ScriptedEngine(QObject* parent = nullptr) : QObject(parent) {}
 
   void answer(const QString& method, pelmo::Json response);
+  // Drops the scripted answers of the command and scripts this one instead.
+  void replace(const QString& method, pelmo::Json response);
   // The command throws with this text instead of answering.
   void fail(const QString& method, const QString& error);
   // Loads {"answers": {"method": response, ...}} as scripted answers.
@@ -35,6 +37,10 @@ class ScriptedEngine : public QObject, public EngineApi {
   void invoke(const QString& method, const pelmo::Json& params, QObject* receiver,
               AnswerCallback done) override;
   void listen(const QString& name, QObject* receiver, EventCallback onEvent) override;
+  // While held, answers wait; release delivers them, newest first when asked (an engine
+  // whose later command finished sooner).
+  void holdAnswers() { holding_ = true; }
+  void releaseAnswers(bool newestFirst = false);
   // Sends a value on the stream open under the name; dropped when none is.
   void sendEvent(const QString& name, const pelmo::Json& value);
 
@@ -53,6 +59,8 @@ class ScriptedEngine : public QObject, public EngineApi {
   QMap<QString, Script> scripts_;
   QMap<QString, Listener> listeners_;
   std::vector<Call> calls_;
+  bool holding_ = false;
+  std::vector<std::function<void()>> held_;
 };
 
 }  // namespace kiosk::testing

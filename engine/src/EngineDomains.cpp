@@ -10,6 +10,7 @@
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "payment/VanDrivers.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
@@ -33,6 +34,7 @@ void installEngineDomains() {
     item::setImageStore(std::make_shared<S3ImageStore>());
     // Platform calls are answered in-process.
     PelmoPayApiPluginWindows::registerWith();
+    payment::VanDrivers::registerWithPlatform();
     // Orders print through the print service.
     serviceprint::installPrinting();
   });

@@ -2,11 +2,17 @@
 // the settings load and the admin screens' operations fill and change it.
 //
 // `update(ids)` tells listeners what changed; the id "init" makes the root view rebuild the
-// whole app (language and layout changes). Qt thread only.
+// whole app (language and layout changes). Reaches the store, the engine, the router and the
+// timers through the global container. Qt thread only.
+//
+// Pause: at most one pause popup and one re-check timer at a time; the popup is closed by
+// its handle when the pause ends.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "boxes/Constants.h"
@@ -24,6 +30,8 @@ class AdminController : public QObject {
 
  public:
   explicit AdminController(QObject* parent = nullptr);
+  ~AdminController() override;
+  static AdminController& to();
 
   QString storeNameField, ceoNameField, primaryAddressField, detailAddressField;
   QString businessNumberField, telNumberField;
@@ -49,6 +57,41 @@ class AdminController : public QObject {
   QString saleSearchMode = QStringLiteral("searchByOrderNumber");
   QStringList selectedReceiptNos;
   bool isPaused = false;
+  // The screen orientations last asked of the platform.
+  QStringList preferredOrientations;
+
+  // Fills every field from the settings in the store and from the local boxes. Values it
+  // cannot use: a store address that is not the expected object leaves the address fields
+  // empty; a return time or screen type that is not a whole number (or no layout) keeps its
+  // earlier value; each with a warning. A box value of the wrong kind or an unknown stored
+  // animation stops it (thrown).
+  QCoro::Task<> init();
+  QCoro::Task<> changeLocale(Languages newLanguage);
+  QCoro::Task<> changeDeviceOrientation();
+
+  void changePaymentMethodTemp(const TenderListPaymentMethodsRes& method);
+  void changeAppSizeTemp(int index);
+  void changeLanguageTemp(bool on, Languages which);
+  void changeTimeDurationTemp(int seconds);
+  void changeMotionGraphicsTemp(const QString& profile);
+  void changeMotionPicTemp(int index);
+  void changeSound(bool on);
+  void changeBaudRate(const QString& rate);
+  void changePort(const QString& port);
+
+  QCoro::Task<> onSave();
+
+  // Asks the engine whether the back office paused the kiosk and shows or closes the pause
+  // popup accordingly.
+  QCoro::Task<> checkTerminalState();
+  bool hasPauseTimer() const { return pause_ != nullptr; }
+
+  void onSearchSaleListRadioChanged(const QString& mode);
+  void selectSale(const QString& receiptNo);
+  void unSelectSale(const QString& receiptNo);
+  void cancelPaymentMultiple();
+  QCoro::Task<> cancelPayment(QString salesId, double amount = 0,
+                              std::optional<QString> receiptNo = std::nullopt);
 
   QString languageCode() const { return localeCode(language); }
   bool isSoundOnValue() const { return isSoundOn; }
@@ -61,6 +104,24 @@ class AdminController : public QObject {
  signals:
   void changed();
   void updated(const QString& id);
+
+ private:
+  struct Pause {
+    bool ended = false;
+    std::optional<int> popup;
+  };
+  bool isLanguageOn(Languages which) const;
+  void setLanguageOn(Languages which, bool on);
+  QCoro::Task<bool> askPaused();
+  QCoro::Task<> runPauseTimer(std::shared_ptr<Pause> pause);
+  void endPause();
+  std::optional<int> _showPauseDialog();
+  void sendPortToEngine();
+  QCoro::Task<> setSetting(QString key, QString value);
+  void changeMotionGraphics(const QString& profile);
+  void changeMotionPic(int index);
+
+  std::shared_ptr<Pause> pause_;
 };
 
 }  // namespace kiosk

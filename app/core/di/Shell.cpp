@@ -2,6 +2,8 @@
 
 #include "boxes/LocalBoxClient.h"
 #include "controllers/AdminController.h"
+#include "controllers/LoginController.h"
+#include "controllers/PelmoController.h"
 #include "controllers/SoundController.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -20,8 +22,10 @@ QCoro::Task<> Shell::_setup(ShellEnvironment environment) {
   Container& container = *environment.container;
   auto admin = std::make_shared<AdminController>();
   container.put<AdminController>(admin);
+  container.put<PelmoController>(std::make_shared<PelmoController>());
   auto player = environment.makePlayer();
   container.put<SoundController>(std::make_shared<SoundController>(player, *admin));
+  container.lazyPut<LoginController>([] { return std::make_shared<LoginController>(); });
   co_return;
 }
 

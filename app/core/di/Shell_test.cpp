@@ -1,5 +1,8 @@
 #include "di/Shell.h"
 
+#include "controllers/LoginController.h"
+#include "controllers/PelmoController.h"
+
 #include <gtest/gtest.h>
 
 #include "testing/Await.h"
@@ -51,9 +54,12 @@ TEST_F(ShellTest, SetupPreparesTheSameAppOnEveryPlatformButTouchesTheWindowOnlyO
     EXPECT_EQ(window.calls, c.windowCalls);
     EXPECT_FALSE(AppLog::isEnabled());
     EXPECT_TRUE(boxesOpenWhenPlayerMade);
-    ASSERT_EQ(container.registrationOrder().size(), 2u);
+    ASSERT_EQ(container.registrationOrder().size(), 4u);
     EXPECT_EQ(container.registrationOrder()[0], typeid(AdminController).name());
-    EXPECT_EQ(container.registrationOrder()[1], typeid(SoundController).name());
+    EXPECT_EQ(container.registrationOrder()[1], typeid(PelmoController).name());
+    EXPECT_EQ(container.registrationOrder()[2], typeid(SoundController).name());
+    EXPECT_EQ(container.registrationOrder()[3], typeid(LoginController).name());
+    EXPECT_FALSE(container.isMade<LoginController>()) << "made on first lookup";
     EXPECT_EQ(container.get<SoundController>().player, player);
     EXPECT_EQ(container.get<AdminController>().receiptPortName, c.windows ? "COM5" : "/dev/ttyS0");
   }

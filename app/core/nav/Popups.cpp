@@ -16,14 +16,6 @@ AppRouter* contextOr(AppRouter* given) {
   return navigation ? navigation->context() : nullptr;
 }
 
-AppTimers& timers() {
-  auto found = Container::global().find<AppTimers>();
-  if (!found) {
-    found = std::make_shared<QtTimers>();
-    Container::global().put<AppTimers>(found);
-  }
-  return *found;
-}
 
 }  // namespace
 
@@ -44,7 +36,8 @@ QCoro::Task<> RunPelmoApi::closeLoading(AppRouter* context) {
   }
   const std::optional<int> loading = router->topPopup(kLoading);
   if (!loading) co_return;
-  co_await timers().sleep(std::chrono::milliseconds(200));
+  std::shared_ptr<AppTimers> timers = appTimers();
+  co_await timers->sleep(std::chrono::milliseconds(200));
   if (router) router->closePopup(*loading);
 }
 

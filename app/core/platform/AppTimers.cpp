@@ -2,7 +2,18 @@
 
 #include <QCoro/QCoroTimer>
 
+#include "di/Container.h"
+
 namespace kiosk {
+
+std::shared_ptr<AppTimers> appTimers() {
+  auto found = Container::global().find<AppTimers>();
+  if (!found) {
+    found = std::make_shared<QtTimers>();
+    Container::global().put<AppTimers>(found);
+  }
+  return found;
+}
 
 QCoro::Task<> QtTimers::sleep(std::chrono::milliseconds duration) {
   co_await QCoro::sleepFor(duration);

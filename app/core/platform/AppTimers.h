@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "platform/Pending.h"
@@ -20,6 +21,9 @@ class AppTimers {
   virtual ~AppTimers() = default;
   virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
 };
+
+// The app's timers from the global container; Qt timers are registered when none are.
+std::shared_ptr<AppTimers> appTimers();
 
 class QtTimers : public AppTimers {
  public:

@@ -2,9 +2,9 @@
 // the reducer; every other one is handled by exactly one middleware.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <optional>
 #include <variant>
 
@@ -47,16 +47,61 @@ struct RunPelmoApi {
   static std::optional<int> _passIncorrectPopup();
 };
 
+// The start-up chain: status, engine initialisation, login, loads, event hooks, pause
+// check, then the home route (or, with isBack, one route popped).
 struct GetInitDeviceAction {
   QPointer<AppRouter> context;
   bool isBack = false;
 };
 
-using Action = std::variant<UpdatePelmoStateAction, UpdateMenuStateAction, UpdateAdminStateAction,
-                            RunPelmoApi, GetInitDeviceAction>;
+struct GetLoginAction {};
+
+struct SetAuthAction {
+  QString loginId;
+  QString password;
+  QString userType = QStringLiteral("store");
+};
+
+struct GetAppSettingsAction {
+  bool initAdmin = false;
+};
+
+struct SetSettingsAction {
+  QString key;
+  QString value;
+};
+
+struct GetCategoriesAction {};
+
+// No id (or "-1"): all items.
+struct GetItemsAction {
+  std::optional<QString> menuGroupId;
+};
+
+struct ListPaymentMethodsAction {};
+
+struct ApprovePaymentAction {
+  QString orderId;
+  double amount = 0;
+};
+
+struct GetCancelPaymentAction {
+  std::optional<QString> receiptNo;
+  QString salesId;
+  double amount = 0;
+};
+
+using Action =
+    std::variant<UpdatePelmoStateAction, UpdateMenuStateAction, UpdateAdminStateAction, RunPelmoApi,
+                 GetInitDeviceAction, GetLoginAction, SetAuthAction, GetAppSettingsAction,
+                 SetSettingsAction, GetCategoriesAction, GetItemsAction, ListPaymentMethodsAction,
+                 ApprovePaymentAction, GetCancelPaymentAction>;
 
 // What a dispatch yields: the handler's result, or nothing for a reduced action.
 struct NoResult {};
-using ActionResult = std::variant<NoResult, PelmoApiRes>;
+using ActionResult = std::variant<NoResult, PelmoApiRes, QList<CategoryMd>, QList<ItemMd>>;
+
+// The PelmoApiRes of a dispatch, or the preset failure when it yielded none.
+PelmoApiRes apiResult(const ActionResult& result);
 
 }  // namespace kiosk

@@ -1,9 +1,10 @@
 // The four middlewares of the store, in their order in the chain. Each tests the action's
 // exact type against the actions it handles and otherwise passes it on unchanged.
 //
-// `PelmoMiddleware` runs engine commands (`RunPelmoApi`) and the device initialisation.
-// The menu, payment and admin middlewares handle no action yet: their loads arrive with the
-// menu, payment and refund work and are added to these classes.
+// `MenuMiddleware`: category and item loads. `PelmoMiddleware`: engine commands
+// (`RunPelmoApi`), the start-up chain, login and set-auth, settings and payment-method loads,
+// settings writes. `PayMiddleware`: the card approval. `AdminMiddleware`: the returns page's
+// cancel. Controllers are reached through the global container.
 #pragma once
 
 #include "engine/EngineApi.h"
@@ -14,6 +15,13 @@ namespace kiosk {
 class MenuMiddleware : public Middleware {
  public:
   QCoro::Task<ActionResult> call(Store& store, Action action, Next next) override;
+
+ private:
+  QCoro::Task<QList<CategoryMd>> _getCategoriesAction(Store& store, Next next);
+  QCoro::Task<QList<ItemMd>> _getItemsAction(Store& store, GetItemsAction action, Next next);
+
+  // Only the latest item load stores its answer.
+  quint64 itemLoads_ = 0;
 };
 
 class PelmoMiddleware : public Middleware {
@@ -34,6 +42,14 @@ class PelmoMiddleware : public Middleware {
   QCoro::Task<PelmoApiRes> _getRunPelmoApi(Store& store, RunPelmoApi action);
   QCoro::Task<pelmo::Json> _fetch(Store& store, QString method, pelmo::Json params);
   QCoro::Task<PelmoApiRes> _getInitDeviceAction(Store& store, GetInitDeviceAction action);
+  QCoro::Task<PelmoApiRes> _getLoginAction(Store& store);
+  QCoro::Task<std::optional<PelmoApiRes>> _pair(Store& store);
+  QCoro::Task<> _initAll(Store& store);
+  QCoro::Task<PelmoApiRes> _setAuthAction(Store& store, SetAuthAction action);
+  QCoro::Task<PelmoApiRes> _getAppSettingsAction(Store& store, GetAppSettingsAction action,
+                                                 Next next);
+  QCoro::Task<PelmoApiRes> _setSettingsAction(Store& store, SetSettingsAction action);
+  QCoro::Task<PelmoApiRes> _listPaymentMethodsAction(Store& store, Next next);
 
   EngineApi& engine_;
 };
@@ -41,12 +57,22 @@ class PelmoMiddleware : public Middleware {
 class PayMiddleware : public Middleware {
  public:
   QCoro::Task<ActionResult> call(Store& store, Action action, Next next) override;
+
+ private:
+  QCoro::Task<PelmoApiRes> _approvePaymentAction(Store& store, ApprovePaymentAction action);
 };
 
 class AdminMiddleware : public Middleware {
  public:
   QCoro::Task<ActionResult> call(Store& store, Action action, Next next) override;
+
+ private:
+  QCoro::Task<> _getCancelPaymentAction(Store& store, GetCancelPaymentAction action);
 };
+
+// Sends one engine command through the store (loading and error popups are the caller's).
+QCoro::Task<PelmoApiRes> runPelmoApi(Store& store, QString method,
+                                     std::optional<pelmo::Json> params = std::nullopt);
 
 // The app's store with the four middlewares in order over the given engine.
 std::unique_ptr<Store> makeAppStore(EngineApi& engine, QObject* parent = nullptr);

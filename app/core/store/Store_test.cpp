@@ -15,8 +15,12 @@ namespace {
 
 using testing::ScriptedEngine;
 
-CategoryMd category(const char* name) { return CategoryMd{{{"name", name}}}; }
-ItemMd item(const char* name) { return ItemMd{{{"name", name}}}; }
+CategoryMd category(const char* name) { return CategoryMd{name, name, 1}; }
+ItemMd item(const char* name) {
+  ItemMd entry;
+  entry.menuId = name;
+  return entry;
+}
 
 class StoreTest : public ::testing::Test {
  protected:

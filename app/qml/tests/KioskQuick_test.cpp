@@ -41,22 +41,26 @@ class KioskQuickTest : public ::testing::Test {
 
 TEST_F(KioskQuickTest, RootPageWaitsRegistersTheContextThenStartsTheDevice) {
   KioskHarness kiosk;
+  kiosk.engine.answer("sync.getStatus", {{"common", {{"resCode", 200}, {"resMessage", "OK"}}},
+                                         {"content", {{"networkStatus", true}}}});
   ASSERT_TRUE(kiosk.start());
   auto* text = kiosk.find("waitText");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->property("text").toString(), "로드하는 동안 기다려 주십시오...");
   EXPECT_TRUE(kiosk.find("homeSpinner")->isVisible());
 
-  ASSERT_TRUE(kiosk.until([&] { return !kiosk.engine.calls().empty(); }));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.engine.calls().size() >= 2; }));
   EXPECT_EQ(kiosk.navigation->context(), &kiosk.router) << "context registered before the start";
-  EXPECT_EQ(kiosk.engine.calls()[0].method, "device.initDevice");
-  EXPECT_EQ(kiosk.engine.calls()[0].params, pelmo::Json({{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}}));
+  EXPECT_EQ(kiosk.engine.calls()[0].method, "sync.getStatus");
+  EXPECT_EQ(kiosk.engine.calls()[1].method, "device.initDevice");
+  EXPECT_EQ(kiosk.engine.calls()[1].params, pelmo::Json({{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}}));
 
-  // The engine has no device domain yet (501): the page stays and waits.
+  // Without a device domain (501) the chain stops with its error; the page stays and waits.
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.find("errorOk") != nullptr; }));
+  EXPECT_EQ(kiosk.engine.calls().size(), 2u);
   QTest::keyClick(kiosk.window, Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRoute");
-  EXPECT_EQ(kiosk.router.rowCount(), 1);
   EXPECT_EQ(kiosk.app.deviceStarts(), 1);
 }
 
@@ -190,6 +194,21 @@ TEST_F(KioskQuickTest, SharedPopupsShowAboveThePageAndCloseByTheirHandle) {
   kiosk.timers->advance(std::chrono::milliseconds(200));
   EXPECT_FALSE(kiosk.router.isOpen(*loading));
   EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+
+  // The pause popup shows the pause message, ignores taps outside, and goes on resume.
+  kiosk.engine.answer("device.isPaused", {{"common", {{"resCode", 200}, {"resMessage", "paused"}}}});
+  kiosk.admin.checkTerminalState();
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.timers->waiting() > 0; }));
+  kiosk.timers->advance(std::chrono::milliseconds(200));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.find("pausedText") != nullptr; }));
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(2, 2));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(kiosk.router.topPopup("PopupAppPaused").has_value());
+  kiosk.engine.replace("device.isPaused", {{"common", {{"resCode", 500}, {"resMessage", "running"}}}});
+  kiosk.admin.checkTerminalState();
+  ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.topPopup("PopupAppPaused").has_value(); }));
+  kiosk.timers->advance(std::chrono::seconds(60));
+  QCoreApplication::processEvents();
 }
 
 TEST_F(KioskQuickTest, PrimaryButtonDefaultsAndIgnoredPresses) {

@@ -66,8 +66,9 @@ class SharedPartsTest : public ::testing::Test {
 
   void setKioskSettings(KioskHarness& kiosk, const pelmo::Json& kioskMap) {
     AppSettingsMd settings;
-    settings.kiosk.map = kioskMap;
-    settings.map = kioskMap;
+    pelmo::Json flat = settings.kioskSettings.toJson();
+    for (const auto& [key, value] : kioskMap.items()) flat[key] = value;
+    settings.kioskSettings = KioskSettings::fromJson(flat);
     QCoro::waitFor(kiosk.store->dispatch(UpdatePelmoStateAction{std::nullopt, settings}));
     QCoreApplication::processEvents();
   }

@@ -6,9 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Database/Dao/ApprovalSrLogDao.h"
-#include "Database/DatabaseSlots.h"
-#include "Database/PosDatabase.h"
+#include "Database/BusinessLogic/ApprovalBL.h"
 #include "Util/Log.h"
 #include "pelmo/ApiException.h"
 
@@ -165,15 +163,13 @@ void ReqVestranPtrm::_logVanMessage(const std::string& tranNo, const std::string
     first = false;
     text += _keyName(code) + " (" + code + ") = " + value;
   }
-  entity::ApprovalSrLog row;
-  row.createId();
-  row.approvalTransactionNumber = tranNo;
-  row.srType = type;
-  row.logData = std::move(text);
-  row.updateTime();
   try {
+    entity::ApprovalSrLog row = ApprovalBL::instance().getNewApprovalSrLog();
+    row.approvalTransactionNumber = tranNo;
+    row.srType = type;
+    row.logData = std::move(text);
     // The access object scrubs the card data before the row is written.
-    posDatabaseSlot.get().approvalSrLogDao().insertOne(row);
+    ApprovalBL::instance().insertApprovalSrLog(std::move(row));
   } catch (const std::exception& error) {
     // The telegram log must never fail the payment it describes.
     Log::e(kTag, std::string("Cannot write the send/receive log: ") + error.what());

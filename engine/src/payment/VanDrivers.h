@@ -12,6 +12,9 @@ namespace pelmo::payment {
 class VanDrivers {
  public:
   static VanBase* forPaymentType(std::string_view paymentType);
+  // Hands the drivers to the in-process platform for its payment types; the platform
+  // borrows them (they outlive it). Before the first command.
+  static void registerWithPlatform();
 };
 
 }  // namespace pelmo::payment

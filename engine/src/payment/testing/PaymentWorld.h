@@ -37,14 +37,18 @@ struct PlatformCall {
   Json params;
 };
 
-// Answers the platform calls of a card payment. Scripted answers (per call name, in order)
-// win; else "tender.readCard" reads a card, the approve and cancel calls run the driver of
-// the transaction's payment type against the VAN result map, everything else answers 200.
+// Answers the platform calls of a card payment. "device.isK9" always answers 500 (not K9);
+// otherwise scripted answers (per call name, in order) win; else "tender.readCard" reads a
+// card, the approve and cancel calls run the driver of the transaction's payment type
+// against the VAN result map, everything else answers 200.
 class TestPayPlatform : public PelmoPayApiPlatform {
  public:
   static constexpr const char* kCardNumber = "9490121234567890";
 
   asio::awaitable<Json> invokeMethod(std::string name, Json params) override {
+    // As the in-process platform answers: this is not the K9 device. Asked by the device
+    // domain once installed; not part of a payment, so not recorded.
+    if (name == "device.isK9") co_return Utils::bizResponse(500, "Not K9");
     calls.push_back({name, params});
     if (auto found = scripted.find(name); found != scripted.end() && !found->second.empty()) {
       Json answer = found->second.front();
