@@ -12,6 +12,8 @@
 #include "pelmo/DomainRegistry.h"
 #include "payment/VanDrivers.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
+#include "store/Report.h"
+#include "store/Store.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
 
@@ -28,6 +30,8 @@ void installEngineDomains() {
                             [] { return std::shared_ptr<Domain>(Settings::instance()); });
     DomainRegistry::install("sync", [] { return std::make_shared<Sync>(); });
     DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
+    DomainRegistry::install("store", [] { return std::make_shared<store::Store>(); });
+    DomainRegistry::install("report", [] { return std::make_shared<store::Report>(); });
     // The item domain edits the catalogue on the real back office and reads pictures from
     // the object store.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());

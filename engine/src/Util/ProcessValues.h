@@ -10,6 +10,9 @@ namespace pelmo {
 
 // The employee in whose name the terminal works; none until start-up sets it.
 inline std::optional<std::string> currentEmployeeId;
+// The employee whose shift is open on this terminal: set by cashier-in and the cashier state
+// refresh, cleared by cashier-out.
+inline std::optional<std::string> cashierInEmployeeId;
 // This installation's store id, from the preferences (or the store row) at start-up.
 inline std::string currentStoreId;
 // This installation's store terminal id, from the preferences at start-up.

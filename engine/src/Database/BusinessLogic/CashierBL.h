@@ -18,6 +18,8 @@
 
 #include "Database/BusinessLogic/BaseBL.h"
 #include "Database/Entity/CashdrawCashInOutHistory.h"
+#include "Database/Entity/CashierBankHistory.h"
+#include "Database/Entity/CashierBankHistoryBill.h"
 #include "Database/Entity/SalesAccountHistory.h"
 #include "Util/Clock.h"
 
@@ -58,9 +60,16 @@ class CashierBL_CASHDRAWLOG {
   int _arbitration;
 };
 
+// The counted cash of a shift's opening or closing: the amount typed (as the money format
+// without symbol writes it) followed by the counts of the twelve bill kinds.
+using BillCountList = std::vector<std::string>;
+
 class CashierBL : public BaseBL {
  public:
   using Row = entity::CashdrawCashInOutHistory;
+  using Shift = entity::CashierBankHistory;
+  using BillCount = entity::CashierBankHistoryBill;
+  static constexpr std::size_t kBillCountEntries = 13;
 
   static CashierBL& instance();
 
@@ -92,8 +101,77 @@ class CashierBL : public BaseBL {
   std::vector<Row> getPayOutCashdrawLogBetween(const std::string& section, LocalDateTime from,
                                                LocalDateTime to);
 
+  // ---- shifts. Opening and closing a shift are each one transaction: a failure leaves
+  // nothing of it behind. A bill-count list of another length than 13 writes nothing.
+
+  // Opens a shift of this terminal: the shift row, its opening bill count and the reserve's
+  // drawer row; the shift's employee becomes the cashier-in employee. Returns whether a
+  // shift was written.
+  bool cashierInProcess(const std::string& section, const BillCountList& bills,
+                        const CashierBL_CASHDRAWLOG& inputType, double reserve,
+                        const std::string& storeTerminalId);
+  // Closes the terminal's open shift with its totals, its closing bill count and the
+  // closing drawer row. False without a section or with a list of the wrong length (nothing
+  // written); true otherwise, also when no shift was open.
+  bool cashierOutProcess(const std::optional<std::string>& section, const BillCountList& bills,
+                         const CashierBL_CASHDRAWLOG& inputType, double closingAmount,
+                         const std::string& storeTerminalId);
+
+  // A new, unsaved shift numbered for today: the common serial number plus the day's
+  // stored shifts (every terminal).
+  Shift getNewCashierBank(const std::string& section);
+  void insertCashierBank(Shift& shift);
+  void updateCashierBank(Shift& shift);
+  BillCount getNewCashierBankHistoryBill(const std::string& commonDate,
+                                         std::int64_t commonSerialNumber,
+                                         const std::string& section,
+                                         const std::string& openCloseCode);
+  void insertCashierBankHistoryBill(BillCount& count);
+  std::optional<BillCount> getCashierBankHistoryBillClosed(const std::string& commonDate,
+                                                           std::int64_t commonSerialNumber);
+
+  std::vector<Shift> getCashierInList(const std::string& storeTerminalId);
+  std::optional<Shift> getCashierInStateCashierBank();
+  // No shift ever blocks the end of day.
+  std::vector<Shift> getCashierInListForEOD() { return {}; }
+  std::optional<Shift> getLastClosedCashierBank();
+  std::optional<Shift> getCashierOutBankHistory();
+  std::optional<Shift> getLastCashierOutListForCancelCloseWithoutEmpID(
+      const std::string& from, const std::string& to, const std::string& storeTerminalId);
+  std::optional<Shift> getCashierBankById(const std::string& id);
+  // The latest started shift of the whole table.
+  std::optional<Shift> last();
+  // Shifts started within [from, to].
+  std::vector<Shift> findBetween(LocalDateTime from, LocalDateTime to);
+  // ---- upload and download hooks of the server sync.
+  std::vector<Shift> getCashierBankHistoriesToUpload();
+  std::vector<BillCount> getCashierBankHistoryBillsToUpload();
+  std::vector<Row> getCashdrawCashInOutHistoriesToUpload();
+  // Marks the row uploaded, with the server's revision time, when it still carries the
+  // revision time that was sent; a row changed since stays to be sent again.
+  void syncCashierBankHistory(const std::string& commonDate, std::int64_t commonSerialNumber,
+                              const std::string& section, const std::string& uploadedRevision,
+                              const std::string& serverRevision);
+  void syncCashierBankHistoryBill(const std::string& commonDate, std::int64_t commonSerialNumber,
+                                  const std::string& section, std::int64_t billSerialNumber,
+                                  const std::string& uploadedRevision,
+                                  const std::string& serverRevision);
+  void syncCashdrawCashInOutHistory(const std::string& commonDate, std::int64_t commonSerialNumber,
+                                    const std::string& uploadedRevision,
+                                    const std::string& serverRevision);
+  // Replaces the uploaded rows of the three tables by the downloaded ones, in one
+  // transaction; rows not yet uploaded stay (unless a downloaded row has the same id).
+  void addAll(const std::vector<Row>& drawer, const std::vector<Shift>& shifts,
+              const std::vector<BillCount>& counts);
+
+  // The stored batch id when set and not 0; else the largest "batchId" of the terminal
+  // results of the shift's payments; none when that is 0.
+  std::optional<std::int64_t> getBatchId(const Shift& shift);
+
  private:
   CashierBL() = default;
+  void fillBillCount(BillCount& count, const BillCountList& bills);
+  std::int64_t largestBatchId(const std::vector<entity::SalesAccountHistory>& payments);
   std::vector<Row> between(const std::string& section, LocalDateTime from, LocalDateTime to,
                            const std::vector<std::string>& types);
 };

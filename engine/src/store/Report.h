@@ -1,0 +1,44 @@
+// The engine domain "report": sales figures over a date range straight from the sales
+// tables (amounts and counts, item groups, items), and the cashier-out report of the open
+// shift (payments by method and card company, item sales, drawer cash in and out, opening
+// balance, settlement amount), which is printed through the installed printer and answered.
+// The report always answers: a failed computation or print answers 500 with the reason.
+//
+// Every value given to a query (range bounds, item group id) is bound, never written into
+// the query text. Bad dates and parameters of the wrong kind fail the command (500 with the
+// reason at the facade). Holds no state. Engine thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pelmo/Domain.h"
+#include "pelmo/Json.h"
+#include "pelmo/Utils.h"
+
+namespace pelmo::store {
+
+// Where the cashier-out printout goes: the print service's receipt printer in the engine.
+class CashierOutPrinter {
+ public:
+  virtual ~CashierOutPrinter() = default;
+  // Prints the cashier-out print map at once; throws when it cannot.
+  virtual void printFinishBusiness(const Json& printMap) = 0;
+};
+// Installs the printer; none installs the stand-in, which prints nothing and says so.
+void setCashierOutPrinter(std::shared_ptr<CashierOutPrinter> printer);
+
+class Report : public Domain, public Utils {
+ public:
+  Answer invoke(const std::string& method, const Json& params) override;
+
+  // Every row of a query as a map of column name to value; each value binds one parameter.
+  // The cashier-out answer of the terminal's open shift (400 "Already cashier out" when
+  // none), printed before it is answered.
+  Json cashierOutReport(const Json& params);
+
+  static Json executeForMapList(const std::string& query, const std::vector<std::string>& values);
+};
+
+}  // namespace pelmo::store
