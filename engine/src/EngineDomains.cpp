@@ -4,6 +4,7 @@
 
 #include "device/Device.h"
 #include "device/Settings.h"
+#include "device/serviceprint/ServiceOrderPrinting.h"
 #include "grpc/GRpcCatalogServer.h"
 #include "inventory/Inventory.h"
 #include "item/Item.h"
@@ -38,6 +39,8 @@ void installEngineDomains() {
     // Platform calls are answered in-process.
     PelmoPayApiPluginWindows::registerWith();
     payment::VanDrivers::registerWithPlatform();
+    // Orders print through the print service.
+    serviceprint::installPrinting();
   });
 }
 

@@ -25,6 +25,7 @@
 #include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
+#include "device/serviceprint/DevicePrint.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
 
@@ -168,7 +169,7 @@ Domain::Answer Device::invoke(const std::string& method, const Json& params) {
   if (method == "isK9") return isK9();
   if (method == "isPaused") return isPaused();
   if (method == "switchToPayApp") return switchToPayApp();
-  // "printBill", "printReceipt" and "printPaymentReceipt" belong to the print service.
+  if (auto printing = serviceprint::DevicePrint::invoke(method, params)) return std::move(*printing);
   throw ApiException(501, "Not implemented");
 }
 

@@ -361,11 +361,18 @@ TEST_F(DeviceStartTest, PayAppSwitchSendsItsIntentAndPrintingWaitsForThePrintSer
   ASSERT_EQ(intents.size(), 1u);
   EXPECT_EQ(intents[0].first, "ext.bringFront");
   EXPECT_EQ(intents[0].second, Json::object());
-  for (const char* method :
-       {"device.printBill", "device.printReceipt", "device.printPaymentReceipt", "device.reboot"}) {
+  Json reboot = invoke("device.reboot");
+  EXPECT_EQ(Pelmo::resCode(reboot), 501);
+  EXPECT_EQ(Pelmo::resMessage(reboot), "Not implemented");
+  // The print commands are the print service's; without their parameters they refuse.
+  const std::pair<const char*, const char*> printing[] = {
+      {"device.printBill", "orderId is missing"},
+      {"device.printReceipt", "Missing receiptNo"},
+      {"device.printPaymentReceipt", "Missing receiptNo"}};
+  for (const auto& [method, message] : printing) {
     Json answer = invoke(method);
-    EXPECT_EQ(Pelmo::resCode(answer), 501) << method;
-    EXPECT_EQ(Pelmo::resMessage(answer), "Not implemented") << method;
+    EXPECT_EQ(Pelmo::resCode(answer), 400) << method;
+    EXPECT_EQ(Pelmo::resMessage(answer), message) << method;
   }
 }
 
