@@ -109,11 +109,11 @@ struct TraceBL::Timer {
                                    std::chrono::milliseconds interval) {
     while (!self->stopped) {
       self->timer.expires_after(interval);
-      try {
-        co_await self->timer.async_wait(asio::use_awaitable);
-      } catch (const std::system_error&) {
-        co_return;  // cancelled
-      }
+      // The error comes back as a code, not an exception: a cancel can complete while the
+      // process exits, when building an exception's text would touch destroyed statics.
+      asio::error_code cancelled;
+      co_await self->timer.async_wait(asio::redirect_error(asio::use_awaitable, cancelled));
+      if (cancelled) co_return;
       if (self->stopped) co_return;
       try {
         trace->saveLogs();
