@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "BareBind.h"
 #include "Database/Dao/ItemDao.h"
 #include "Database/Dao/ItemOptionDao.h"
 #include "Database/Dao/MenuItemDao.h"
@@ -150,25 +151,7 @@ void layerDownload(pelmo::PosDatabase& db, const Download& d) {
   db.menuItemDao().deleteAllMarkedForDeletion();
 }
 
-// Binds what the access layer binds: every column, NULL where the record has none.
-template <class R>
-void bindAll(sqlite3_stmt* stmt, const R& record) {
-  int i = 1;
-  R::forEachField(record, [&](const auto& field) {
-    using T = std::decay_t<decltype(field)>;
-    if (!field)
-      sqlite3_bind_null(stmt, i);
-    else if constexpr (std::is_same_v<T, std::optional<std::string>>)
-      sqlite3_bind_text(stmt, i, field->c_str(), static_cast<int>(field->size()), SQLITE_TRANSIENT);
-    else if constexpr (std::is_same_v<T, std::optional<double>>)
-      sqlite3_bind_double(stmt, i, *field);
-    else if constexpr (std::is_same_v<T, std::optional<bool>>)
-      sqlite3_bind_int64(stmt, i, *field ? 1 : 0);
-    else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>)
-      sqlite3_bind_int64(stmt, i, *field);
-    ++i;
-  });
-}
+using bench::bindAll;
 
 template <class R>
 void bindKey(sqlite3_stmt* stmt, const R& record) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BareBind.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/Dao/QuerySql.h"
 #include "Database/PosDatabase.h"
@@ -93,24 +94,7 @@ std::string compress(const std::string& bytes) {
   return out;
 }
 
-template <class R>
-void bindAll(sqlite3_stmt* stmt, const R& record) {
-  int i = 1;
-  R::forEachField(record, [&](const auto& field) {
-    using T = std::decay_t<decltype(field)>;
-    if (!field)
-      sqlite3_bind_null(stmt, i);
-    else if constexpr (std::is_same_v<T, std::optional<std::string>>)
-      sqlite3_bind_text(stmt, i, field->c_str(), static_cast<int>(field->size()), SQLITE_TRANSIENT);
-    else if constexpr (std::is_same_v<T, std::optional<double>>)
-      sqlite3_bind_double(stmt, i, *field);
-    else if constexpr (std::is_same_v<T, std::optional<bool>>)
-      sqlite3_bind_int64(stmt, i, *field ? 1 : 0);
-    else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>)
-      sqlite3_bind_int64(stmt, i, *field);
-    ++i;
-  });
-}
+using bench::bindAll;
 
 template <class R>
 void bareInsert(sqlite3* db, const std::vector<R>& rows) {
