@@ -1,10 +1,12 @@
 // The kiosk program: the engine in-process and the Qt Quick app over it.
 //
-//   kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]
+//   kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame] [--script FILE [--shots DIR]]
 //
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
 // folder of test or demo serial devices a receipt port may point into.
 // --exit-after-first-frame quits once the first frame is drawn (start-up measurements).
+// --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
+// ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
 #include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -20,6 +22,7 @@
 #include "KioskFonts.h"
 #include "QtAudioPlayer.h"
 #include "QtWindowControl.h"
+#include "ScriptedRun.h"
 #include "di/AppServices.h"
 #include "di/Container.h"
 #include "di/Shell.h"
@@ -33,7 +36,9 @@ Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
 namespace {
 
-constexpr const char* kUsage = "usage: kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]\n";
+constexpr const char* kUsage =
+    "usage: kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]"
+    " [--script FILE [--shots DIR]]\n";
 
 QString assetFolder() {
   const QDir here(QCoreApplication::applicationDirPath());
@@ -43,15 +48,15 @@ QString assetFolder() {
   return here.filePath("assets");
 }
 
-QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge) {
+QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
   co_await bridge->quit(std::chrono::seconds(2));
-  QCoreApplication::quit();
+  QCoreApplication::exit(status);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QString data, serialDir;
+  QString data, serialDir, script, shots;
   bool exitAfterFirstFrame = false;
   for (int at = 1; at < argc; ++at) {
     const QString option = QString::fromLocal8Bit(argv[at]);
@@ -59,6 +64,10 @@ int main(int argc, char** argv) {
       data = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--serial-dir" && at + 1 < argc) {
       serialDir = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--script" && at + 1 < argc) {
+      script = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--shots" && at + 1 < argc) {
+      shots = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--exit-after-first-frame") {
       exitAfterFirstFrame = true;
     } else {
@@ -126,6 +135,13 @@ int main(int argc, char** argv) {
           if (!bridge.isRefusing()) quitAfter(&bridge);
         },
         Qt::QueuedConnection);
+  }
+  std::unique_ptr<kiosk::ScriptedRun> scripted;
+  if (!script.isEmpty()) {
+    scripted = std::make_unique<kiosk::ScriptedRun>(root, script, shots);
+    scripted->start([&bridge](bool ok) {
+      if (!bridge.isRefusing()) quitAfter(&bridge, ok ? 0 : 1);
+    });
   }
   QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
     if (!bridge.isRefusing()) quitAfter(&bridge);
