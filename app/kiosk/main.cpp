@@ -1,10 +1,14 @@
 // The kiosk program: the engine in-process and the Qt Quick app over it.
 //
-//   kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]
+//   kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]
+//         [--script FILE [--shots DIR]]
 //
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
-// folder of test or demo serial devices a receipt port may point into.
+// folder of test or demo serial devices a receipt port may point into; --receipt-port
+// stores that port in the kiosk's settings, as staff would on the settings page.
 // --exit-after-first-frame quits once the first frame is drawn (start-up measurements).
+// --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
+// ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
 #include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -20,6 +24,8 @@
 #include "KioskFonts.h"
 #include "QtAudioPlayer.h"
 #include "QtWindowControl.h"
+#include "ScriptedRun.h"
+#include "boxes/LocalBoxClient.h"
 #include "di/AppServices.h"
 #include "di/Container.h"
 #include "di/Shell.h"
@@ -33,7 +39,9 @@ Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
 namespace {
 
-constexpr const char* kUsage = "usage: kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]\n";
+constexpr const char* kUsage =
+    "usage: kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]"
+    " [--script FILE [--shots DIR]]\n";
 
 QString assetFolder() {
   const QDir here(QCoreApplication::applicationDirPath());
@@ -43,15 +51,15 @@ QString assetFolder() {
   return here.filePath("assets");
 }
 
-QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge) {
+QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
   co_await bridge->quit(std::chrono::seconds(2));
-  QCoreApplication::quit();
+  QCoreApplication::exit(status);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QString data, serialDir;
+  QString data, serialDir, receiptPort, script, shots;
   bool exitAfterFirstFrame = false;
   for (int at = 1; at < argc; ++at) {
     const QString option = QString::fromLocal8Bit(argv[at]);
@@ -59,6 +67,12 @@ int main(int argc, char** argv) {
       data = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--serial-dir" && at + 1 < argc) {
       serialDir = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--receipt-port" && at + 1 < argc) {
+      receiptPort = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--script" && at + 1 < argc) {
+      script = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--shots" && at + 1 < argc) {
+      shots = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--exit-after-first-frame") {
       exitAfterFirstFrame = true;
     } else {
@@ -104,6 +118,7 @@ int main(int argc, char** argv) {
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
   QCoro::waitFor(kiosk::Shell::_setup(environment));
+  if (!receiptPort.isEmpty()) kiosk::LocalBoxClient::setPort(receiptPort);
 
   kiosk::AppContext context({store.get(), &router, &container.get<kiosk::AdminController>(),
                              &container.get<kiosk::SoundController>(), navigation.get()});
@@ -126,6 +141,13 @@ int main(int argc, char** argv) {
           if (!bridge.isRefusing()) quitAfter(&bridge);
         },
         Qt::QueuedConnection);
+  }
+  std::unique_ptr<kiosk::ScriptedRun> scripted;
+  if (!script.isEmpty()) {
+    scripted = std::make_unique<kiosk::ScriptedRun>(root, script, shots);
+    scripted->start([&bridge](bool ok) {
+      if (!bridge.isRefusing()) quitAfter(&bridge, ok ? 0 : 1);
+    });
   }
   QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
     if (!bridge.isRefusing()) quitAfter(&bridge);
