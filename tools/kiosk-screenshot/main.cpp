@@ -22,6 +22,7 @@
 #include "intl/AppIntl.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
+#include "testing/HorizontalFixture.h"
 #include "testing/KioskHarness.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   kiosk::AppIntl::loadNow(lang);
   if (!kiosk.start()) return fail("the root view did not load");
 
+  kiosk::testing::horizontal::applyBefore(kiosk, screen);
   const QString route = screen.value("route").toString();
   if (route == "AdminRouteWrapper") {
     kiosk.adminPin = QStringLiteral("screenshot");
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
   if (!kiosk.until([&] { return kiosk.window->size() == design && frames >= 1; }, 10000)) {
     return fail("the screen did not settle");
   }
+  QString missing;
+  if (!kiosk::testing::horizontal::applyAfter(kiosk, screen, &missing)) return fail("nothing to tap: " + missing.toStdString());
   // One more frame after the start hooks (texts, prompts) have run.
   kiosk.timers->advance(std::chrono::seconds(1));
   QCoreApplication::processEvents();

@@ -49,7 +49,10 @@ Item {
         center: Component { AdSliderWidget {} }
         rightPanel: Component {
             Item {
+            Item {
                 id: panel
+                anchors.fill: parent
+                anchors.leftMargin: Scaler.w(16)
                 readonly property real topHeight: flag.height + logo.height + Scaler.h(10)
                 Rectangle {
                     id: flag
@@ -133,6 +136,7 @@ Item {
                         MouseArea { anchors.fill: parent; onClicked: page._buildAdminPassPopup() }
                     }
                 }
+            }
             }
         }
     }
