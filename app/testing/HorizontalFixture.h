@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include "controllers/CartController.h"
@@ -91,29 +92,51 @@ inline pelmo::Json option(const std::string& id, const std::string& group, const
           {"taxApplied", "Y"}, {"hasItemOptions", false}, {"optionGroupId", group}, {"optionEntityId", id}};
 }
 
+inline pelmo::Json coffeeOptions() {
+  return pelmo::Json::array({option("regular", "size", "레귤러", 0), option("large", "size", "라지", 500),
+                             option("extra", "shot", "샷 추가", 500), option("syrup", "shot", "시럽 추가", 300),
+                             option("whip", "top", "휘핑", 500), option("cinnamon", "top", "시나몬", 0),
+                             option("caramel", "top", "캐러멜", 300)});
+}
+
+// Puts one line in the cart: the item of the menu with the options (by entity id) and quantity.
+inline void addLine(const std::string& itemId, int quantity, const QStringList& optionIds = {}) {
+  for (const pelmo::Json& map : items("-1")) {
+    if (map["item"]["itemId"] != itemId) continue;
+    ItemMd line = ItemMd::fromJson(map).copy();
+    for (const pelmo::Json& option : coffeeOptions()) {
+      if (optionIds.contains(QString::fromStdString(option["optionEntityId"].get<std::string>()))) {
+        line.addOption(ItemOptionMd::fromJson(option));
+      }
+    }
+    if (quantity > 1) line.incrementQty(quantity - 1);
+    CartController::to().addItemToBasket(line, 1, std::nullopt, true);
+  }
+}
+
 // Answers for one opening of the coffee's option popup, in load order.
 inline void scriptCoffeeOptions(ScriptedEngine& engine) {
   engine.answer("item.itemOptionGroupList",
-                okAnswer(pelmo::Json::array({
+                okAnswer({{"list", pelmo::Json::array({
                     {{"optionGroupId", "size"}, {"optionGroupName", "사이즈"}, {"requiredYn", true}, {"selectionCount", 1}},
                     {{"optionGroupId", "shot"}, {"optionGroupName", "샷"}, {"requiredYn", true}, {"selectionCount", 0}},
                     {{"optionGroupId", "top"}, {"optionGroupName", "토핑"}, {"requiredYn", false}, {"selectionCount", 2}},
-                })));
-  engine.answer("item.itemOptionItemList",
-                okAnswer(pelmo::Json::array({option("regular", "size", "레귤러", 0), option("large", "size", "라지", 500)})));
-  engine.answer("item.itemOptionItemList",
-                okAnswer(pelmo::Json::array({option("extra", "shot", "샷 추가", 500), option("syrup", "shot", "시럽 추가", 300)})));
-  engine.answer("item.itemOptionItemList",
-                okAnswer(pelmo::Json::array({option("whip", "top", "휘핑", 500), option("cinnamon", "top", "시나몬", 0),
-                                             option("caramel", "top", "캐러멜", 300)})));
+                })}}));
+  for (const char* group : {"size", "shot", "top"}) {
+    pelmo::Json list = pelmo::Json::array();
+    for (const pelmo::Json& each : coffeeOptions()) {
+      if (each["optionGroupId"] == group) list.push_back(each);
+    }
+    engine.answer("item.itemOptionItemList", okAnswer({{"list", list}}));
+  }
 }
 
 // One required single-choice group without options.
 inline void scriptEmptyGroup(ScriptedEngine& engine) {
   engine.answer("item.itemOptionGroupList",
-                okAnswer(pelmo::Json::array({{{"optionGroupId", "size"}, {"optionGroupName", "사이즈"},
-                                              {"requiredYn", true}, {"selectionCount", 1}}})));
-  engine.answer("item.itemOptionItemList", okAnswer(pelmo::Json::array()));
+                okAnswer({{"list", pelmo::Json::array({{{"optionGroupId", "size"}, {"optionGroupName", "사이즈"},
+                                                         {"requiredYn", true}, {"selectionCount", 1}}})}}));
+  engine.answer("item.itemOptionItemList", okAnswer({{"list", pelmo::Json::array()}}));
 }
 
 inline void setKioskSettings(KioskHarness& kiosk, const pelmo::Json& kioskMap) {
@@ -142,8 +165,15 @@ inline pelmo::Json toJson(const QJsonValue& value) {
   return pelmo::Json::parse(QJsonDocument(QJsonObject{{"v", value}}).toJson(QJsonDocument::Compact).toStdString())["v"];
 }
 
-// The set-up that comes before the route opens.
+// The set-up that comes before the root view loads. A screen other than the root page opens
+// its route at once, so the root page never starts the device (whose unscripted commands
+// would end in an error popup over the screen).
 inline void applyBefore(KioskHarness& kiosk, const QJsonObject& screen) {
+  const QString route = screen.value("route").toString();
+  if (!route.isEmpty() && route != "HomeRoute") {
+    kiosk.navigation->registerContext(&kiosk.router);  // as the root page's start does
+    kiosk.router.replace(route);
+  }
   pelmo::Json settings = {{"kiosk.togo.type", "1"}, {"kiosk.hall.type", "1"}, {"kiosk.supportedLanguage", "ko,en,zh,ja"}};
   const pelmo::Json given = toJson(screen.value("kiosk"));
   if (given.is_object()) {
@@ -178,7 +208,15 @@ inline void tap(KioskHarness& kiosk, QQuickItem* item) {
 }
 
 // The set-up that comes once the screen shows; false when a tap found nothing to tap.
-inline bool applyAfter(KioskHarness& kiosk, const QJsonObject& screen, QString* missing = nullptr) {
+// With `settleMotion` the loop also runs 300 ms of real time at the end, so short view
+// animations (a radio's dot, a bar's growth) are drawn at their end.
+inline bool applyAfter(KioskHarness& kiosk, const QJsonObject& screen, QString* missing = nullptr,
+                       bool settleMotion = false) {
+  for (const QJsonValue& line : screen.value("basket").toArray()) {
+    const QJsonArray parts = line.toArray();
+    addLine(parts.at(0).toString().toStdString(), parts.at(1).toInt(1), parts.at(2).toVariant().toStringList());
+  }
+  QCoreApplication::processEvents();
   for (const QJsonValue& name : screen.value("taps").toArray()) {
     QString target = name.toString();
     int nth = 1;
@@ -190,17 +228,27 @@ inline bool applyAfter(KioskHarness& kiosk, const QJsonObject& screen, QString* 
     kiosk.until([&] {
       int n = nth;
       item = findNth(kiosk.window->contentItem(), target, n);
+      if (!item) kiosk.timers->advance(std::chrono::milliseconds(50));  // loads may wait on the clock
       return item != nullptr;
     }, 3000);
     if (!item) {
       if (missing) *missing = target;
       return false;
     }
+    for (int step = 0; step < 10; ++step) {  // loads started by the screen or the last tap end
+      kiosk.timers->advance(std::chrono::milliseconds(50));
+      QCoreApplication::processEvents();
+    }
     tap(kiosk, item);
     for (int step = 0; step < 10; ++step) {
       kiosk.timers->advance(std::chrono::milliseconds(100));
       QCoreApplication::processEvents();
     }
+  }
+  if (settleMotion) {
+    QElapsedTimer clock;
+    clock.start();
+    kiosk.until([&] { return clock.elapsed() >= 300; }, 1000);
   }
   return true;
 }

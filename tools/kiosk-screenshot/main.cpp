@@ -17,6 +17,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <iostream>
 
+#include "HorizontalParts.h"
 #include "KioskFonts.h"
 #include "ScreenCheck.h"
 #include "intl/AppIntl.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   if (out.isEmpty()) return fail("--out FILE is required");
 
   const QJsonObject screen = all.value(name).toObject();
+  kiosk::HorizontalParts::setMotion(false);
   kiosk::testing::KioskHarness kiosk;
   if (parser.isSet("fixture")) {
     QFile fixture(parser.value("fixture"));
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
     kiosk.adminPin = QStringLiteral("screenshot");
     kiosk.access->unlock(kiosk.adminPin);
   }
-  if (route != "HomeRoute" && !kiosk.router.replace(route)) return fail("cannot open the route " + route.toStdString());
+  if (route != "HomeRoute" && kiosk.router.currentRouteName() != route && !kiosk.router.replace(route)) return fail("cannot open the route " + route.toStdString());
   if (screen.contains("popup")) {
     kiosk.router.openPopup(screen.value("popup").toString(), screen.value("props").toObject().toVariantMap(),
                            true);
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
     return fail("the screen did not settle");
   }
   QString missing;
-  if (!kiosk::testing::horizontal::applyAfter(kiosk, screen, &missing)) return fail("nothing to tap: " + missing.toStdString());
+  if (!kiosk::testing::horizontal::applyAfter(kiosk, screen, &missing, true)) return fail("nothing to tap: " + missing.toStdString());
   // One more frame after the start hooks (texts, prompts) have run.
   kiosk.timers->advance(std::chrono::seconds(1));
   QCoreApplication::processEvents();

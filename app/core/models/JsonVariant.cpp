@@ -6,14 +6,6 @@
 
 namespace kiosk {
 
-QVariant toVariant(const pelmo::Json& value) {
-  if (value.is_null()) return {};
-  const std::string text =
-      pelmo::Json::array({value}).dump(-1, ' ', false, pelmo::Json::error_handler_t::replace);
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text));
-  return document.array().at(0).toVariant();
-}
-
 pelmo::Json toJson(const QVariant& value) {
   const QJsonValue json = QJsonValue::fromVariant(value);
   if (json.isUndefined() || json.isNull()) return nullptr;

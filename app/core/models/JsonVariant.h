@@ -3,12 +3,11 @@
 
 #include <QVariant>
 
+#include "models/VariantJson.h"  // toVariant
 #include "pelmo/Json.h"
 
 namespace kiosk {
 
-// Objects become QVariantMap, arrays QVariantList, null an invalid QVariant.
-QVariant toVariant(const pelmo::Json& value);
 // The reverse; values JSON cannot hold become null.
 pelmo::Json toJson(const QVariant& value);
 

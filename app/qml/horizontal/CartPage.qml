@@ -11,6 +11,6 @@ Item {
     Horizontal10InchLayout {
         leftMenu: Component { CategoriesWidget { cart: page.cart } }
         center: Component { ItemsWidget { width: Scaler.w(545); height: Scaler.h(600); cart: page.cart } }
-        rightPanel: Component { CartSection { cart: page.cart; timer: App.timer } }
+        rightPanel: Component { CartSection { cart: page.cart } }
     }
 }

@@ -6,7 +6,7 @@ import Kiosk
 Rectangle {
     id: root
     property var cart: null
-    property var timer: null
+    IdleCountdown { id: countdown }
     readonly property var basket: cart ? cart.basket : []
     readonly property bool hasLines: basket.length > 0
     property int reviewHandle: -1
@@ -52,7 +52,7 @@ Rectangle {
             }
             SizedText {
                 objectName: "countdownText"
-                value: "(" + (Intl.texts, Intl.seconds(root.timer ? root.timer.remainingSeconds : 0)) + ")"
+                value: "(" + (Intl.texts, Intl.seconds(countdown.remainingSeconds)) + ")"
                 style: ThemeTextBold.k18
                 color: ThemeColor.accent
                 wrapMode: Text.NoWrap

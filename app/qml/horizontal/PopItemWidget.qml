@@ -8,7 +8,6 @@ import Kiosk
 RisingFrame {
     id: popup
     readonly property var cart: App.cart
-    readonly property var timer: App.timer
     readonly property var basket: cart ? cart.basket : []
     readonly property bool hasLines: basket.length > 0
     property bool showPayment: false
@@ -36,8 +35,7 @@ RisingFrame {
         target: popup.cart
         enabled: popup.started
         function onPayStatusReported(status) {
-            popup.showPayment = true
-            if (popup.timer) popup.timer.cancelTimer()
+            popup.showPayment = true  // the payment itself stopped the idle countdown
         }
         function onIsPayingChanged() { if (!popup.cart.isPaying) popup.started = false }
     }

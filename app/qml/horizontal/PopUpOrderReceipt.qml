@@ -12,7 +12,7 @@ PopupFrame {
         chosen = true
         const receiptNo = App.cart ? App.cart.receiptNo : ""
         popup.close()
-        PayFlow.printReceiptThenComplete(receiptNo)
+        HorizontalParts.printReceiptThenComplete(receiptNo)
     }
     Rectangle {
         objectName: "receiptBox"

@@ -18,7 +18,7 @@ Rectangle {
     function cancel() {
         if (isCancelled) return
         isCancelled = true
-        PayFlow.abortPayment()
+        HorizontalParts.abortPayment()
     }
     function closeReview() { if (owner) owner.close() }
     // The next review opens once the running approval has ended (the in-process abort does

@@ -9,19 +9,16 @@ RisingFrame {
     property var item: ({})
     readonly property var entry: item && item.item ? item.item : ({})
     readonly property string comment: item && item.comment ? String(item.comment) : ""
-    readonly property var groups: options.optionCategories
-    readonly property var optionItems: options.optionItems
-    readonly property var chosen: options.selectedOptionIds
-    readonly property int quantity: options.quantity
+    // The option controller of this opening: made once the entry is given, gone with the popup.
+    property var options: null
+    readonly property var groups: options ? options.optionCategories : []
+    readonly property var optionItems: options ? options.optionItems : []
+    readonly property var chosen: options ? options.selectedOptionIds : ({})
+    readonly property int quantity: options ? options.quantity : 1
+    readonly property real price: options ? options.totalPrice : 0
 
-    ItemOptionsController {
-        id: options
-        objectName: "itemOptions"
-        Component.onCompleted: {
-            item = popup.item
-            init()
-        }
-    }
+    Component { id: optionsMaker; ItemOptionsController { objectName: "itemOptions" } }
+    onItemChanged: if (!options && item && item.item) options = optionsMaker.createObject(popup, { "item": item })
 
     function isChosen(groupId, entityId) {
         const list = chosen[groupId]
@@ -91,15 +88,15 @@ RisingFrame {
                     objectName: "foodCounter"
                     anchors.verticalCenter: parent.verticalCenter
                     count: popup.quantity
-                    onPlus: function() { options.incrementQty() }
-                    onMinus: function() { if (popup.quantity > 1) options.decrementQty() }
+                    onPlus: function() { if (popup.options) popup.options.incrementQty() }
+                    onMinus: function() { if (popup.options && popup.quantity > 1) popup.options.decrementQty() }
                 }
                 SizedText {
                     id: price
                     objectName: "foodPrice"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    value: (Intl.locale, App.priceText(options.totalPrice))
+                    value: (Intl.locale, App.priceText(popup.price))
                     style: ThemeTextBold.k24
                     color: "black"
                     wrapMode: Text.NoWrap
@@ -165,6 +162,14 @@ RisingFrame {
                                     objectName: "option_" + modelData.optionEntityId
                                     width: block.width
                                     height: Math.max(Scaler.h(32), optionTexts.height)
+                                    // A tap on the row acts as a tap on its control.
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        onClicked: {
+                                            if (row.single) popup.options.selectOption(block.modelData.optionGroupId, row.modelData.optionEntityId)
+                                            else popup.options.setOptionChecked(block.modelData.optionGroupId, row.modelData.optionEntityId, !row.on)
+                                        }
+                                    }
                                     Loader {
                                         id: control
                                         anchors.verticalCenter: parent.verticalCenter
@@ -176,7 +181,7 @@ RisingFrame {
                                             objectName: "optionRadio"
                                             value: row.on
                                             onChangedAction: function(next) {
-                                                options.selectOption(block.modelData.optionGroupId, row.modelData.optionEntityId)
+                                                popup.options.selectOption(block.modelData.optionGroupId, row.modelData.optionEntityId)
                                             }
                                         }
                                     }
@@ -186,7 +191,7 @@ RisingFrame {
                                             objectName: "optionCheckbox"
                                             value: row.on
                                             onChangedAction: function(next) {
-                                                options.setOptionChecked(block.modelData.optionGroupId, row.modelData.optionEntityId, next)
+                                                popup.options.setOptionChecked(block.modelData.optionGroupId, row.modelData.optionEntityId, next)
                                             }
                                         }
                                     }
@@ -224,7 +229,7 @@ RisingFrame {
                 height: Scaler.h(53)
                 borderRadius: Scaler.r(10)
                 text: Intl.texts.selectionComplete
-                action: function() { options.addOptions() }
+                action: function() { if (popup.options && !popup.options.isLoading) popup.options.addOptions() }
             }
         }
     }

@@ -8,8 +8,8 @@ PopupFrame {
     property string title: ""
     property string message: ""
     property string confirmText: ""
-    property real rise: 0
-    NumberAnimation on rise { from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    property real rise: HorizontalParts.riseDuration === 0 ? 1 : 0
+    NumberAnimation on rise { running: HorizontalParts.riseDuration > 0; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
     Rectangle {
         objectName: "alertBox"
         width: Scaler.w(250)

@@ -8,8 +8,9 @@ PopupFrame {
     id: frame
     property bool plain: false
     default property alias body: holder.data
-    property real rise: plain ? 1 : 0      // the animation value, 0 to 1
-    property real lift: plain ? 1 : 0      // the same value through the curve
+    readonly property bool still: plain || HorizontalParts.riseDuration === 0
+    property real rise: still ? 1 : 0      // the animation value, 0 to 1
+    property real lift: still ? 1 : 0      // the same value through the curve
     dismissible: false
 
     PopupLayout {
@@ -27,8 +28,8 @@ PopupFrame {
         height: childrenRect.height
     }
     ParallelAnimation {
-        running: !frame.plain
-        NumberAnimation { target: frame; property: "rise"; from: 0; to: 1; duration: 300 }
-        NumberAnimation { target: frame; property: "lift"; from: 0; to: 1; duration: 300; easing.type: Easing.InOutBack }
+        running: !frame.still
+        NumberAnimation { target: frame; property: "rise"; from: 0; to: 1; duration: HorizontalParts.riseDuration }
+        NumberAnimation { target: frame; property: "lift"; from: 0; to: 1; duration: HorizontalParts.riseDuration; easing.type: Easing.InOutBack }
     }
 }

@@ -1,4 +1,4 @@
-#include "PayFlow.h"
+#include "HorizontalParts.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@ QCoro::Task<> send(QString method, std::optional<pelmo::Json> params) {
     co_await runPelmoApi(*store, std::move(method), std::move(params));
   } catch (const std::exception& failure) {
     const QString why = QString::fromUtf8(failure.what());
-    AppLog::error([why] { return QStringLiteral("pay flow call failed: ") + why; }, "PayFlow");
+    AppLog::error([why] { return QStringLiteral("pay flow call failed: ") + why; }, "HorizontalParts");
   }
 }
 
@@ -27,11 +27,17 @@ QCoro::Task<> printThenComplete(QString receiptNo) {
   if (AppRouter* router = globalRouter()) router->openPopup(QStringLiteral("PopUpOrderCompleted"), {}, false);
 }
 
+bool motion = true;
+
 }  // namespace
 
-PayFlow* PayFlow::create(QQmlEngine*, QJSEngine*) { return new PayFlow; }
+HorizontalParts* HorizontalParts::create(QQmlEngine*, QJSEngine*) { return new HorizontalParts; }
 
-void PayFlow::abortPayment() {
+void HorizontalParts::setMotion(bool on) { motion = on; }
+
+int HorizontalParts::riseDuration() const { return motion ? 300 : 0; }
+
+void HorizontalParts::abortPayment() {
   pelmo::Json params = pelmo::Json::object();
   if (auto admin = Container::global().find<AdminController>()) {
     if (admin->defaultPaymentMethod) {
@@ -41,6 +47,6 @@ void PayFlow::abortPayment() {
   send(QStringLiteral("tender.abortPayment"), std::move(params));
 }
 
-void PayFlow::printReceiptThenComplete(const QString& receiptNo) { printThenComplete(receiptNo); }
+void HorizontalParts::printReceiptThenComplete(const QString& receiptNo) { printThenComplete(receiptNo); }
 
 }  // namespace kiosk
