@@ -37,7 +37,7 @@ RisingFrame {
         function onPayStatusReported(status) {
             popup.showPayment = true  // the payment itself stopped the idle countdown
         }
-        function onIsPayingChanged() { if (!popup.cart.isPaying) popup.started = false }
+        function onChanged() { if (!popup.cart.isPaying) popup.started = false }
     }
 
     Loader {

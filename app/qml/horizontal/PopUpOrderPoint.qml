@@ -59,10 +59,11 @@ PopupFrame {
         objectName: "pointBox"
         readonly property real pad: Scaler.w(24)
         width: Scaler.w(370) + 2 * pad
-        height: Scaler.h(580)
+        height: popup.showTerms ? Scaler.h(560) : mainView.height + Scaler.h(40)
         radius: Scaler.r(20)
         color: "white"
         Column {
+            id: mainView
             objectName: "pointMain"
             visible: !popup.showTerms
             x: parent.pad; y: Scaler.h(20)

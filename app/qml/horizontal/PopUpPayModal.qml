@@ -28,7 +28,10 @@ Rectangle {
         repayAsked = true
         if (!cart || !cart.isPaying) openReviewAgain()
     }
+    property bool reopened: false
     function openReviewAgain() {
+        if (reopened) return
+        reopened = true
         const router = App.router
         if (owner) owner.close()
         router.openPopup("PopItemWidget", { "plain": true }, false)
@@ -36,7 +39,7 @@ Rectangle {
     Connections {
         target: root.cart
         function onPayStatusReported(status) { if (status === "fail") root.isCancelled = true }
-        function onIsPayingChanged() { if (root.repayAsked && !root.cart.isPaying) root.openReviewAgain() }
+        function onChanged() { if (root.repayAsked && !root.cart.isPaying) root.openReviewAgain() }
     }
     Component.onCompleted: if (cart && cart.payStatus === "fail") isCancelled = true
 

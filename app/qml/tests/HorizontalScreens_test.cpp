@@ -12,6 +12,7 @@
 #include "controllers/LoginController.h"
 #include "controllers/TimerController.h"
 #include "intl/AppIntl.h"
+#include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
 #include "testing/HorizontalFixture.h"
 #include "testing/KioskHarness.h"
@@ -29,6 +30,7 @@ class HorizontalScreensTest : public ::testing::Test {
     AppIntl::resetForTests();
     AppLayout::setHorizontalLayout(true);
     HorizontalParts::setMotion(false);
+    AppLog::setEnabled(false);
   }
   void TearDown() override {
     AppIntl::resetForTests();
@@ -88,15 +90,228 @@ class HorizontalScreensTest : public ::testing::Test {
   }
 };
 
-TEST_F(HorizontalScreensTest, PopupFoodDebug) {
-  KioskHarness kiosk;
-  QJsonObject setup{{"menu", "-1"}, {"options", "coffee"}};
-  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", setup));
-  tap(kiosk, "itemCell_0");
-  settle(kiosk, 20);
-  qDebug() << calls(kiosk) << popups(kiosk);
+
+QJsonObject kioskOf(const char* togo, const char* hall) {
+  return QJsonObject{{"kiosk.togo.type", togo}, {"kiosk.hall.type", hall}};
 }
 
+TEST_F(HorizontalScreensTest, HomeShowsTheOfferedOrderTypesAndLeadsToTheCart) {
+  struct Case {
+    const char* togo;
+    const char* hall;
+    bool takeOut, eatIn, chevrons;
+  };
+  const std::vector<Case> cases = {
+      {"1", "1", true, true, true},    {"1", "0", true, false, false},  {"", "1", false, true, false},
+      {"01", "1", false, true, false}, {"1", "true", true, false, false}, {" 1", "1 ", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.togo) + "/" + c.hall);
+    KioskHarness kiosk;
+    ASSERT_TRUE(open(kiosk, "HomeRouteWrapper", {{"kiosk", kioskOf(c.togo, c.hall)}}));
+    QQuickItem* takeOut = find(kiosk, "takeOutButton");
+    QQuickItem* eatIn = find(kiosk, "eatInButton");
+    EXPECT_EQ(takeOut != nullptr, c.takeOut);
+    EXPECT_EQ(eatIn != nullptr, c.eatIn);
+    if (takeOut) EXPECT_EQ(!takeOut->property("leftIcon").toString().isEmpty(), c.chevrons);
+    if (eatIn) EXPECT_EQ(!eatIn->property("rightIcon").toString().isEmpty(), c.chevrons);
+    if (takeOut && eatIn) EXPECT_EQ(takeOut->width(), eatIn->width());
+    if (takeOut && !eatIn) EXPECT_NEAR(takeOut->width(), find(kiosk, "orderTypeRow")->width(), 0.5);
+  }
+
+  // Eat-in turns the take-out flag off, then the cart replaces home; a burst acts once.
+  for (const bool eatIn : {true, false}) {
+    KioskHarness kiosk;
+    ASSERT_TRUE(open(kiosk, "HomeRouteWrapper", {{"kiosk", kioskOf("1", "1")}}));
+    CartController::to().setIsTakeout(true);
+    QQuickItem* page = find(kiosk, "MainPage");
+    ASSERT_TRUE(page);
+    const char* choose = eatIn ? "chooseEatIn" : "chooseTakeOut";
+    QMetaObject::invokeMethod(page, choose);
+    QMetaObject::invokeMethod(page, choose);
+    settle(kiosk);
+    EXPECT_EQ(route(kiosk), "CartRouteWrapper");
+    EXPECT_EQ(kiosk.router.rowCount(), 1);
+    EXPECT_EQ(CartController::to().isTakeout(), !eatIn);
+  }
+}
+
+TEST_F(HorizontalScreensTest, HomeFlagFollowsTheLanguageAndOpensItsPopupTheLogoOpensThePinPage) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "HomeRouteWrapper", {{"kiosk", kioskOf("1", "1")}}));
+  QQuickItem* flag = find(kiosk, "languageFlag");
+  ASSERT_TRUE(flag);
+  EXPECT_TRUE(flag->property("source").toString().endsWith("/ko.png"));
+  for (const auto& [language, code] : std::vector<std::pair<Languages, QString>>{{Languages::en, "en"}, {Languages::zh, "zh"}, {Languages::ja, "ja"}}) {
+    kiosk.admin.language = language;
+    emit kiosk.admin.changed();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flag->property("source").toString().endsWith("/" + code + ".png")) << code.toStdString();
+  }
+  tap(kiosk, "languageButton");
+  QMetaObject::invokeMethod(find(kiosk, "MainPage"), "openLanguages");  // a second tap of the burst
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"SelectLangPopup"});
+  kiosk.router.back();
+  settle(kiosk);
+
+  tap(kiosk, "appLogo");
+  settle(kiosk);
+  ASSERT_EQ(popups(kiosk), QStringList{"RisingPopup"});
+  // A tap outside the PIN page leaves it open.
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(5, 5));
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"RisingPopup"});
+  QQuickItem* page = find(kiosk, "risingPage");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->property("source").toString().endsWith("/AdminLoginPage.qml"));
+}
+
+TEST_F(HorizontalScreensTest, CategoriesHighlightTheSelectedOneAndATapLoadsAnother) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}}));
+  EXPECT_EQ(find(kiosk, "categoryName", 1)->property("color").value<QColor>(), QColor("#E95B1A"));
+  EXPECT_EQ(find(kiosk, "categoryName", 2)->property("color").value<QColor>(), QColor("#3E3E3E"));
+  EXPECT_DOUBLE_EQ(find(kiosk, "categoryBar", 2)->height(), 0);
+
+  const std::size_t before = kiosk.engine.calls().size();
+  tap(kiosk, "categoryRow_0");  // the selected one: nothing is asked
+  settle(kiosk);
+  EXPECT_EQ(kiosk.engine.calls().size(), before);
+
+  kiosk.engine.answer("item.menuItemList", fixture::okAnswer(fixture::items("G3")));
+  tap(kiosk, "categoryRow_3");
+  settle(kiosk, 10);
+  EXPECT_EQ(CartController::to().selectedCategory().menuGroupId, "G3");
+  EXPECT_EQ(calls(kiosk, "item.menuItemList").size(), 1);
+  EXPECT_EQ(find(kiosk, "categoryName", 4)->property("color").value<QColor>(), QColor("#E95B1A"));
+  // The bar grows to 30 in 300 ms.
+  QQuickItem* bar = find(kiosk, "categoryBar", 4);
+  kiosk.until([&] { return bar->height() >= 30; }, 1000);
+  EXPECT_DOUBLE_EQ(bar->height(), 30);
+  EXPECT_TRUE(find(kiosk, "noItemsFound"));
+  EXPECT_EQ(text(kiosk, "noItemsFound"), AppIntl::text("noItemsFound"));
+}
+
+TEST_F(HorizontalScreensTest, CardsShowTheirPictureSoldOutOpensNothingOthersOpenTheItemPopupOnce) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}}));
+  struct Card {
+    int cell;
+    QString image;
+  };
+  for (const Card& c : std::vector<Card>{{0, "coffee.png"}, {1, "latte.png"}, {2, ""}}) {
+    QQuickItem* cell = find(kiosk, "itemCell_" + QString::number(c.cell));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(KioskHarness::findIn(cell, "cardImage")->property("imageKey").toString(), c.image) << c.cell;
+  }
+  EXPECT_TRUE(KioskHarness::findIn(find(kiosk, "itemCell_0"), "cardPopular")->isVisible());
+  EXPECT_FALSE(KioskHarness::findIn(find(kiosk, "itemCell_1"), "cardPopular")->isVisible());
+  EXPECT_EQ(text(KioskHarness::findIn(find(kiosk, "itemCell_2"), "cardPrice")), "0원");
+  EXPECT_TRUE(KioskHarness::findIn(find(kiosk, "itemCell_3"), "cardName")->property("truncated").toBool());
+
+  tap(kiosk, "itemCell_4");  // sold out
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  fixture::scriptCoffeeOptions(kiosk.engine);
+  QQuickItem* card = find(kiosk, "itemCell_0");
+  tap(kiosk, card);
+  tap(kiosk, card);
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"PopupFood"});
+}
+
+TEST_F(HorizontalScreensTest, InTheLargeCategoryOnlyCardsNearTheScreenAskForTheirPictures) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "G4"}}));
+  settle(kiosk, 10);
+  const qsizetype asked = calls(kiosk, "item.downloadImage").size();
+  EXPECT_GT(asked, 0);
+  EXPECT_LE(asked, 15) << "500 cards, a screen holds six";
+  QQuickItem* grid = find(kiosk, "itemGrid");
+  grid->setProperty("contentY", 268 * 40);
+  settle(kiosk, 10);
+  const qsizetype after = calls(kiosk, "item.downloadImage").size();
+  EXPECT_GT(after, asked);
+  EXPECT_LE(after, asked + 15);
+}
+
+TEST_F(HorizontalScreensTest, BasketColumnCountdownHomeLinkEmptyAndFilledStatesAndTabs) {
+  KioskHarness kiosk;
+  kiosk.admin.returnTime = 60;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"kiosk", kioskOf("1", "1")}}));
+  // Empty: the hint, a black bar and a clear control that ignore taps.
+  EXPECT_TRUE(find(kiosk, "prizeShoppingBasket"));
+  EXPECT_EQ(find(kiosk, "payBar")->property("color").value<QColor>(), QColor("black"));
+  tap(kiosk, "payBar");
+  tap(kiosk, "clearControl");
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+
+  fixture::addLine("latte", 1);
+  fixture::addLine("cookie", 2);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(find(kiosk, "prizeShoppingBasket"));
+  EXPECT_EQ(find(kiosk, "payBar")->property("color").value<QColor>(), QColor("#E95B1A"));
+  EXPECT_EQ(text(kiosk, "basketTotal"), "10,000원");
+
+  // The countdown ticks each second; the rows stay the same views.
+  QQuickItem* row = find(kiosk, "basketRow_0");
+  const QString first = text(kiosk, "countdownText");
+  kiosk.timers->advance(std::chrono::seconds(1));
+  QCoreApplication::processEvents();
+  kiosk.timers->advance(std::chrono::seconds(1));
+  QCoreApplication::processEvents();
+  const QString later = text(kiosk, "countdownText");
+  EXPECT_NE(first, later);
+  EXPECT_TRUE(later.startsWith("(") && later.endsWith(" 초)")) << later.toStdString();
+  EXPECT_EQ(find(kiosk, "basketRow_0"), row);
+
+  // Tabs: 165 wide with both types; the selected one follows the flag, taps set it.
+  EXPECT_DOUBLE_EQ(find(kiosk, "tabWidget")->width(), 165);
+  tap(kiosk, "eatInTab");
+  EXPECT_FALSE(CartController::to().isTakeout());
+  EXPECT_EQ(find(kiosk, "eatInTab")->property("color").value<QColor>(), QColor("#E95B1A"));
+  tap(kiosk, "takeOutTab");
+  EXPECT_TRUE(CartController::to().isTakeout());
+
+  tap(kiosk, "clearControl");
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"ClearCartPopup"});
+  kiosk.router.back();
+  settle(kiosk);
+  tap(kiosk, "payBar");
+  tap(kiosk, "payBar");
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"PopItemWidget"});
+  kiosk.router.back();
+  settle(kiosk);
+
+  tap(kiosk, "homeText");
+  settle(kiosk);
+  EXPECT_EQ(route(kiosk), "HomeRouteWrapper");
+}
+
+TEST_F(HorizontalScreensTest, TabsShowTheOfferedTypesOnly) {
+  struct Case {
+    const char* togo;
+    const char* hall;
+    double width;
+    bool takeOut, eatIn;
+  };
+  for (const Case& c : std::vector<Case>{{"1", "1", 165, true, true}, {"1", "0", 90, true, false}, {"0", "1", 90, false, true}, {"0", "", 90, false, false}}) {
+    SCOPED_TRACE(std::string(c.togo) + "/" + c.hall);
+    KioskHarness kiosk;
+    ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"kiosk", kioskOf(c.togo, c.hall)}}));
+    EXPECT_DOUBLE_EQ(find(kiosk, "tabWidget")->width(), c.width);
+    EXPECT_EQ(find(kiosk, "takeOutTab") != nullptr, c.takeOut);
+    EXPECT_EQ(find(kiosk, "eatInTab") != nullptr, c.eatIn);
+  }
+}
+
+}  // namespace
+
+namespace {
 }  // namespace
 
 }  // namespace kiosk
