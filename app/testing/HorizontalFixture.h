@@ -131,6 +131,15 @@ inline void scriptCoffeeOptions(ScriptedEngine& engine) {
   }
 }
 
+// One optional single-choice group of two options (fewer than four options in all).
+inline void scriptSmallOptions(ScriptedEngine& engine) {
+  engine.answer("item.itemOptionGroupList",
+                okAnswer({{"list", pelmo::Json::array({{{"optionGroupId", "milk"}, {"optionGroupName", "우유"},
+                                                         {"requiredYn", false}, {"selectionCount", 1}}})}}));
+  engine.answer("item.itemOptionItemList",
+                okAnswer({{"list", pelmo::Json::array({option("oat", "milk", "귀리 우유", 600), option("soy", "milk", "두유", 0)})}}));
+}
+
 // One required single-choice group without options.
 inline void scriptEmptyGroup(ScriptedEngine& engine) {
   engine.answer("item.itemOptionGroupList",
@@ -183,6 +192,7 @@ inline void applyBefore(KioskHarness& kiosk, const QJsonObject& screen) {
   if (screen.contains("menu")) showMenu(kiosk, screen.value("menu").toString());
   if (screen.value("options").toString() == "coffee") scriptCoffeeOptions(kiosk.engine);
   if (screen.value("options").toString() == "emptyGroup") scriptEmptyGroup(kiosk.engine);
+  if (screen.value("options").toString() == "small") scriptSmallOptions(kiosk.engine);
   if (screen.contains("sound")) kiosk.admin.isSoundOn = screen.value("sound").toBool();
   if (screen.contains("points")) kiosk.admin.isPointOn = screen.value("points").toBool();
 }
@@ -198,6 +208,11 @@ inline QQuickItem* findNth(QQuickItem* item, const QString& name, int& n) {
 }
 
 inline void tap(KioskHarness& kiosk, QQuickItem* item) {
+  // Positioners place their children when polished, normally just before a frame: place
+  // them now, outermost first, so the tap lands where the item is drawn.
+  QList<QQuickItem*> chain;
+  for (QQuickItem* at = item; at; at = at->parentItem()) chain.prepend(at);
+  for (QQuickItem* at : chain) at->ensurePolished();
   const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
   const QPointF global = kiosk.window->mapToGlobal(centre.toPoint());
   QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, {});

@@ -35,7 +35,7 @@ RisingFrame {
 
     Rectangle {
         id: card
-        objectName: "foodCard"
+        objectName: "foodPopupCard"
         readonly property real inset: Scaler.w(18)
         width: Scaler.w(310)
         height: body.height + 2 * inset

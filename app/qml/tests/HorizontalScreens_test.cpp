@@ -17,6 +17,9 @@
 #include "testing/HorizontalFixture.h"
 #include "testing/KioskHarness.h"
 
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) { *out << '[' << list.join(", ").toStdString() << ']'; }
+
 namespace kiosk {
 
 namespace {
@@ -306,6 +309,208 @@ TEST_F(HorizontalScreensTest, TabsShowTheOfferedTypesOnly) {
     EXPECT_DOUBLE_EQ(find(kiosk, "tabWidget")->width(), c.width);
     EXPECT_EQ(find(kiosk, "takeOutTab") != nullptr, c.takeOut);
     EXPECT_EQ(find(kiosk, "eatInTab") != nullptr, c.eatIn);
+  }
+}
+
+
+// Opens the item popup for the n-th card of all items, its option loads scripted by `script`.
+QQuickItem* openFood(KioskHarness& kiosk, int cell, const std::function<void(testing::ScriptedEngine&)>& script) {
+  if (script) script(kiosk.engine);
+  int nth = 1;
+  QQuickItem* card = testing::horizontal::findNth(kiosk.window->contentItem(), "itemCell_" + QString::number(cell), nth);
+  if (!card) return nullptr;
+  testing::horizontal::tap(kiosk, card);
+  for (int n = 0; n < 10; ++n) {
+    QCoreApplication::processEvents();
+    kiosk.timers->advance(std::chrono::milliseconds(100));
+  }
+  int first = 1;
+  return testing::horizontal::findNth(kiosk.window->contentItem(), "foodPopupCard", first);
+}
+
+TEST_F(HorizontalScreensTest, ItemPopupGroupsControlsPriceRulesAndConfirm) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}}));
+  ASSERT_TRUE(openFood(kiosk, 0, fixture::scriptCoffeeOptions));
+  EXPECT_TRUE(find(kiosk, "useMark")) << "recommended: the mark above the name";
+  EXPECT_DOUBLE_EQ(find(kiosk, "optionArea")->height(), 300) << "seven options";
+  EXPECT_DOUBLE_EQ(find(kiosk, "foodComment")->height(), 35);
+  const QStringList titles = {text(kiosk, "groupTitle", 1), text(kiosk, "groupTitle", 2), text(kiosk, "groupTitle", 3)};
+  EXPECT_EQ(titles, (QStringList{"사이즈 (최소 1개, 최대  1개)", "샷 (최소 1개)", "토핑"}));
+  // Radio for the one-choice group, check boxes elsewhere; the required one-choice group
+  // starts on its first option.
+  EXPECT_TRUE(KioskHarness::findIn(find(kiosk, "option_regular"), "optionRadio")->property("value").toBool());
+  EXPECT_FALSE(KioskHarness::findIn(find(kiosk, "option_large"), "optionRadio")->property("value").toBool());
+  EXPECT_TRUE(KioskHarness::findIn(find(kiosk, "option_extra"), "optionCheckbox"));
+  EXPECT_EQ(text(kiosk, "foodPrice"), "4,500원");
+
+  // The price follows every choice and the quantity; minus at 1 does nothing.
+  tap(kiosk, "counterMinus", 1);
+  EXPECT_EQ(text(kiosk, "foodPrice"), "4,500원");
+  tap(kiosk, KioskHarness::findIn(find(kiosk, "option_large"), "optionRadio"));
+  tap(kiosk, "counterPlus", 1);
+  EXPECT_EQ(text(kiosk, "foodPrice"), "10,000원");
+  tap(kiosk, "foodConfirm");  // the required "shot" group has none: its rule message
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), (QStringList{"PopupFood", "OptionCheckDialog"}));
+  EXPECT_EQ(text(kiosk, "optionCheckMessage"), "[샷] 적어도 하나이상의 옵션을 선택해야 합니다.");
+  tap(kiosk, "optionCheckClose");
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"PopupFood"});
+  EXPECT_EQ(text(kiosk, "foodPrice"), "10,000원") << "the popup stays as it was";
+  EXPECT_TRUE(CartController::to().basket().isEmpty());
+
+  tap(kiosk, find(kiosk, "option_extra"));  // a tap on the row ticks its box
+  EXPECT_EQ(text(kiosk, "foodPrice"), "11,000원");
+  tap(kiosk, "foodConfirm");
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  ASSERT_EQ(CartController::to().basket().size(), 1);
+  EXPECT_DOUBLE_EQ(CartController::to().basket().first().qty, 2);
+  EXPECT_DOUBLE_EQ(CartController::to().basketTotalPrice(), 11000);
+
+  // Reopening starts afresh; the cross closes without a change.
+  ASSERT_TRUE(openFood(kiosk, 0, fixture::scriptCoffeeOptions));
+  EXPECT_EQ(text(kiosk, "foodPrice"), "4,500원");
+  EXPECT_EQ(text(KioskHarness::findIn(find(kiosk, "foodPopupCard"), "counterValue")), "1");
+  tap(kiosk, "foodClose");
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  EXPECT_EQ(CartController::to().basket().size(), 1);
+}
+
+TEST_F(HorizontalScreensTest, ItemPopupAreaByOptionCountAndFailedOrEmptyLoads) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}}));
+  // Two options: the taller area; an optional one-choice group is a radio too.
+  ASSERT_TRUE(openFood(kiosk, 0, fixture::scriptSmallOptions));
+  QQuickItem* area = find(kiosk, "optionArea");
+  const QRectF cardRect = find(kiosk, "foodPopupCard")->mapRectToScene(QRectF(0, 0, find(kiosk, "foodPopupCard")->width(), find(kiosk, "foodPopupCard")->height()));
+  EXPECT_GE(cardRect.top(), 0);
+  EXPECT_LE(cardRect.bottom(), 600);
+  EXPECT_GT(area->height(), 300);
+  EXPECT_LE(area->height(), 450);
+  EXPECT_EQ(text(kiosk, "groupTitle"), "우유");
+  EXPECT_TRUE(KioskHarness::findIn(find(kiosk, "option_oat"), "optionRadio"));
+  EXPECT_FALSE(KioskHarness::findIn(find(kiosk, "option_oat"), "optionRadio")->property("value").toBool());
+  tap(kiosk, "foodClose");
+  settle(kiosk);
+
+  // Failed loads: no option area, confirm adds the plain item.
+  kiosk.engine.replace("item.itemOptionGroupList", fixture::okAnswer(nullptr));
+  ASSERT_TRUE(openFood(kiosk, 1, {}));
+  EXPECT_FALSE(find(kiosk, "optionArea"));
+  EXPECT_FALSE(find(kiosk, "useMark"));
+  tap(kiosk, "foodConfirm");
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  EXPECT_EQ(CartController::to().basket().size(), 1);
+
+  // A required one-choice group without options: its rule on confirm; close still works.
+  kiosk.engine.replace("item.itemOptionGroupList", fixture::okAnswer(nullptr));
+  kiosk.engine.replace("item.itemOptionItemList", fixture::okAnswer(nullptr));
+  ASSERT_TRUE(openFood(kiosk, 0, [](testing::ScriptedEngine& engine) {
+    engine.replace("item.itemOptionGroupList", fixture::okAnswer({{"list", pelmo::Json::array({{{"optionGroupId", "size"}, {"optionGroupName", "사이즈"}, {"requiredYn", true}, {"selectionCount", 1}}})}}));
+    engine.replace("item.itemOptionItemList", fixture::okAnswer({{"list", pelmo::Json::array()}}));
+  }));
+  tap(kiosk, "foodConfirm");
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), (QStringList{"PopupFood", "OptionCheckDialog"}));
+  EXPECT_EQ(text(kiosk, "optionCheckMessage"), "[사이즈] 선택하신 옵션 갯수를 확인해주세요.");
+  tap(kiosk, "optionCheckClose");
+  tap(kiosk, "foodClose");
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  EXPECT_EQ(CartController::to().basket().size(), 1);
+}
+
+TEST_F(HorizontalScreensTest, ReviewRowsListBaseAndOptionsAndChangeTheBasket) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", QJsonArray{QJsonArray{"coffee", 1, QJsonArray{"large", "whip"}}, QJsonArray{"latte", 2, QJsonArray{}}}}}));
+  kiosk.router.openPopup("PopItemWidget", {}, false);
+  settle(kiosk);
+  QQuickItem* coffee = find(kiosk, "reviewRow_0");
+  ASSERT_TRUE(coffee);
+  QStringList lines;
+  for (int n = 1; n <= 3; ++n) {
+    int nth = n;
+    lines << text(fixture::findNth(coffee, "optionLine", nth));
+  }
+  EXPECT_EQ(lines, (QStringList{"•기본 : 4,500원", "•사이드(옵션)선택 : 라지 (+500원)", "•사이드(옵션)선택 : 휘핑 (+500원)"}));
+  EXPECT_FALSE(KioskHarness::findIn(find(kiosk, "reviewRow_1"), "optionLines")->isVisible());
+  EXPECT_EQ(text(KioskHarness::findIn(coffee, "lineTotal")), "5,500원");
+
+  tap(kiosk, KioskHarness::findIn(coffee, "counterMinus"));  // at 1: the line goes
+  settle(kiosk);
+  ASSERT_EQ(CartController::to().basket().size(), 1);
+  EXPECT_EQ(CartController::to().basket().first().item.itemId, "latte");
+  tap(kiosk, KioskHarness::findIn(find(kiosk, "reviewRow_0"), "counterPlus"));
+  EXPECT_DOUBLE_EQ(CartController::to().basket().first().qty, 3);
+  tap(kiosk, KioskHarness::findIn(find(kiosk, "reviewRow_0"), "lineRemove"));  // x: at any quantity
+  settle(kiosk);
+  EXPECT_TRUE(CartController::to().basket().isEmpty());
+}
+
+TEST_F(HorizontalScreensTest, LoginFieldsKeyboardsAndTheLoginPress) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "LoginWrapperRoute"));
+  LoginController& login = LoginController::to();
+  ASSERT_TRUE(login.idKeyboardH && login.passwordKeyboardH);
+  EXPECT_TRUE(find(kiosk, "loginButton"));
+
+  // Both rules, nothing sent.
+  tap(kiosk, "loginButton");
+  settle(kiosk);
+  EXPECT_EQ(find(kiosk, "idField")->property("errorText").toString(), "아이디를 입력해주세요.");
+  EXPECT_EQ(find(kiosk, "passwordField")->property("errorText").toString(), "숫자 4자리를 입력해주세요.");
+  EXPECT_TRUE(calls(kiosk, "sync.setAuth").isEmpty());
+
+  // A tapped field: no keyboard at once, its keyboard 50 ms later; no login button meanwhile.
+  tap(kiosk, "idField");
+  EXPECT_FALSE(find(kiosk, "idKeyboardView"));
+  kiosk.timers->advance(std::chrono::milliseconds(49));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(find(kiosk, "idKeyboardView"));
+  kiosk.timers->advance(std::chrono::milliseconds(1));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(find(kiosk, "idKeyboardView"));
+  EXPECT_FALSE(find(kiosk, "loginButton"));
+  for (const char* key : {"key_A", "key_B", "key_1"}) tap(kiosk, key);
+  tap(kiosk, "shiftKey");
+  EXPECT_EQ(login.loginId, "AB1");
+  EXPECT_EQ(find(kiosk, "idField")->property("text").toString(), "AB1");
+
+  // The selected field again: hidden, then shown with the same text and each key once.
+  tap(kiosk, "idField");
+  EXPECT_FALSE(find(kiosk, "idKeyboardView"));
+  settle(kiosk, 2);
+  ASSERT_TRUE(find(kiosk, "idKeyboardView"));
+  EXPECT_EQ(login.idKeyboardH->digitKeys.size(), 10);
+  EXPECT_EQ(login.loginId, "AB1");
+
+  // The password field's keyboard; backspace on empty does nothing.
+  tap(kiosk, "passwordField");
+  settle(kiosk, 2);
+  ASSERT_TRUE(find(kiosk, "passwordKeyboardView"));
+  EXPECT_FALSE(find(kiosk, "idKeyboardView"));
+  tap(kiosk, "backspaceKey");
+  EXPECT_EQ(login.password, "");
+  for (const char* key : {"key_1", "key_2", "key_3", "key_4", "key_5"}) tap(kiosk, key);
+  tap(kiosk, "backspaceKey");
+  EXPECT_EQ(login.password, "1234");
+  tap(kiosk, "keyboardClose");
+  settle(kiosk);
+  ASSERT_TRUE(find(kiosk, "loginButton"));
+  EXPECT_FALSE(find(kiosk, "passwordKeyboardView"));
+
+  kiosk.engine.answer("sync.setAuth", fixture::okAnswer());
+  tap(kiosk, "loginButton");
+  settle(kiosk);
+  EXPECT_EQ(find(kiosk, "idField")->property("errorText").toString(), "");
+  ASSERT_EQ(calls(kiosk, "sync.setAuth").size(), 1);
+  for (const auto& call : kiosk.engine.calls()) {
+    if (call.method != "sync.setAuth") continue;
+    EXPECT_EQ(call.params, (pelmo::Json{{"loginId", "AB1"}, {"password", "1234"}, {"userType", "store"}, {"serverIndex", 0}}));
   }
 }
 
