@@ -35,6 +35,10 @@ inline pelmo::Json okAnswer(pelmo::Json content = nullptr) {
   return map;
 }
 
+inline pelmo::Json failure(int code, const char* message) {
+  return {{"common", {{"resCode", code}, {"resMessage", message}}}};
+}
+
 inline pelmo::Json entry(const std::string& id, const std::string& group, const std::string& name,
                          double price, pelmo::Json extra = pelmo::Json::object()) {
   pelmo::Json item = {{"itemId", id}, {"groupId", group}, {"name", name}, {"price", price}};

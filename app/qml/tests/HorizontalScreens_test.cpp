@@ -3,6 +3,7 @@
 // keyboard, and the pay flow from the order review to the order-completed popup.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "controllers/CartController.h"
 #include "controllers/LoginController.h"
 #include "controllers/TimerController.h"
+#include "nav/PopupAction.h"
 #include "intl/AppIntl.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -511,6 +513,307 @@ TEST_F(HorizontalScreensTest, LoginFieldsKeyboardsAndTheLoginPress) {
   for (const auto& call : kiosk.engine.calls()) {
     if (call.method != "sync.setAuth") continue;
     EXPECT_EQ(call.params, (pelmo::Json{{"loginId", "AB1"}, {"password", "1234"}, {"userType", "store"}, {"serverIndex", 0}}));
+  }
+}
+
+
+// ---- pay flow
+
+const QJsonArray kTwoLines{QJsonArray{"cookie", 3, QJsonArray{}}, QJsonArray{"latte", 1, QJsonArray{}}};  // 12,500
+
+QQuickItem* openReview(KioskHarness& kiosk) {
+  kiosk.router.openPopup("PopItemWidget", {}, false);
+  for (int n = 0; n < 4; ++n) QCoreApplication::processEvents();
+  int first = 1;
+  return testing::horizontal::findNth(kiosk.window->contentItem(), "reviewBox", first);
+}
+
+TEST_F(HorizontalScreensTest, ReviewCountsLinesClosesAndWarnsOnAnEmptyBasket) {
+  for (const char* locale : {"ko", "en"}) {
+    SCOPED_TRACE(locale);
+    KioskHarness kiosk;
+    AppIntl::loadNow(locale);
+    ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+    ASSERT_TRUE(openReview(kiosk));
+    EXPECT_EQ(text(kiosk, "lineCount"), "총 2개");
+    EXPECT_EQ(text(kiosk, "reviewTotal"), "12,500원");
+    tap(kiosk, "closingWindow");
+    settle(kiosk);
+    EXPECT_TRUE(popups(kiosk).isEmpty());
+    EXPECT_EQ(CartController::to().basket().size(), 2);
+  }
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+  ASSERT_TRUE(openReview(kiosk));
+  CartController::to().clearBasket();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(find(kiosk, "addCartEmpty"));
+  EXPECT_EQ(text(kiosk, "lineCount"), "총 0개");
+  EXPECT_EQ(find(kiosk, "reviewPay")->property("btnColor").value<QColor>(), QColor("#5C5C5C"));
+  tap(kiosk, "reviewPay");
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), (QStringList{"PopItemWidget", "QuickAlert"}));
+  EXPECT_EQ(text(kiosk, "alertTitle"), "Error");
+  EXPECT_EQ(text(kiosk, "alertText"), AppIntl::text("yourCartEmpty"));
+  EXPECT_EQ(find(kiosk, "alertConfirm")->property("text").toString(), AppIntl::text("resume"));
+  tap(kiosk, "alertConfirm");
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"PopItemWidget"});
+  EXPECT_TRUE(calls(kiosk, "order.").isEmpty());
+  EXPECT_TRUE(find(kiosk, "reviewBox")) << "the review stays";
+}
+
+TEST_F(HorizontalScreensTest, PayRunsOnceShowsThePaymentViewCancelsAndPaysAgain) {
+  KioskHarness kiosk;
+  TenderListPaymentMethodsRes card;
+  card.paymentMethodCode = "CARD01";
+  kiosk.admin.defaultPaymentMethod = card;
+  kiosk.admin.isPointOn = true;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+  ASSERT_TRUE(openReview(kiosk));
+
+  // A failed save, then a balance unlike the basket: the review stays, ready again.
+  kiosk.engine.answer("order.saveOrder", fixture::okAnswer({{"orderId", "O1"}, {"balance", 9999}}));
+  tap(kiosk, "reviewPay");
+  settle(kiosk, 10);
+  EXPECT_TRUE(find(kiosk, "reviewBox"));
+  EXPECT_FALSE(find(kiosk, "payModal"));
+  EXPECT_EQ(calls(kiosk, "tender.approvePayment").size(), 0);
+
+  kiosk.engine.replace("order.saveOrder", fixture::okAnswer({{"orderId", "O1"}, {"balance", 12500}}));
+  kiosk.engine.holdAnswers();
+  tap(kiosk, "reviewPay");
+  tap(kiosk, "reviewPay");  // a second press while the flow runs starts nothing
+  kiosk.engine.releaseAnswers();
+  kiosk.engine.holdAnswers();  // the approval waits for the terminal
+  settle(kiosk, 10);
+  EXPECT_EQ(calls(kiosk, "order.saveOrder").size(), 2);
+  EXPECT_EQ(calls(kiosk, "tender.approvePayment").size(), 1);
+  EXPECT_TRUE(find(kiosk, "reviewBox")) << "no status yet";
+
+  kiosk.engine.sendEvent("PAY", {{"type", "showPage"}, {"amount", 12500}});
+  settle(kiosk, 2);
+  ASSERT_TRUE(find(kiosk, "payModal"));
+  EXPECT_FALSE(find(kiosk, "reviewBox"));
+  EXPECT_EQ(text(kiosk, "payAmount"), "12,500원");
+  EXPECT_TRUE(find(kiosk, "waitMoment"));
+  EXPECT_FALSE(TimerController::made() && TimerController::made()->isRunning()) << "the countdown stops";
+  EXPECT_FALSE(find(kiosk, "reviewPay")) << "gone with the review";
+
+  // Cancel: the engine is asked to stop, the cancelled look, the basket kept.
+  tap(kiosk, "payCancel");
+  settle(kiosk, 2);
+  ASSERT_EQ(calls(kiosk, "tender.abortPayment").size(), 1);
+  for (const auto& call : kiosk.engine.calls()) {
+    if (call.method == "tender.abortPayment") EXPECT_EQ(call.params, (pelmo::Json{{"paymentMethodCode", "CARD01"}}));
+  }
+  EXPECT_TRUE(find(kiosk, "payCancelledImage"));
+  EXPECT_TRUE(find(kiosk, "payAgain"));
+  EXPECT_FALSE(find(kiosk, "amountBox"));
+  EXPECT_EQ(CartController::to().basket().size(), 2);
+
+  // Pay again waits for the running approval to end (here: refused), then a fresh review.
+  tap(kiosk, "payAgain");
+  settle(kiosk, 2);
+  EXPECT_EQ(popups(kiosk), QStringList{"PopItemWidget"});
+  EXPECT_TRUE(find(kiosk, "payModal"));
+  kiosk.engine.releaseAnswers();  // the held approval: 501, a refusal
+  settle(kiosk, 4);
+  EXPECT_EQ(popups(kiosk), QStringList{"PopItemWidget"});
+  ASSERT_TRUE(find(kiosk, "reviewBox"));
+  EXPECT_FALSE(find(kiosk, "payModal"));
+
+  // The next payment shows the waiting look again and its approval leads to the points entry.
+  kiosk.engine.replace("tender.approvePayment", fixture::okAnswer({{"receiptNo", "R1"}, {"salesId", "S1"}}));
+  kiosk.engine.holdAnswers();
+  tap(kiosk, "reviewPay");
+  kiosk.engine.releaseAnswers();
+  kiosk.engine.holdAnswers();
+  settle(kiosk, 10);
+  kiosk.engine.sendEvent("PAY", {{"type", "showPage"}});
+  settle(kiosk, 2);
+  ASSERT_TRUE(find(kiosk, "payModal"));
+  EXPECT_TRUE(find(kiosk, "waitMoment"));
+  EXPECT_FALSE(find(kiosk, "payCancelledImage"));
+  kiosk.engine.releaseAnswers();
+  settle(kiosk, 4);
+  EXPECT_EQ(calls(kiosk, "tender.approvePayment").size(), 2);
+  EXPECT_TRUE(CartController::to().basket().isEmpty());
+  EXPECT_EQ(popups(kiosk), QStringList{"PopUpOrderPoint"});
+}
+
+TEST_F(HorizontalScreensTest, ApprovalEmptiesTheBasketAndLeadsOnByThePointsSwitch) {
+  for (const bool points : {true, false}) {
+    SCOPED_TRACE(points ? "points on" : "points off");
+    KioskHarness kiosk;
+    kiosk.admin.isPointOn = points;
+    ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+    ASSERT_TRUE(openReview(kiosk));
+    kiosk.engine.answer("order.saveOrder", fixture::okAnswer({{"orderId", "O1"}, {"balance", 12500}}));
+    kiosk.engine.answer("tender.approvePayment", fixture::okAnswer({{"receiptNo", "R1"}, {"salesId", "S1"}}));
+    kiosk.engine.answer("tender.setPaymentUserInfo", fixture::okAnswer());
+    tap(kiosk, "reviewPay");
+    settle(kiosk, 10);
+    EXPECT_TRUE(CartController::to().basket().isEmpty());
+    EXPECT_EQ(CartController::to().receiptNo(), "R1");
+    EXPECT_EQ(popups(kiosk), QStringList{points ? "PopUpOrderPoint" : "PopUpOrderReceipt"});
+    EXPECT_EQ(calls(kiosk, "tender.setPaymentUserInfo").size(), points ? 0 : 1);
+  }
+}
+
+TEST_F(HorizontalScreensTest, AFailedApprovalShowsTheCancelledLookAndTheCountdownRunsAgain) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+  ASSERT_TRUE(openReview(kiosk));
+  kiosk.engine.answer("order.saveOrder", fixture::okAnswer({{"orderId", "O1"}, {"balance", 12500}}));
+  kiosk.engine.answer("tender.approvePayment", fixture::failure(700, "Server Error"));
+  tap(kiosk, "reviewPay");
+  settle(kiosk, 10);
+  ASSERT_TRUE(find(kiosk, "payModal")) << "\"fail\" as the first status";
+  EXPECT_TRUE(find(kiosk, "payCancelledImage"));
+  EXPECT_EQ(CartController::to().basket().size(), 2);
+  ASSERT_TRUE(TimerController::made());
+  EXPECT_TRUE(TimerController::made()->isRunning());
+  tap(kiosk, "payClose");
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  EXPECT_EQ(route(kiosk), "CartRouteWrapper");
+  EXPECT_EQ(CartController::to().basket().size(), 2);
+}
+
+struct KeyCase {
+  QStringList keys;
+  QString digits;
+  bool confirmDisabled;
+};
+
+TEST_F(HorizontalScreensTest, PointsKeypadRules) {
+  const std::vector<KeyCase> cases = {
+      {{"1", "2", "3", "4"}, "1234", true},
+      {{"1", "2", "3", "4", "5"}, "1234-5", true},
+      {{"1", "2", "3", "4", "5", "6", "7", "8"}, "1234-5678", false},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "지움", "C"}, "1234-5678", false},
+      {{"1", "2", "3", "4", "5", "지움", "지움"}, "1234", true},
+      {{"1", "2", "3", "4", "5", "지움", "지움", "6"}, "1234-6", true},
+      {{"지움"}, "", true},
+      {{"1", "2", "C"}, "", true},
+  };
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper"));
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.keys.join(' ').toStdString());
+    const int handle = kiosk.router.openPopup("PopUpOrderPoint", {}, false);
+    QCoreApplication::processEvents();
+    QQuickItem* digits = find(kiosk, "phoneDigits");
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(text(digits), "");
+    EXPECT_TRUE(find(kiosk, "consentBox")->property("value").toBool());
+    for (const QString& key : c.keys) tap(kiosk, "pad_" + key);
+    EXPECT_EQ(text(digits), c.digits);
+    EXPECT_EQ(find(kiosk, "pointConfirm")->property("buttonType").toInt() == 2, c.confirmDisabled);
+    kiosk.router.closePopup(handle);
+    QCoreApplication::processEvents();
+  }
+}
+
+TEST_F(HorizontalScreensTest, PointsConsentTermsConfirmAndCancel) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper"));
+  QStringList given;
+  PopupAction confirm([&](const QVariant& value) { given << "confirm:" + value.toString(); });
+  PopupAction skip([&](const QVariant&) { given << "skip"; });
+  const QVariantMap props{{"confirm", QVariant::fromValue<QObject*>(&confirm)}, {"skip", QVariant::fromValue<QObject*>(&skip)}};
+  kiosk.router.openPopup("PopUpOrderPoint", props, false);
+  QCoreApplication::processEvents();
+  auto disabled = [&] { return find(kiosk, "pointConfirm")->property("buttonType").toInt() == 2; };
+  for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7"}) tap(kiosk, QString("pad_") + key);
+  EXPECT_FALSE(disabled());
+  tap(kiosk, "consentBox");  // untick: disabled
+  EXPECT_TRUE(disabled());
+  tap(kiosk, "pointConfirm");
+  EXPECT_TRUE(given.isEmpty());
+  tap(kiosk, "fullView");  // the terms keep number and consent
+  ASSERT_TRUE(find(kiosk, "pointTerms"));
+  tap(kiosk, "termsResume");
+  EXPECT_EQ(text(kiosk, "phoneDigits"), "0123-4567");
+  EXPECT_FALSE(find(kiosk, "consentBox")->property("value").toBool());
+  tap(kiosk, "consentBox");
+  EXPECT_FALSE(disabled());
+  tap(kiosk, "pointConfirm");
+  tap(kiosk, "pointConfirm");
+  tap(kiosk, "pointCancel");
+  EXPECT_EQ(given, QStringList{"confirm:01001234567"}) << "the number without \"-\", once";
+
+  // Cancel hands nothing on.
+  KioskHarness again;
+  ASSERT_TRUE(open(again, "CartRouteWrapper"));
+  given.clear();
+  again.router.openPopup("PopUpOrderPoint", props, false);
+  QCoreApplication::processEvents();
+  tap(again, "pointCancel");
+  EXPECT_EQ(given, QStringList{"skip"});
+}
+
+TEST_F(HorizontalScreensTest, NoticeReceiptChoiceAndCompletedLeadHomeOnce) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper"));
+  CartController::to().setReceiptNo("R7");
+  kiosk.router.openPopup("PopUpOrderNotice", {}, false);
+  QCoreApplication::processEvents();
+  const QStringList figures = {text(kiosk, "noticeEarned"), text(kiosk, "noticeMember"), text(kiosk, "noticeBalance"),
+                               text(kiosk, "noticeExisting"), text(kiosk, "noticeAccrued")};
+  EXPECT_EQ(figures, (QStringList{"100M", "6625 회원님", "12,600M", "12,000M", "+600M"}));
+  QPointer<QObject> notice = find(kiosk, "noticeBox")->parentItem()->parentItem();
+  tap(kiosk, "noticeCheck");
+  if (notice) QMetaObject::invokeMethod(notice, "next");  // a second tap of the burst
+  settle(kiosk);
+  EXPECT_EQ(popups(kiosk), QStringList{"PopUpOrderReceipt"});
+
+  // Either button: closed, one print with the receipt number only, then the completed popup
+  // once the engine answered (here: refused).
+  for (const char* button : {"orderNumTicket", "justReceipt"}) {
+    SCOPED_TRACE(button);
+    kiosk.engine.holdAnswers();
+    QPointer<QObject> popup = find(kiosk, "receiptBox")->parentItem()->parentItem();
+    tap(kiosk, button);
+    if (popup) QMetaObject::invokeMethod(popup, "choose");  // a second tap of the burst
+    settle(kiosk, 2);
+    EXPECT_TRUE(popups(kiosk).isEmpty()) << "nothing shows while the print runs";
+    kiosk.engine.releaseAnswers();
+    settle(kiosk, 2);
+    EXPECT_EQ(popups(kiosk), QStringList{"PopUpOrderCompleted"});
+    kiosk.router.back();
+    kiosk.router.openPopup("PopUpOrderReceipt", {}, false);
+    settle(kiosk);
+  }
+  std::vector<pelmo::Json> prints;
+  for (const auto& call : kiosk.engine.calls()) {
+    if (call.method == "device.printReceipt") prints.push_back(call.params);
+  }
+  EXPECT_EQ(prints, (std::vector<pelmo::Json>{{{"receiptNo", "R7"}}, {{"receiptNo", "R7"}}}));
+}
+
+TEST_F(HorizontalScreensTest, CompletedPlaysThePromptOncePerOpeningAndGoesHome) {
+  for (const bool sound : {true, false}) {
+    SCOPED_TRACE(sound ? "sound on" : "sound off");
+    KioskHarness kiosk;
+    kiosk.admin.isSoundOn = sound;
+    kiosk.admin.language = Languages::ja;
+    ASSERT_TRUE(open(kiosk, "CartRouteWrapper"));
+    kiosk.player->played.clear();
+    CartController::to().setReceiptNo("R7");
+    kiosk.router.openPopup("PopUpOrderCompleted", {}, false);
+    settle(kiosk);
+    EXPECT_EQ(kiosk.player->played, sound ? QStringList{"sounds/ja/3_payment_finish.mp3"} : QStringList{});
+    QQuickItem* home = find(kiosk, "atHome");
+    ASSERT_TRUE(home);
+    QPointer<QObject> popup = find(kiosk, "completedBox")->parentItem()->parentItem();
+    tap(kiosk, home);
+    if (popup) QMetaObject::invokeMethod(popup, "goHome");
+    settle(kiosk);
+    EXPECT_EQ(route(kiosk), "HomeRouteWrapper");
+    EXPECT_TRUE(popups(kiosk).isEmpty());
+    EXPECT_EQ(CartController::to().receiptNo(), "");
   }
 }
 
