@@ -1,12 +1,13 @@
 // The kiosk program: the engine in-process and the Qt Quick app over it.
 //
 //   kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]
-//         [--script FILE [--shots DIR]]
+//         [--terminal-port N] [--script FILE [--shots DIR]]
 //
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
 // folder of test or demo serial devices a receipt port may point into; --receipt-port
 // stores that port in the kiosk's settings, as staff would on the settings page.
 // --exit-after-first-frame quits once the first frame is drawn (start-up measurements).
+// --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
 // --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
 // ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include "EngineDomains.h"
 #include "KioskFonts.h"
 #include "QtAudioPlayer.h"
+#include "payment/ReqVestranPtrm.h"
 #include "QtWindowControl.h"
 #include "ScriptedRun.h"
 #include "boxes/LocalBoxClient.h"
@@ -41,7 +43,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]"
-    " [--script FILE [--shots DIR]]\n";
+    " [--terminal-port N] [--script FILE [--shots DIR]]\n";
 
 QString assetFolder() {
   const QDir here(QCoreApplication::applicationDirPath());
@@ -61,6 +63,7 @@ QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
 int main(int argc, char** argv) {
   QString data, serialDir, receiptPort, script, shots;
   bool exitAfterFirstFrame = false;
+  int terminalPort = 0;
   for (int at = 1; at < argc; ++at) {
     const QString option = QString::fromLocal8Bit(argv[at]);
     if (option == "--data" && at + 1 < argc) {
@@ -69,6 +72,13 @@ int main(int argc, char** argv) {
       serialDir = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--receipt-port" && at + 1 < argc) {
       receiptPort = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--terminal-port" && at + 1 < argc) {
+      bool number = false;
+      terminalPort = QString::fromLocal8Bit(argv[++at]).toInt(&number);
+      if (!number || terminalPort <= 0 || terminalPort > 65535) {
+        std::cerr << "kiosk: --terminal-port takes a port number\n" << kUsage;
+        return 2;
+      }
     } else if (option == "--script" && at + 1 < argc) {
       script = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--shots" && at + 1 < argc) {
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
   kiosk::installFontFallbacks();
   pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
   pelmo::installEngineDomains();
+  if (terminalPort > 0) pelmo::payment::ReqVestranPtrm::instance().setPort(terminalPort);
 
   kiosk::EngineBridge bridge;
   auto store = kiosk::makeAppStore(bridge);
