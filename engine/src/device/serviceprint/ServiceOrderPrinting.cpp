@@ -1,5 +1,6 @@
 #include "device/serviceprint/ServiceOrderPrinting.h"
 
+#include "device/serviceprint/CashierOutPrinting.h"
 #include "device/serviceprint/PrintMapData.h"
 #include "device/serviceprint/PrintService.h"
 #include "pelmo/Pelmo.h"
@@ -55,6 +56,7 @@ void installPrinting() {
   if (installed) return;
   installed = true;
   OrderPrinting::install(&printing);
+  store::setCashierOutPrinter(std::make_shared<CashierOutPrinting>());
   Pelmo::setPrintJobHandler([](std::int64_t code, const Json& content) {
     Printer::instance().handleEvent(code, content);
   });
