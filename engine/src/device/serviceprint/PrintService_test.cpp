@@ -20,6 +20,8 @@
 #include "device/serviceprint/testing/PtyPair.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/FacadeTesting.h"
+#include "Util/CommonUtil.h"
+#include "Util/Clock.h"
 
 namespace pelmo::serviceprint {
 namespace {
@@ -38,7 +40,7 @@ bool logged(LogCapture& log, const std::string& text) {
 class PrintServiceTest : public ::testing::Test {
  protected:
   PrintServiceTest() {
-    BaseBL::setReceiptLang({{1700, "Item"}, {1344, "Qty"}, {1148, "Amount"}, {1612, "Discount"},
+    BaseBL::setReceiptLang({{5286, "min"}, {5532, "held"}, {1700, "Item"}, {1344, "Qty"}, {1148, "Amount"}, {1612, "Discount"},
                             {9398, "Surcharge"}, {9461, "Takeout"}});
     platform_ = onEngine([] { return PrintPlatform::install(); });
   }
@@ -295,11 +297,15 @@ TEST_F(PrintServiceTest, ItemRowsOfSalesBillsAndKitchenTickets) {
     line.orderHistoryKitchenMemoList = list;
     return line;
   };
-  const std::vector<entity::OrderHistoryItem> order = {
+  std::vector<entity::OrderHistoryItem> order = {
       orderLine("TEA", 1, 1300, 100, {{"9999999", "Qty 2 -> 1"}, {"M1", "no ice"}, {"M2", "hot"}}),
       orderLine("CAKE", 1, 2000, 0, {{"9999999", ""}}),
       orderLine("SET", 1, 5000, 0),
       orderLine("BUN", 3, 300, 0)};
+  // Held lines: the whole minutes left, none under a minute.
+  const LocalDateTime now = Clock::current().now();
+  order[3].orderHoldingTime = CommonUtil::convertDateForm1(now + std::chrono::seconds(330));
+  order[1].orderHoldingTime = CommonUtil::convertDateForm1(now + std::chrono::seconds(30));
   std::optional<Json> bill, ticket, noTicket, noBill;
   onEngine([&] {
     bill = PrintService::orderBill(Json::object(), order);
@@ -315,13 +321,13 @@ TEST_F(PrintServiceTest, ItemRowsOfSalesBillsAndKitchenTickets) {
             (std::vector<std::string>{"Tea|1|" + money(1400), "- Discount| |" + money(-100),
                                       "  no ice| |~", "  hot| |~", "  Qty 2 -> 1| |~",
                                       "Cake|1|" + money(2000), "Lunch|1|" + money(5000),
-                                      "Bun|3|" + money(300)}));
+                                      "Bun(5min held)|3|" + money(300)}));
   EXPECT_EQ((*ticket)["START"], "OrderKitchen");
   EXPECT_FALSE(ticket->contains("ITEM_AMOUNT_SUBJECT"));
   EXPECT_EQ(names((*ticket)["KITCHEN_ORDER_ITEM_LIST"]),
             (std::vector<std::string>{"Tea|1|~", "  no ice| |~", "  hot| |~",
                                       "  Qty 2 -> 1| |~", "Lunch|1|~", "1) Tea(1)| |~",
-                                      "2) Bun(2)| |~", "Bun|3|~"}));
+                                      "2) Bun(2)| |~", "Bun(5min held)|3|~"}));
 }
 
 TEST_F(PrintServiceTest, JobWatcherFollowsEventsAndGivesUpAfterItsTimeOut) {
