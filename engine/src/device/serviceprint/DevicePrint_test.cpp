@@ -17,7 +17,9 @@
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/Dao/SalesHistoryItemDao.h"
 #include "Database/Dao/TemplateItemDao.h"
+#include "device/Settings.h"
 #include "device/serviceprint/PrintMapData.h"
+#include "device/serviceprint/ServiceOrderPrinting.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
 #include "order/testing/OrderWorld.h"
 #include "pelmo/ApiException.h"
@@ -615,6 +617,31 @@ TEST_F(DevicePrintTest, PrinterSettingsCarryTheirDefaults) {
   EXPECT_EQ(settings["kitchenPrinterPort"], "COM1");
   EXPECT_EQ(settings["kitchenPrinterPortSpeed"], "57600");
   EXPECT_EQ(settings["language"], "KOR");
+}
+
+TEST_F(DevicePrintTest, AChangedPrinterSettingReachesThePlatformWithItsDefaults) {
+  setting("DEV", "KITCHEN_PRINTER", {{1, "K1"}, {8, "57600"}});
+  const Settings::Neighbours saved = onEngine([] { return Settings::neighbours(); });
+  onEngine([] { installPrinting(); });
+  pelmo::testing::ScopedDomain settingsDomain("settings", Settings::instance());
+  const Json answer = answerOf([] {
+    return Pelmo::invoke("settings.set", Json{{"printer.kitchen.portSpeed", "9600"}});
+  });
+  EXPECT_EQ(Pelmo::resCode(answer), 200);
+  pelmo::testing::drainEngine();
+  pelmo::testing::drainEngine();
+  const std::vector<Json> setUps = onEngine([this] {
+    std::vector<Json> out;
+    for (const auto& call : platform_->calls)
+      if (call.name == "device.initPrinter") out.push_back(call.params);
+    return out;
+  });
+  ASSERT_EQ(setUps.size(), 1u);
+  EXPECT_EQ(setUps[0]["kitchenPrinterPortSpeed"], "9600");
+  EXPECT_EQ(setUps[0]["kitchenPrinterModel"], "K1");
+  EXPECT_EQ(setUps[0]["receiptPrinterModel"], "000");
+  EXPECT_EQ(setUps[0]["language"], "KOR");
+  onEngine([&] { Settings::neighbours() = saved; });
 }
 
 }  // namespace
