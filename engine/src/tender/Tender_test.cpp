@@ -7,6 +7,7 @@
 #include "Database/Dao/CashdrawCashInOutHistoryDao.h"
 #include "Database/Dao/OrderHistoryDao.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
+#include "Util/TLog.h"
 #include "tender/testing/TenderWorld.h"
 
 #include <fcntl.h>
@@ -506,6 +507,186 @@ TEST_F(TenderTest, SetPaymentUserInfoWritesBothKeys) {
   EXPECT_EQ(saleById(*seeded.sale.id)->data9, R"({"userPhoneNo":null,"isPacking":null})");
   EXPECT_EQ(call("tender.setPaymentUserInfo").message, "salesId missing");
   EXPECT_EQ(call("tender.setPaymentUserInfo", {{"salesId", "x"}}).message, "Sale not fond");
+}
+
+}  // namespace
+}  // namespace pelmo::tender
+
+namespace pelmo::tender {
+namespace {
+
+class TenderQueryTest : public TenderTest {
+ protected:
+  // Sale 101 (11000, one cash payment), sale 102 (voided: 5000 and its -5000 void, total 0),
+  // sale 103 (5000 by PM-CASH) with two executed refunds of 3000 and 2000 and one prepared.
+  void SetUp() override {
+    a = seedSale(101, {11000});
+    b = seedSale(102, {5000});
+    c = seedSale(103, {5000});
+    onEngine([&] {
+      b.sale.totalAmount = 0;
+      b.sale.cancelTypeCode = "V";
+      db_->salesHistoryDao().updateOne(b.sale);
+      Payment cancel = salePayment(b.sale, 2, -5000, 0, "001", "2");
+      cancel.paymentMethodCode = "PM-CASH";
+      cancel.receiptNumber = "202603059102V";
+      db_->salesAccountHistoryDao().updateOne(cancel);
+      b.payment.cancelSerialNumber = "20260305_102_2";
+      db_->salesAccountHistoryDao().updateOne(b.payment);
+
+      c.lines[0].cancelSerialNumber = 1;
+      db_->salesHistoryItemDao().updateOne(c.lines[0]);
+      c.sale.cancelTypeCode = "R";
+      db_->salesHistoryDao().updateOne(c.sale);
+      std::int64_t number = 200;
+      for (double amount : {3000.0, 2000.0, 0.0}) {
+        Sale refund = sale(++number, -amount);
+        refund.cancelLink = c.sale.id;
+        refund.cancelTypeCode = "U";
+        db_->salesHistoryDao().updateOne(refund);
+        if (amount == 0) continue;  // prepared, never executed
+        SaleLine line = saleLine(refund, 1, -amount);
+        line.quantity = -amount / 5000;
+        db_->salesHistoryItemDao().updateOne(line);
+        Payment row = salePayment(refund, 1, -amount, 0, "001", "5");
+        row.paymentMethodCode = "PM-CASH";
+        row.receiptNumber = "R" + std::to_string(number);
+        db_->salesAccountHistoryDao().updateOne(row);
+      }
+    });
+  }
+  std::vector<std::string> ids(const Json& list, const char* key = "salesId") {
+    std::vector<std::string> out;
+    for (const Json& entry : list) out.push_back(entry[key]);
+    return out;
+  }
+
+  SeededSale a, b, c;
+};
+
+TEST_F(TenderQueryTest, ListSalesByDateReceiptAndSaleId) {
+  const Json day = {{"startDate", "20260305"}, {"endDate", "20260305"}};
+  Json sales = day;
+  Answer answer = call("tender.listSales", sales);
+  ASSERT_EQ(answer.code, 200) << answer.message;
+  EXPECT_EQ(ids(answer.content), (std::vector<std::string>{*a.sale.id, *c.sale.id}));
+  EXPECT_EQ(answer.content[0]["itemCount"], 1);
+  EXPECT_EQ(answer.content[0]["totalAmount"], 11000.0);
+  EXPECT_EQ(answer.content[0]["salesDate"].get<std::string>().size(), 14u);
+  EXPECT_EQ(answer.content[1]["isCanceled"], true);
+
+  Json returns = day;
+  returns["isSales"] = false;
+  answer = call("tender.listSales", returns);
+  ASSERT_EQ(answer.code, 200);
+  EXPECT_EQ(ids(answer.content), (std::vector<std::string>{*b.sale.id, "20260305_0201",
+                                                           "20260305_0202", "20260305_0203"}));
+  EXPECT_EQ(answer.content[0]["totalAmount"], -5000.0);
+
+  struct Case {
+    std::string text;
+    std::vector<std::string> receipts;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"202603059101", {"202603059101"}},
+           {"20260305910", {}},  // part of several: checked by count below
+           {*b.sale.id, {"202603059102", "202603059102V"}},
+           {"nothing-matches", {}}}) {
+    answer = call("tender.listSales", {{"receiptNo", c.text}});
+    ASSERT_EQ(answer.code, 200);
+    if (c.text == "20260305910") {
+      EXPECT_GE(answer.content.size(), 4u) << c.text;
+      continue;
+    }
+    std::vector<std::string> receipts = ids(answer.content, "receiptNo");
+    std::sort(receipts.begin(), receipts.end());
+    EXPECT_EQ(receipts, c.receipts) << c.text;
+  }
+}
+
+TEST_F(TenderQueryTest, SaleDetailsCountExecutedRefundsOnly) {
+  const Answer answer = call("tender.getSaleDetails", {{"salesId", *c.sale.id}});
+  ASSERT_EQ(answer.code, 200) << answer.message;
+  const Json& detail = answer.content;
+  ASSERT_EQ(detail["salesAccounts"].size(), 1u);
+  EXPECT_EQ(detail["salesAccounts"][0]["refundAmount"], 5000.0);
+  EXPECT_EQ(detail["salesAccounts"][0]["isRefund"], true);
+  ASSERT_EQ(detail["salesItems"].size(), 1u);
+  EXPECT_EQ(detail["salesItems"][0]["refundQty"], 1.0);
+  EXPECT_EQ(detail["salesItems"][0]["isFullRefund"], true);
+  EXPECT_EQ(detail["salesItems"][0]["isRefund"], true);
+  EXPECT_EQ(detail["isFullRefund"], true);
+  EXPECT_EQ(detail["cancelType"], "R");
+  EXPECT_EQ(detail["receiptNo"], "202603059103");
+
+  const Answer byReceipt = call("tender.getSaleDetails", {{"receiptNo", "202603059101"}});
+  ASSERT_EQ(byReceipt.code, 200);
+  EXPECT_EQ(byReceipt.content["salesId"], *a.sale.id);
+  EXPECT_EQ(byReceipt.content["isFullRefund"], false);
+  EXPECT_EQ(byReceipt.content["salesAccounts"][0]["refundAmount"], 0.0);
+  for (const Json& params : {Json::object(), Json{{"salesId", "nope"}}, Json{{"receiptNo", "nope"}}}) {
+    const Answer missing = call("tender.getSaleDetails", params);
+    EXPECT_EQ(missing.code, 404);
+    EXPECT_EQ(missing.message, "Sale not fond");
+  }
+}
+
+TEST_F(TenderQueryTest, PaymentListsShiftsAndTodaysSums) {
+  Answer answer = call("tender.listSalesAccounts", {{"startDate", "20260305"}, {"endDate", "20260305"}});
+  ASSERT_EQ(answer.code, 200) << answer.message;
+  EXPECT_EQ(answer.content.size(), 6u);
+  EXPECT_EQ(answer.content[0]["paymentMethodName"], "Terminal Cash");
+  EXPECT_EQ(answer.content[0]["itemCount"], 1);
+  answer = call("tender.listSalesAccounts", {{"receiptNo", "202603059102"}});
+  ASSERT_EQ(answer.content.size(), 2u);
+
+  EXPECT_EQ(call("tender.listSalesByShift").message, "No shift exists");
+  EXPECT_EQ(call("tender.listSalesByShift", {{"shiftId", "nope"}}).message, "Shift not found");
+
+  answer = call("tender.todaySalesSumByPaymentCodes", {{"paymentCodes", {"001", "001"}}});
+  ASSERT_EQ(answer.code, 200);
+  ASSERT_EQ(answer.content["list"].size(), 2u);
+  EXPECT_EQ(answer.content["list"][0], answer.content["list"][1]);
+  EXPECT_EQ(answer.content["list"][0]["paymentCode"], "001");
+  EXPECT_EQ(call("tender.todaySalesSumByPaymentCodes").content["list"], Json::array());
+  answer = call("tender.todaySalesSum");
+  ASSERT_EQ(answer.code, 200);
+  EXPECT_EQ(answer.content, (Json{{"approval", 0.0}, {"cancel", 0.0}, {"sum", 0.0}}));
+}
+
+}  // namespace
+}  // namespace pelmo::tender
+
+namespace pelmo::tender {
+namespace {
+
+TEST_F(TenderTest, AnApprovalThatCannotBeWrittenKeepsItsEvidence) {
+  OrderCheck check = order({"TI"});
+  onEngine([&] {
+    db_->database().exec(
+        "CREATE TRIGGER full_disk BEFORE INSERT ON SL1_SLS_ACC_HIS "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  });
+  std::vector<std::string> traced;
+  auto previous = onEngine([&] {
+    return TLog::setTraceSink([&](std::string_view level, std::string_view, std::string_view text) {
+      if (level == "ERR") traced.emplace_back(text);
+    });
+  });
+  const Answer answer = pay(check, "PM-DUMMY", 11000);
+  onEngine([&] { TLog::setTraceSink(previous); });
+  EXPECT_EQ(answer.code, 500);
+  EXPECT_TRUE(answer.message.starts_with("Approved but not recorded: ")) << answer.message;
+  ASSERT_TRUE(answer.content.contains("approved")) << answer.content.dump();
+  const Json& evidence = answer.content["approved"];
+  EXPECT_FALSE(evidence["approvalNo"].get<std::string>().empty());
+  EXPECT_FALSE(evidence["transactionNo"].get<std::string>().empty());
+  EXPECT_EQ(evidence["paymentMethodCode"], "PM-DUMMY");
+  EXPECT_TRUE(allPayments().empty());
+  bool kept = false;
+  for (const std::string& line : traced)
+    kept |= line.find(evidence["approvalNo"].get<std::string>()) != std::string::npos;
+  EXPECT_TRUE(kept) << "the evidence is in the trace log";
 }
 
 }  // namespace
