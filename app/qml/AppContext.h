@@ -16,6 +16,8 @@
 #include "controllers/AdminController.h"
 #include "controllers/LoginController.h"
 #include "controllers/RefundController.h"
+#include "controllers/CartController.h"
+#include "controllers/ToolTipController.h"
 #include "controllers/SoundController.h"
 #include "nav/AppRouter.h"
 #include "store/Store.h"
@@ -35,6 +37,8 @@ class AppContext : public QObject {
   Q_PROPERTY(kiosk::AdminController* admin READ admin CONSTANT)
   // Made on first read (the login pages, the admin home's log-out).
   Q_PROPERTY(kiosk::LoginController* login READ login CONSTANT)
+  Q_PROPERTY(kiosk::CartController* cart READ cart CONSTANT)
+  Q_PROPERTY(kiosk::ToolTipController* toolTip READ toolTip CONSTANT)
   Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
   Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
@@ -56,6 +60,8 @@ class AppContext : public QObject {
   AppRouter* router() const { return parts_.router; }
   AdminController* admin() const { return parts_.admin; }
   LoginController* login() const;
+  CartController* cart() const;
+  ToolTipController* toolTip() const;
   bool isHorizontalLayout() const;
   QVariantMap kioskSettings() const;
   int userActivityCount() const { return userActivityCount_; }
@@ -68,7 +74,8 @@ class AppContext : public QObject {
   Q_INVOKABLE void reloadTexts();
   // Cart wrapper start: the select-menu prompt, then the texts (also after a failed prompt).
   Q_INVOKABLE void playSelectMenuThenReloadTexts();
-  // A pointer release on the cart page: restarts the idle countdown.
+  // A pointer release on the cart page or in a customer popup: restarts the idle countdown
+  // when one is running.
   Q_INVOKABLE void notifyUserActivity();
   Q_INVOKABLE QString pageUrl(const QString& component) const;
   Q_INVOKABLE void closePopup(int handle);

@@ -8,7 +8,7 @@
 #include "boxes/LocalBoxClient.h"
 #include "controllers/AdminController.h"
 #include "di/AppServices.h"
-#include "models/JsonVariant.h"
+#include "models/VariantJson.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
 #include "store/Middlewares.h"
@@ -106,10 +106,10 @@ void LoginController::onSelectedTerminal(const pelmo::Json& terminal) {
   emit changed();
 }
 
-void LoginController::onSelectedStore(const QVariantMap& store) { onSelectedStore(toJson(store)); }
+void LoginController::onSelectedStore(const QVariantMap& store) { onSelectedStore(fromVariant(store)); }
 
 void LoginController::onSelectedTerminal(const QVariantMap& terminal) {
-  onSelectedTerminal(toJson(terminal));
+  onSelectedTerminal(fromVariant(terminal));
 }
 
 bool LoginController::validateForm() const {

@@ -176,7 +176,7 @@ std::optional<int> RefundController::openPaymentPopup(int index, double amount, 
   auto handle = std::make_shared<std::optional<int>>();
   QPointer<RefundController> self(this);
   auto* retry = new PopupAction(
-      [self, handle, index] {
+      [self, handle, index](const QVariant&) {
         if (AppRouter* current = globalRouter(); current && *handle) current->closePopup(**handle);
         if (self) self->cancelPayment(index);
       },
