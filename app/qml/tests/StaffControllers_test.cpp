@@ -34,6 +34,16 @@ Item {
         refund.searchKeyboard.onInit()
     }
     function close() { App.deleteRefundController(refund) }
+    Item {
+        id: form
+        property bool passes: false
+        function validate() { return passes }
+    }
+    function pressLogin(passes) {
+        form.passes = passes
+        login.formKey = form
+        login.onLogin()
+    }
 })",
                     QUrl("qrc:/test/Staff.qml"));
   std::unique_ptr<QObject> item(component.create());
@@ -47,6 +57,12 @@ Item {
   EXPECT_EQ(item->property("typedId").toString(), "Q1");
   EXPECT_EQ(LoginController::to().loginId, "Q1");
   EXPECT_EQ(item->property("lastDigitKey").toString(), "backspace");
+
+  // The page's form decides whether the credentials go out.
+  QMetaObject::invokeMethod(item.get(), "pressLogin", Q_ARG(QVariant, false));
+  EXPECT_EQ(kiosk.engine.methods().count("sync.setAuth"), 0);
+  QMetaObject::invokeMethod(item.get(), "pressLogin", Q_ARG(QVariant, true));
+  EXPECT_EQ(kiosk.engine.methods().count("sync.setAuth"), 1);
 
   // The search overlay is a popup of this module.
   const int overlay = kiosk.router.openPopup(RefundController::kSearchOverlay, {}, false);
