@@ -7,8 +7,8 @@
 #include <QQmlEngine>
 
 #include "boxes/Constants.h"
-#include "di/AppServices.h"
 #include "controllers/TimerController.h"
+#include "di/AppServices.h"
 #include "intl/AppIntl.h"
 #include "nav/NavigationService.h"
 #include "platform/AppLog.h"

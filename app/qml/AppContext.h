@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "controllers/AdminController.h"
-#include "controllers/LoginController.h"
-#include "controllers/RefundController.h"
 #include "controllers/CartController.h"
 #include "controllers/ToolTipController.h"
+#include "controllers/LoginController.h"
+#include "controllers/RefundController.h"
 #include "controllers/SoundController.h"
 #include "nav/AppRouter.h"
 #include "store/Store.h"
@@ -35,10 +35,10 @@ class AppContext : public QObject {
   QML_SINGLETON
   Q_PROPERTY(kiosk::AppRouter* router READ router CONSTANT)
   Q_PROPERTY(kiosk::AdminController* admin READ admin CONSTANT)
-  // Made on first read (the login pages, the admin home's log-out).
-  Q_PROPERTY(kiosk::LoginController* login READ login CONSTANT)
   Q_PROPERTY(kiosk::CartController* cart READ cart CONSTANT)
   Q_PROPERTY(kiosk::ToolTipController* toolTip READ toolTip CONSTANT)
+  // Made on first read (the login pages, the admin home's log-out).
+  Q_PROPERTY(kiosk::LoginController* login READ login CONSTANT)
   Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
   Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
@@ -59,9 +59,9 @@ class AppContext : public QObject {
 
   AppRouter* router() const { return parts_.router; }
   AdminController* admin() const { return parts_.admin; }
-  LoginController* login() const;
   CartController* cart() const;
   ToolTipController* toolTip() const;
+  LoginController* login() const;
   bool isHorizontalLayout() const;
   QVariantMap kioskSettings() const;
   int userActivityCount() const { return userActivityCount_; }
