@@ -70,6 +70,7 @@ class AppContext : public QObject {
   Q_INVOKABLE QString priceText(double amount) const;
 
   int deviceStarts() const { return deviceStarts_; }
+  SoundController* sound() const { return parts_.sound; }
 
  signals:
   void layoutChanged();

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtQml/qqmlextensionplugin.h>
 #include <iostream>
@@ -91,6 +92,36 @@ int main(int argc, char** argv) {
   kiosk::AppIntl::loadNow(lang);
   if (!kiosk.start()) return fail("the root view did not load");
 
+  // Kiosk settings of the screen ("settings": {key: value}) over the defaults, and its menu
+  // ("categories", "items": engine maps), as the start-up loads would leave them.
+  if (screen.contains("settings")) {
+    kiosk::AppSettingsMd settings;
+    pelmo::Json flat = settings.kioskSettings.toJson();
+    const pelmo::Json given = pelmo::Json::parse(QJsonDocument(screen.value("settings").toObject()).toJson().toStdString());
+    for (const auto& [key, value] : given.items()) flat[key] = value;
+    settings.kioskSettings = kiosk::KioskSettings::fromJson(flat);
+    QCoro::waitFor(kiosk.store->dispatch(kiosk::UpdatePelmoStateAction{std::nullopt, settings}));
+  }
+  if (screen.contains("categories") || screen.contains("items")) {
+    kiosk::UpdateMenuStateAction menu;
+    try {
+      if (screen.contains("categories")) {
+        QList<kiosk::CategoryMd> categories{kiosk::CategoryMd::all()};
+        for (const auto& map : pelmo::Json::parse(QJsonDocument(screen.value("categories").toArray()).toJson().toStdString()))
+          categories << kiosk::CategoryMd::fromJson(map);
+        menu.categories = categories;
+      }
+      if (screen.contains("items")) {
+        QList<kiosk::ItemMd> items;
+        for (const auto& map : pelmo::Json::parse(QJsonDocument(screen.value("items").toArray()).toJson().toStdString()))
+          items << kiosk::ItemMd::fromJson(map);
+        menu.items = items;
+      }
+    } catch (const std::exception& error) {
+      return fail(std::string("bad menu in the catalogue: ") + error.what());
+    }
+    QCoro::waitFor(kiosk.store->dispatch(std::move(menu)));
+  }
   const QString route = screen.value("route").toString();
   if (route == "AdminRouteWrapper") {
     kiosk.adminPin = QStringLiteral("screenshot");
