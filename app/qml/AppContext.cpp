@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 
 #include "boxes/Constants.h"
+#include "controllers/TimerController.h"
 #include "intl/AppIntl.h"
 #include "nav/NavigationService.h"
 #include "platform/AppLog.h"
@@ -84,7 +85,12 @@ void AppContext::reloadTexts() {
 
 void AppContext::playSelectMenuThenReloadTexts() { playThenReload(this, parts_.sound); }
 
+CartController* AppContext::cart() const { return &CartController::to(); }
+
+ToolTipController* AppContext::toolTip() const { return &ToolTipController::to(); }
+
 void AppContext::notifyUserActivity() {
+  if (TimerController* timer = TimerController::made()) timer->resetTimer();
   ++userActivityCount_;
   emit userActivity();
 }

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "controllers/AdminController.h"
+#include "controllers/CartController.h"
+#include "controllers/ToolTipController.h"
 #include "controllers/SoundController.h"
 #include "nav/AppRouter.h"
 #include "store/Store.h"
@@ -31,6 +33,8 @@ class AppContext : public QObject {
   QML_SINGLETON
   Q_PROPERTY(kiosk::AppRouter* router READ router CONSTANT)
   Q_PROPERTY(kiosk::AdminController* admin READ admin CONSTANT)
+  Q_PROPERTY(kiosk::CartController* cart READ cart CONSTANT)
+  Q_PROPERTY(kiosk::ToolTipController* toolTip READ toolTip CONSTANT)
   Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
   Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
@@ -51,6 +55,8 @@ class AppContext : public QObject {
 
   AppRouter* router() const { return parts_.router; }
   AdminController* admin() const { return parts_.admin; }
+  CartController* cart() const;
+  ToolTipController* toolTip() const;
   bool isHorizontalLayout() const;
   QVariantMap kioskSettings() const;
   int userActivityCount() const { return userActivityCount_; }
@@ -63,7 +69,8 @@ class AppContext : public QObject {
   Q_INVOKABLE void reloadTexts();
   // Cart wrapper start: the select-menu prompt, then the texts (also after a failed prompt).
   Q_INVOKABLE void playSelectMenuThenReloadTexts();
-  // A pointer release on the cart page: restarts the idle countdown.
+  // A pointer release on the cart page or in a customer popup: restarts the idle countdown
+  // when one is running.
   Q_INVOKABLE void notifyUserActivity();
   Q_INVOKABLE QString pageUrl(const QString& component) const;
   Q_INVOKABLE void closePopup(int handle);
