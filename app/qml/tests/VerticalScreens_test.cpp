@@ -5,8 +5,11 @@
 #include <QQmlComponent>
 #include <QTest>
 
+#include "controllers/CartController.h"
+#include "controllers/TimerController.h"
 #include "intl/AppIntl.h"
 #include "platform/PlatformInfo.h"
+#include "store/Actions.h"
 #include "testing/KioskHarness.h"
 
 namespace kiosk {
@@ -75,8 +78,90 @@ class VerticalScreensTest : public ::testing::Test {
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   static QString textOf(KioskHarness& kiosk, const QString& name) {
-    QQuickItem* item = kiosk.find(name);
+    QQuickItem* item = visibleIn(kiosk.window->contentItem(), name);
     return item ? item->property("text").toString() : QString();
+  }
+  static QStringList textsOf(QQuickItem* root, const QString& name) {
+    QStringList texts;
+    if (!root || !root->isVisible()) return texts;
+    if (root->objectName() == name) texts << root->property("text").toString();
+    for (QQuickItem* child : root->childItems()) texts << textsOf(child, name);
+    return texts;
+  }
+  static int count(QQuickItem* root, const QString& prefix) {
+    if (!root || !root->isVisible()) return 0;
+    int found = root->objectName().startsWith(prefix) ? 1 : 0;
+    for (QQuickItem* child : root->childItems()) found += count(child, prefix);
+    return found;
+  }
+  static void advance(KioskHarness& kiosk, int ms) {
+    kiosk.timers->advance(std::chrono::milliseconds(ms));
+    settle(20);
+  }
+
+  static pelmo::Json entry(const char* id, const char* name, double price, pelmo::Json extra = pelmo::Json::object()) {
+    pelmo::Json map = {{"menuId", std::string("M") + id}, {"menuGroupId", "G1"},
+                       {"item", {{"itemId", id}, {"groupId", "G1"}, {"name", name}, {"price", price}}}};
+    for (const auto& [key, value] : extra.items()) {
+      if (key == "item") {
+        for (const auto& [k, v] : value.items()) map["item"][k] = v;
+      } else {
+        map[key] = value;
+      }
+    }
+    return map;
+  }
+  static void setMenu(KioskHarness& kiosk, const std::vector<pelmo::Json>& entries,
+                      const std::vector<pelmo::Json>& categories = {}) {
+    UpdateMenuStateAction menu;
+    QList<CategoryMd> cats{CategoryMd::all()};
+    for (const auto& c : categories) cats << CategoryMd::fromJson(c);
+    menu.categories = cats;
+    QList<ItemMd> items;
+    for (const auto& e : entries) items << ItemMd::fromJson(e);
+    menu.items = items;
+    QCoro::waitFor(kiosk.store->dispatch(std::move(menu)));
+    settle(10);
+  }
+  static void setSettings(KioskHarness& kiosk, const pelmo::Json& kioskMap) {
+    AppSettingsMd settings;
+    pelmo::Json flat = settings.kioskSettings.toJson();
+    for (const auto& [key, value] : kioskMap.items()) flat[key] = value;
+    settings.kioskSettings = KioskSettings::fromJson(flat);
+    QCoro::waitFor(kiosk.store->dispatch(UpdatePelmoStateAction{std::nullopt, settings}));
+    settle(10);
+  }
+  static ItemMd line(const pelmo::Json& map, double qty = 1, const std::vector<std::pair<pelmo::Json, std::vector<pelmo::Json>>>& groups = {}) {
+    ItemMd l = ItemMd::fromJson(map);
+    l.qty = qty;
+    for (const auto& [group, options] : groups) {
+      l.selectedOptionCategories << OptionCategory::fromJson(group);
+      for (const auto& o : options) l.addOption(ItemOptionMd::fromJson(o));
+    }
+    return l;
+  }
+  static pelmo::Json group(const char* id, const char* name, bool required, int count, std::optional<int> max = {}) {
+    pelmo::Json g = {{"optionGroupId", id}, {"optionGroupName", name}, {"requiredYn", required}, {"selectionCount", count}};
+    if (max) g["max"] = *max;
+    return g;
+  }
+  static pelmo::Json option(const char* id, const char* groupId, const char* name, double price) {
+    return {{"itemId", std::string("O") + id}, {"groupId", groupId}, {"name", name}, {"price", price},
+            {"taxApplied", "Y"}, {"hasItemOptions", false}, {"optionGroupId", groupId}, {"optionEntityId", id}};
+  }
+  static pelmo::Json okList(pelmo::Json list) {
+    return {{"common", {{"resCode", 200}, {"resMessage", "success"}}}, {"content", {{"list", std::move(list)}}}};
+  }
+  static pelmo::Json ok(pelmo::Json content = nullptr) {
+    pelmo::Json map = {{"common", {{"resCode", 200}, {"resMessage", "success"}}}};
+    if (!content.is_null()) map["content"] = std::move(content);
+    return map;
+  }
+  static CartController& cart() { return CartController::to(); }
+  bool openCart(KioskHarness& kiosk) {
+    if (!start(kiosk)) return false;
+    kiosk.router.replace("CartRouteWrapper");
+    return kiosk.until([&] { return shows(kiosk, "bottomBar"); });
   }
 };
 
@@ -141,6 +226,74 @@ TEST_F(VerticalScreensTest, PaymentViewFailedAtOnceWithTheOpenersTextsAndRetry) 
   settle();
   EXPECT_TRUE(shows(kiosk, "payRetry")) << "the flag is read once, at the start";
   delete host;
+}
+
+TEST_F(VerticalScreensTest, HomeOffersTheOrderTypesOfTheSettingsAndLeadsToTheCartOnce) {
+  struct Case {
+    const char* togo;
+    const char* hall;
+    bool takeout, eatIn, chevrons;
+  };
+  const std::vector<Case> cases = {
+      {"1", "1", true, true, true}, {"1", "0", true, false, false}, {"0", "1", false, true, false}, {"0", "2", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.togo) + "/" + c.hall);
+    KioskHarness kiosk;
+    ASSERT_TRUE(start(kiosk));
+    setSettings(kiosk, {{"kiosk.togo.type", c.togo}, {"kiosk.hall.type", c.hall}});
+    kiosk.router.replace("HomeRouteWrapper");
+    ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "Maink21vPage"); }));
+    EXPECT_EQ(shows(kiosk, "takeoutButton"), c.takeout);
+    EXPECT_EQ(shows(kiosk, "eatInButton"), c.eatIn);
+    QQuickItem* row = kiosk.find("orderTypeRow");
+    int chevrons = 0;
+    for (const char* button : {"takeoutButton", "eatInButton"}) {
+      QQuickItem* b = visibleIn(kiosk.window->contentItem(), button);
+      if (!b) continue;
+      EXPECT_NEAR(b->width(), c.chevrons ? (1000 - 22) / 2.0 : 1000, 1) << button;
+      for (QQuickItem* image : b->findChildren<QQuickItem*>()) {
+        if (image->inherits("QQuickImage") && image->isVisible() && image->property("source").toString().contains("chevron")) ++chevrons;
+      }
+    }
+    EXPECT_EQ(chevrons, c.chevrons ? 2 : 0);
+    EXPECT_TRUE(row);
+    if (!c.takeout && !c.eatIn) continue;
+    const bool takeout = c.takeout;
+    cart().setIsTakeout(true);
+    ASSERT_TRUE(tap(kiosk, takeout ? "takeoutButton" : "eatInButton"));
+    tap(kiosk, takeout ? "takeoutButton" : "eatInButton");  // a double tap
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "CartRouteWrapper"; }));
+    settle();
+    EXPECT_EQ(kiosk.router.rowCount(), 1) << "the cart page alone, once";
+    EXPECT_EQ(cart().isTakeout(), takeout);
+  }
+}
+
+TEST_F(VerticalScreensTest, HomeFlagFollowsTheLanguageAndTheLogoOpensThePinDialog) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(start(kiosk));
+  kiosk.router.replace("HomeRouteWrapper");
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "languageFlag"); }));
+  for (auto [language, code] : std::vector<std::pair<Languages, const char*>>{{Languages::ja, "ja"}, {Languages::en, "en"}, {Languages::zh, "zh"}, {Languages::ko, "ko"}}) {
+    kiosk.admin.language = language;
+    kiosk.admin.update();
+    settle(10);
+    EXPECT_TRUE(kiosk.find("languageFlag")->property("source").toString().endsWith(QString("/%1.png").arg(code))) << code;
+  }
+  ASSERT_TRUE(tap(kiosk, "languageButton"));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("SelectLangPopup").has_value(); }));
+  kiosk.router.pop();
+  ASSERT_TRUE(tap(kiosk, "appLogo"));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("Admin21vPinDialog").has_value(); }));
+  EXPECT_FALSE(kiosk.router.entries().back().dismissible) << "barrier taps do nothing";
+  QQuickItem* page = kiosk.find("adminPinPage");
+  ASSERT_TRUE(page);
+  settle(10);
+  EXPECT_LT(page->opacity(), 1.0) << "it fades in";
+  ASSERT_TRUE(kiosk.until([&] { return page->opacity() >= 1.0; }));
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(5, 5));
+  settle();
+  EXPECT_TRUE(kiosk.router.topPopup("Admin21vPinDialog").has_value());
 }
 
 // A keyboard model with the operations the keyboard calls, recording them.

@@ -193,8 +193,8 @@ Item {
                                 id: optionRow
                                 required property var modelData
                                 readonly property bool chosen: {
-                                    const ids = options.selectedOptionIds[Lines.text(group.modelData.optionGroupId)]
-                                    return Array.isArray(ids) && ids.indexOf(Lines.text(modelData.optionEntityId)) >= 0
+                                    const choices = options.selectedOptionIds  // redraw on every change
+                                    return options.isSelected(Lines.text(group.modelData.optionGroupId), Lines.text(modelData.optionEntityId))
                                 }
                                 readonly property bool radio: food.isOneChoice(group.modelData)
                                 objectName: "option:" + Lines.text(modelData.optionEntityId)

@@ -47,7 +47,8 @@ MenuItemWrapper {
                 wrapMode: Text.Wrap
                 value: Lines.name(wrapper.entry)
                 style: ThemeTextMedium.k32
-                lineHeight: 0.95
+                lineHeightMode: Text.FixedHeight
+                lineHeight: Scaler.h(38)
                 color: "black"
             }
             Item { width: 1; height: Scaler.h(6) }
