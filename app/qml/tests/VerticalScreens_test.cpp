@@ -72,10 +72,14 @@ class VerticalScreensTest : public ::testing::Test {
     }
     return found;
   }
+  // Runs the loop for a while; views that went away are deleted on the way.
   static void settle(int ms = 50) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (clock.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
   static QString textOf(KioskHarness& kiosk, const QString& name) {
     QQuickItem* item = visibleIn(kiosk.window->contentItem(), name);
@@ -294,6 +298,98 @@ TEST_F(VerticalScreensTest, HomeFlagFollowsTheLanguageAndTheLogoOpensThePinDialo
   QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(5, 5));
   settle();
   EXPECT_TRUE(kiosk.router.topPopup("Admin21vPinDialog").has_value());
+}
+
+TEST_F(VerticalScreensTest, MenuCategoryTapEmptiesTheGridAndLoadsItsItems200MsLater) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(openCart(kiosk));
+  setMenu(kiosk, {entry("I1", "아메리카노", 4000), entry("I2", "라떼", 4500)},
+          {{{"menuGroupName", "커피"}, {"menuGroupId", "G1"}, {"sno", 1}}, {{"menuGroupName", "아홉글자카테고리명"}, {"menuGroupId", "G2"}, {"sno", 2}}, {{"menuGroupName", "열글자카테고리명입니"}, {"menuGroupId", "G3"}, {"sno", 3}}});
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "menuCard:1"); }));
+  kiosk.engine.answer("item.menuItemList", ok(pelmo::Json::array({entry("I3", "케이크", 5000)})));
+
+  ASSERT_TRUE(tap(kiosk, "category:-1"));
+  settle();
+  EXPECT_TRUE(sent(kiosk, "item.menuItemList").empty()) << "the selected category sends nothing";
+  EXPECT_TRUE(shows(kiosk, "menuCard:1"));
+
+  ASSERT_TRUE(tap(kiosk, "category:G2"));
+  settle();
+  EXPECT_TRUE(shows(kiosk, "noItemsFound")) << "the grid empties at once";
+  EXPECT_TRUE(sent(kiosk, "item.menuItemList").empty());
+  advance(kiosk, 199);
+  EXPECT_TRUE(sent(kiosk, "item.menuItemList").empty());
+  advance(kiosk, 1);
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "menuCard:0"); }));
+  ASSERT_EQ(sent(kiosk, "item.menuItemList").size(), 1u);
+  EXPECT_EQ(sent(kiosk, "item.menuItemList")[0], (pelmo::Json{{"menuGroupId", "G2"}}));
+  EXPECT_FALSE(shows(kiosk, "menuCard:1"));
+  auto bar = [&](const char* id) { return KioskHarness::findIn(kiosk.find(QString("category:") + id), "categoryBar"); };
+  EXPECT_TRUE(kiosk.until([&] { return bar("G2")->height() == 45 && bar("-1")->height() == 0; })) << "nine characters: the short bar";
+
+  ASSERT_TRUE(tap(kiosk, "category:G3"));
+  advance(kiosk, 200);
+  EXPECT_TRUE(kiosk.until([&] { return bar("G3")->height() == 90 && bar("G2")->height() == 0; })) << "ten characters: the tall bar";
+  ASSERT_TRUE(tap(kiosk, "category:-1"));
+  advance(kiosk, 200);
+  EXPECT_EQ(sent(kiosk, "item.menuItemList").back(), (pelmo::Json{{"menuGroupId", nullptr}})) << "all items: no group id";
+}
+
+TEST_F(VerticalScreensTest, MenuCardsPreferTheEntryPictureAndSoldOutCardsIgnoreTaps) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(openCart(kiosk));
+  setMenu(kiosk, {entry("I1", "A", 1000, {{"imageUrl", "items/url.png"}, {"item", {{"imageUri", "items/a.png"}}}}),
+                  entry("I2", "B", 1000, {{"item", {{"imageUri", "items/b.png"}}}}),
+                  entry("I3", "C", 1000, {{"item", {{"soldOut", true}, {"isRecommended", true}}}}),
+                  entry("I4", std::string(300, 'x').c_str(), 1e12)});
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "menuCard:2"); }));
+  const QStringList keys = {"items/url.png", "items/b.png", ""};
+  for (int i = 0; i < 3; ++i) {
+    QQuickItem* image = KioskHarness::findIn(kiosk.find(QString("menuCard:%1").arg(i)), "cardImage");
+    EXPECT_EQ(image->property("imageKey").toString(), keys[i]) << i;
+  }
+  QQuickItem* soldOut = kiosk.find("menuCard:2");
+  EXPECT_TRUE(visibleIn(soldOut, "soldOutCover"));
+  EXPECT_EQ(KioskHarness::findIn(soldOut, "cardPopular")->property("text").toString(), ":: 인기메뉴 ::");
+  EXPECT_EQ(KioskHarness::findIn(kiosk.find("menuCard:0"), "cardName")->y(), KioskHarness::findIn(soldOut, "cardName")->y())
+      << "names line up with or without the popular label";
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(soldOut));
+  settle();
+  EXPECT_FALSE(kiosk.router.topPopup("Popupk21vFood").has_value());
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(kiosk.find("menuCard:1")));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("Popupk21vFood").has_value(); }));
+  EXPECT_FALSE(kiosk.router.entries().back().dismissible);
+}
+
+TEST_F(VerticalScreensTest, CountdownRestartsOnReleasesAndGoesHomeWithAFreshCart) {
+  KioskHarness kiosk;
+  AppIntl::loadNow("zh");
+  kiosk.admin.language = Languages::zh;
+  kiosk.admin.returnTime = 5;
+  ASSERT_TRUE(kiosk.start());
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));
+  setMenu(kiosk, {entry("I1", "A", 1000)}, {{{"menuGroupName", "커피"}, {"menuGroupId", "G1"}, {"sno", 1}}});
+  kiosk.router.replace("CartRouteWrapper");
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "countdownText"); }));
+  AppIntl::loadNow("zh");
+  settle();
+  EXPECT_EQ(textOf(kiosk, "countdownText"), "(5 秒)");
+  advance(kiosk, 2000);
+  EXPECT_EQ(textOf(kiosk, "countdownText"), "(3 秒)");
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(540, 900));
+  advance(kiosk, 1000);
+  EXPECT_EQ(textOf(kiosk, "countdownText"), "(4 秒)") << "a release restarts it";
+  cart().addItemToBasket(line(entry("I1", "A", 1000)), 1, std::nullopt, true);
+  cart().setIsTakeout(false);
+  ASSERT_TRUE(tap(kiosk, "category:G1"));
+  advance(kiosk, 200);
+  EXPECT_EQ(cart().selectedCategory().menuGroupId, "G1");
+  for (int second = 0; second < 5; ++second) advance(kiosk, 1000);
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "HomeRouteWrapper"; }));
+  settle();
+  EXPECT_TRUE(cart().basket().isEmpty());
+  EXPECT_TRUE(cart().isTakeout());
+  EXPECT_EQ(cart().selectedCategory().menuGroupId, "-1");
 }
 
 // A keyboard model with the operations the keyboard calls, recording them.
