@@ -392,6 +392,89 @@ TEST_F(VerticalScreensTest, CountdownRestartsOnReleasesAndGoesHomeWithAFreshCart
   EXPECT_EQ(cart().selectedCategory().menuGroupId, "-1");
 }
 
+TEST_F(VerticalScreensTest, BasketPanelRisesWithTheFirstLineAndTheBarTotalsTheRows) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(openCart(kiosk));
+  setMenu(kiosk, {entry("I1", "A", 5000), entry("I2", "B", 3000)});
+  QQuickItem* panel = kiosk.find("basketPanel");
+  QQuickItem* mainRow = kiosk.find("cartMainRow");
+  ASSERT_TRUE(kiosk.until([&] { return panel->height() == 54; }));
+  EXPECT_EQ(mainRow->height(), 1720);
+  EXPECT_TRUE(shows(kiosk, "panelHandle"));
+  EXPECT_EQ(textOf(kiosk, "basketTotal"), "0원");
+  ASSERT_TRUE(tap(kiosk, "payButton"));
+  settle();
+  EXPECT_FALSE(kiosk.router.topPopup("Popupk21vCartCoupon").has_value()) << "pay is inert when empty";
+  EXPECT_EQ(kiosk.find("payButton")->property("btnColor").value<QColor>(), QColor("black"));
+
+  const pelmo::Json size = group("OG1", "사이즈", true, 1), extra = group("OG2", "추가", false, 2, 2);
+  cart().addItemToBasket(line(entry("I1", "A", 5000), 2, {{size, {option("E1", "OG1", "라지", 500)}}}), 2, std::nullopt, true);
+  ASSERT_TRUE(kiosk.until([&] { return panel->height() == 513; }));
+  EXPECT_EQ(mainRow->height(), 1720 - 470);
+  EXPECT_FALSE(shows(kiosk, "panelHandle"));
+  EXPECT_EQ(kiosk.find("payButton")->property("btnColor").value<QColor>(), QColor("#E95B1A"));
+  cart().addItemToBasket(line(entry("I2", "B", 3000), 1, {{size, {option("E0", "OG1", "레귤러", 0)}}, {extra, {option("E3", "OG2", "시럽", 0), option("E4", "OG2", "샷", 1000)}}}), 1, std::nullopt, true);
+  settle();
+  EXPECT_EQ(textsOf(kiosk.find("basketList"), "linePrice"), QStringList({"11,000원", "4,000원"}));
+  EXPECT_EQ(textOf(kiosk, "basketTotal"), "15,000원");
+
+  // Plus on the second row, minus on the first, and the bar follows the rows.
+  ASSERT_TRUE(tap(kiosk, "counterPlus", kiosk.find("basketRow:1")));
+  ASSERT_TRUE(tap(kiosk, "counterMinus", kiosk.find("basketRow:0")));
+  settle();
+  EXPECT_EQ(textsOf(kiosk.find("basketList"), "linePrice"), QStringList({"5,500원", "8,000원"}));
+  EXPECT_EQ(textOf(kiosk, "basketTotal"), "13,500원");
+
+  // The balloon: one line per chosen group, prices only for priced options.
+  auto balloonOpen = [&] {
+    QObject* balloon = kiosk.app.property("toolTip").value<QObject*>()->property("openTooltip").value<QObject*>();
+    return balloon && balloon->property("opened").toBool();
+  };
+  ASSERT_TRUE(tap(kiosk, "optionSelectedLink", kiosk.find("basketRow:1")));
+  ASSERT_TRUE(kiosk.until(balloonOpen)) << "open and registered";
+  EXPECT_EQ(textsOf(kiosk.window->contentItem(), "balloonLine"),
+            QStringList({"• 사이즈 : 레귤러", "• 추가 : 시럽, 샷(+1,000원)"}));
+  EXPECT_FALSE(visibleIn(kiosk.find("basketRow:0"), "optionSelectedLink") == nullptr) << "the first line has options too";
+  // A tap on another row's remove button only closes the balloon.
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(KioskHarness::findIn(kiosk.find("basketRow:0"), "lineRemove")));
+  ASSERT_TRUE(kiosk.until([&] { return !balloonOpen(); }));
+  settle();
+  EXPECT_EQ(cart().basket().size(), 2);
+
+  // The balloon closes when the panel sinks.
+  ASSERT_TRUE(tap(kiosk, "optionSelectedLink", kiosk.find("basketRow:1")));
+  ASSERT_TRUE(kiosk.until(balloonOpen));
+  cart().clearBasket();
+  ASSERT_TRUE(kiosk.until([&] { return !balloonOpen() && panel->height() == 54; }));
+  EXPECT_EQ(mainRow->height(), 1720);
+  EXPECT_EQ(textOf(kiosk, "basketTotal"), "0원");
+}
+
+TEST_F(VerticalScreensTest, ClearBasketConfirmEmptiesAndPlaysThePictureForOneSecond) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(openCart(kiosk));
+  setMenu(kiosk, {entry("I1", "A", 5000)});
+  ASSERT_TRUE(tap(kiosk, "clearCartImage"));
+  settle();
+  EXPECT_FALSE(kiosk.router.topPopup("ClearCartPopup").has_value()) << "nothing to clear";
+  for (int i = 0; i < 3; ++i) cart().addItemToBasket(line(entry(("I" + std::to_string(i)).c_str(), "A", 1000 + i)), 1, std::nullopt, true);
+  settle();
+  ASSERT_TRUE(tap(kiosk, "clearCartImage"));
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "clearCartConfirm"); }));
+  ASSERT_TRUE(tap(kiosk, "clearCartConfirm"));
+  settle();
+  EXPECT_TRUE(cart().basket().isEmpty());
+  EXPECT_FALSE(kiosk.router.topPopup("ClearCartPopup").has_value());
+  QQuickItem* image = kiosk.find("clearCartImage");
+  EXPECT_TRUE(image->property("playing").toBool());
+  advance(kiosk, 999);
+  EXPECT_TRUE(image->property("playing").toBool());
+  advance(kiosk, 1);
+  EXPECT_FALSE(image->property("playing").toBool());
+  EXPECT_EQ(image->property("currentFrame").toInt(), 0);
+  EXPECT_GE(image->property("frameCount").toInt(), 25);
+}
+
 // A keyboard model with the operations the keyboard calls, recording them.
 constexpr const char* kTestKeyboardModel = R"(
     QtObject {

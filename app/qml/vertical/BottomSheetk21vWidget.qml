@@ -9,7 +9,7 @@ import "Lines.js" as Lines
 Item {
     id: row
     property var line: ({})
-    property int index: 0
+    property int rowIndex: 0
     property var cart: null
     readonly property bool hasOptions: Lines.chosenOptions(line).length > 0
     readonly property var groupLines: {
@@ -70,8 +70,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 compact: true
                 count: Lines.wholeNumber(Lines.qty(row.line))
-                increaseAction: function() { if (row.cart) row.cart.addItemToBasket(row.line, row.index) }
-                decreaseAction: function() { if (row.cart) row.cart.decrementItemFromBasket(row.line, row.index) }
+                increaseAction: function() { if (row.cart) row.cart.addItemToBasket(row.line, row.rowIndex) }
+                decreaseAction: function() { if (row.cart) row.cart.decrementItemFromBasket(row.line, row.rowIndex) }
             }
             SizedText {
                 objectName: "linePrice"

@@ -114,6 +114,7 @@ Rectangle {
             objectName: "reviewLine:" + index
             width: list.width
             item: modelData
+            rowIndex: index
             cart: review.cart
         }
     }

@@ -7,7 +7,7 @@ import "Lines.js" as Lines
 Column {
     id: card
     property var item: ({})
-    property int index: 0
+    property int rowIndex: 0
     property var cart: null
     readonly property bool hasOptions: Lines.chosenOptions(item).length > 0
     readonly property var optionLines: {
@@ -70,8 +70,8 @@ Column {
         Counterk21vWidget {
             id: counter
             count: Lines.wholeNumber(Lines.qty(card.item))
-            increaseAction: function() { if (card.cart) card.cart.addItemToBasket(card.item, card.index) }
-            decreaseAction: function() { if (card.cart) card.cart.decrementItemFromBasket(card.item, card.index) }
+            increaseAction: function() { if (card.cart) card.cart.addItemToBasket(card.item, card.rowIndex) }
+            decreaseAction: function() { if (card.cart) card.cart.decrementItemFromBasket(card.item, card.rowIndex) }
         }
         SizedText {
             objectName: "reviewLinePrice"

@@ -32,6 +32,7 @@ Item {
             objectName: "basketRow:" + index
             width: ListView.view.width
             line: modelData
+            rowIndex: index
             cart: panel.cart
         }
     }
