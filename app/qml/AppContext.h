@@ -16,6 +16,8 @@
 #include "controllers/AdminController.h"
 #include "controllers/CartController.h"
 #include "controllers/ToolTipController.h"
+#include "controllers/LoginController.h"
+#include "controllers/RefundController.h"
 #include "controllers/SoundController.h"
 #include "nav/AppRouter.h"
 #include "store/Store.h"
@@ -35,6 +37,8 @@ class AppContext : public QObject {
   Q_PROPERTY(kiosk::AdminController* admin READ admin CONSTANT)
   Q_PROPERTY(kiosk::CartController* cart READ cart CONSTANT)
   Q_PROPERTY(kiosk::ToolTipController* toolTip READ toolTip CONSTANT)
+  // Made on first read (the login pages, the admin home's log-out).
+  Q_PROPERTY(kiosk::LoginController* login READ login CONSTANT)
   Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
   Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
@@ -57,6 +61,7 @@ class AppContext : public QObject {
   AdminController* admin() const { return parts_.admin; }
   CartController* cart() const;
   ToolTipController* toolTip() const;
+  LoginController* login() const;
   bool isHorizontalLayout() const;
   QVariantMap kioskSettings() const;
   int userActivityCount() const { return userActivityCount_; }
@@ -75,6 +80,12 @@ class AppContext : public QObject {
   Q_INVOKABLE QString pageUrl(const QString& component) const;
   Q_INVOKABLE void closePopup(int handle);
   Q_INVOKABLE QString priceText(double amount) const;
+  // The returns page opening: a new refund controller, registered in the container in
+  // place of any earlier one; it stays until `deleteRefundController`.
+  Q_INVOKABLE kiosk::RefundController* putRefundController();
+  // The returns page closing: the controller leaves the container (when it is the
+  // registered one) and is deleted once the loop is back.
+  Q_INVOKABLE void deleteRefundController(kiosk::RefundController* controller);
 
   int deviceStarts() const { return deviceStarts_; }
   SoundController* sound() const { return parts_.sound; }
