@@ -1,15 +1,15 @@
 // The vertical points question after an approved payment: the customer types the eight
 // digits after "010" on the keypad and agrees to the privacy terms, or skips. The popup only
-// reports the choice (`saveAction` with the 11-digit number, `nextTimeAction`); its opener
-// closes it. A touch outside does not close it.
+// reports the choice, once (`confirm` with the 11-digit number, `skip`: objects with
+// `run(value)` or plain functions); its opener closes it. A touch outside does not close it.
 import QtQuick
 import Kiosk
 
 PopupFrame {
     id: popup
     dismissible: false
-    property var saveAction: null
-    property var nextTimeAction: null
+    property var confirm: null
+    property var skip: null
     signal saved(string phone)
     signal skipped()
 
@@ -44,13 +44,17 @@ PopupFrame {
         if (saveDisabled || reported) return
         reported = true
         const phone = "010" + phoneDigits.replace("-", "")
-        if (typeof saveAction === "function") saveAction(phone)
+        report(confirm, phone)
         saved(phone)
+    }
+    function report(action, value) {
+        if (typeof action === "function") action(value)
+        else if (action && typeof action.run === "function") action.run(value)
     }
     function nextTime() {
         if (reported) return
         reported = true
-        if (typeof nextTimeAction === "function") nextTimeAction()
+        report(skip, undefined)
         skipped()
     }
 

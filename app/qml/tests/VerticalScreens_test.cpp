@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "controllers/CartController.h"
+#include "controllers/Keyboardk21vController.h"
 #include "controllers/TimerController.h"
 #include "intl/AppIntl.h"
 #include "platform/PlatformInfo.h"
@@ -475,55 +476,145 @@ TEST_F(VerticalScreensTest, ClearBasketConfirmEmptiesAndPlaysThePictureForOneSec
   EXPECT_GE(image->property("frameCount").toInt(), 25);
 }
 
-// A keyboard model with the operations the keyboard calls, recording them.
-constexpr const char* kTestKeyboardModel = R"(
-    QtObject {
-        id: model
-        property bool numOnly: false
-        property bool isBuilt: false
-        property bool shiftOn: false
-        property string text: ""
-        property var log: []
-        readonly property var labels: [["1","2","3","4","5","6","7","8","9","0"], ["Q","W","E","R","T","Y","U","I","O","P"], ["A","S","D","F","G","H","J","K","L"], ["Z","X","C","V","B","N","M"]]
-        property var keyRows: []
-        function onInit() { log = log.concat(["init"]); keyRows = labels.map(r => r.map(l => shiftOn ? l : l.toLowerCase())); isBuilt = true }
-        function dispose() { log = log.concat(["dispose"]); keyRows = []; isBuilt = false }
-        function shift() { shiftOn = !shiftOn }
-        function onCharPress(label) { text += shiftOn ? label.toUpperCase() : label.toLowerCase() }
-        function onBackspacePress() { if (text.length > 0) text = text.slice(0, -1) }
-    })";
+TEST_F(VerticalScreensTest, OptionsPopupLoadsChoosesPricesAndAddsOneLine) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(openCart(kiosk));
+  const pelmo::Json coffee = entry("I1", "아메리카노", 4000, {{"data", "진한 커피"}});
+  setMenu(kiosk, {coffee});
+  const pelmo::Json size = group("OG1", "사이즈", true, 1), extra = group("OG2", "추가", false, 2, 2),
+                    must = group("OG3", "소스", true, 0), lone = group("OG4", "컵", false, 1, 1);
+  kiosk.engine.holdAnswers();
+  kiosk.engine.answer("item.itemOptionGroupList", okList(pelmo::Json::array({size, extra, must, lone})));
+  kiosk.engine.answer("item.itemOptionItemList", okList(pelmo::Json::array({option("E1", "OG1", "레귤러", 0), option("E2", "OG1", "라지", 500)})));
+  kiosk.engine.answer("item.itemOptionItemList", okList(pelmo::Json::array({option("E3", "OG2", "시럽", 500), option("E4", "OG2", "샷", 1000), option("E5", "OG2", "크림", 0)})));
+  kiosk.engine.answer("item.itemOptionItemList", okList(pelmo::Json::array({option("E6", "OG3", "케첩", 0)})));
+  kiosk.engine.answer("item.itemOptionItemList", okList(pelmo::Json::array({option("E7", "OG4", "종이컵", 0), option("E8", "OG4", "머그", 0)})));
+  QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(kiosk.find("menuCard:0")));
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "foodSpinner"); }));
+  EXPECT_FALSE(shows(kiosk, "selectionComplete"));
+  for (int round = 0; round < 6; ++round) {
+    kiosk.engine.releaseAnswers();
+    settle(20);
+  }
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "selectionComplete"); }));
+  EXPECT_EQ(sent(kiosk, "item.itemOptionGroupList")[0], (pelmo::Json{{"id", "I1"}}));
+  ASSERT_EQ(sent(kiosk, "item.itemOptionItemList").size(), 4u);
+  EXPECT_EQ(sent(kiosk, "item.itemOptionItemList")[3], (pelmo::Json{{"optionGroupId", "OG4"}}));
+  QQuickItem* popup = kiosk.find("foodDialog");
+  EXPECT_EQ(textsOf(popup, "groupHeader"), QStringList({"사이즈 (최소 1개, 최대  1개)", "추가 (최대 2개)", "소스 (최소 1개)", "컵"}));
+  EXPECT_EQ(count(popup, "optionRadio"), 2) << "radios only for the required one-choice group";
+  EXPECT_EQ(count(popup, "optionCheckbox"), 6);
+  EXPECT_TRUE(KioskHarness::findIn(kiosk.find("option:E1"), "optionRadio")->property("value").toBool()) << "preselected";
+  EXPECT_EQ(textOf(kiosk, "foodPrice"), "4,000원");
+
+  ASSERT_TRUE(tap(kiosk, "optionTextTap", kiosk.find("option:E2")));  // the text chooses as the radio does
+  ASSERT_TRUE(tap(kiosk, "optionTextTap", kiosk.find("option:E4")));
+  ASSERT_TRUE(tap(kiosk, "optionCheckbox", kiosk.find("option:E3")));
+  ASSERT_TRUE(tap(kiosk, "optionCheckbox", kiosk.find("option:E3")));   // ticked and unticked again
+  ASSERT_TRUE(tap(kiosk, "counterPlus", popup));
+  ASSERT_TRUE(tap(kiosk, "counterPlus", popup));
+  ASSERT_TRUE(tap(kiosk, "counterMinus", popup));
+  settle();
+  EXPECT_FALSE(KioskHarness::findIn(kiosk.find("option:E1"), "optionRadio")->property("value").toBool());
+  EXPECT_EQ(textOf(kiosk, "foodPrice"), "11,000원") << "(4000 + 500 + 1000) x 2";
+  for (int i = 0; i < 3; ++i) tap(kiosk, "counterMinus", popup);
+  settle();
+  EXPECT_EQ(KioskHarness::findIn(popup, "counterValue")->property("text").toString(), "1") << "never below 1";
+  ASSERT_TRUE(tap(kiosk, "counterPlus", popup));
+
+  // A rule fails: its message shows, popup and choices stay.
+  ASSERT_TRUE(tap(kiosk, "selectionComplete"));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("OptionCheckDialog").has_value(); }));
+  EXPECT_EQ(kiosk.router.entries().back().props.value("message").toString(), "[소스] 적어도 하나이상의 옵션을 선택해야 합니다.");
+  kiosk.router.pop();
+  settle();
+  EXPECT_TRUE(kiosk.router.topPopup("Popupk21vFood").has_value());
+  EXPECT_TRUE(cart().basket().isEmpty());
+  QQuickItem* area = kiosk.find("foodOptions");  // scrolled to its end, where the sauce is
+  area->setProperty("contentY", area->property("contentHeight").toReal() - area->height());
+  settle();
+  ASSERT_TRUE(tap(kiosk, "optionCheckbox", kiosk.find("option:E6")));
+  ASSERT_TRUE(tap(kiosk, "selectionComplete"));
+  settle();
+  if (kiosk.router.topPopup("OptionCheckDialog")) ADD_FAILURE() << kiosk.router.entries().back().props.value("message").toString().toStdString();
+  ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.topPopup("Popupk21vFood").has_value(); }));
+  ASSERT_EQ(cart().basket().size(), 1);
+  EXPECT_EQ(cart().basket()[0].qty, 2);
+  EXPECT_EQ(cart().basket()[0].totalPrice(), 11000);
+  EXPECT_EQ(cart().basket()[0].selectedOptions.size(), 3);
+}
+
+TEST_F(VerticalScreensTest, OptionsPopupWithoutOptionsStaysClosable) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::ScriptedEngine&)> script;
+    bool notice;
+  };
+  const std::vector<Case> cases = {
+      {"group load fails", [](testing::ScriptedEngine& e) { e.answer("item.itemOptionGroupList", {{"common", {{"resCode", 500}, {"resMessage", "x"}}}}); }, false},
+      {"required one-choice group without options",
+       [](testing::ScriptedEngine& e) {
+         e.answer("item.itemOptionGroupList", okList(pelmo::Json::array({group("OG1", "사이즈", true, 1)})));
+         e.answer("item.itemOptionItemList", {{"common", {{"resCode", 500}, {"resMessage", "x"}}}});
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KioskHarness kiosk;
+    ASSERT_TRUE(openCart(kiosk));
+    setMenu(kiosk, {entry("I1", "A", 1000)});
+    c.script(kiosk.engine);
+    QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(kiosk.find("menuCard:0")));
+    ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "selectionComplete"); }));
+    EXPECT_EQ(shows(kiosk, "foodOptions"), c.notice);
+    EXPECT_EQ(shows(kiosk, "groupWithoutOptions"), c.notice);
+    ASSERT_TRUE(tap(kiosk, "foodClose"));
+    ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.topPopup("Popupk21vFood").has_value(); }));
+    EXPECT_TRUE(cart().basket().isEmpty());
+  }
+}
 
 TEST_F(VerticalScreensTest, KeyboardBuildsItsKeysTypesShiftsAndClears) {
   KioskHarness kiosk;
   ASSERT_TRUE(start(kiosk));
-  QQuickItem* host = make(kiosk, QByteArray("Item {\n property var model: ") + kTestKeyboardModel + R"(
+  int updates = 0;
+  Keyboardk21vController full([&] { ++updates; }, false);
+  Keyboardk21vController pad([&] { ++updates; }, true);
+  QQuickItem* host = make(kiosk, R"(Item {
+    property var model: null
     property int closes: 0
     property bool pad: false
-    Loader { id: loader; sourceComponent: Customk21vKeyboard { model: parent.parent.model; closeAction: function() { closes += 1 }; numbersOnly: pad; showShift: !pad } }
+    Loader { id: loader; active: false; sourceComponent: Customk21vKeyboard { model: parent.parent.model; closeAction: function() { closes += 1 }; numbersOnly: pad; showShift: !pad } }
 })");
   ASSERT_TRUE(host);
-  settle();
-  QObject* model = host->property("model").value<QObject*>();
-  for (const char* key : {"key:q", "key:1", "keyShift", "key:Q", "key:1", "keyBackspace"}) ASSERT_TRUE(tap(kiosk, key, host)) << key;
-  EXPECT_EQ(model->property("text").toString(), "q1Q");
-  EXPECT_EQ(model->property("log").toStringList(), QStringList({"init", "dispose", "init"}));
-  ASSERT_TRUE(tap(kiosk, "keyboardClose", host));
-  EXPECT_EQ(host->property("closes").toInt(), 1);
-
-  model->setProperty("numOnly", true);
-  host->setProperty("pad", true);
+  host->setProperty("model", QVariant::fromValue<QObject*>(&full));
   QQuickItem* loader = host->childItems().first();
-  loader->setProperty("active", false);  // the old keyboard ends, a numbers-only one starts
   loader->setProperty("active", true);
   settle();
-  EXPECT_EQ(model->property("log").toStringList().mid(3), QStringList({"dispose", "init"}));
-  EXPECT_FALSE(shows(kiosk, "keyShift"));
+  EXPECT_TRUE(full.property("isInitialised").toBool());
+  EXPECT_TRUE(visibleIn(host, "key:q")) << "letters start in lower case";
+  for (const char* key : {"key:q", "key:1", "keyShift", "key:Q", "key:1", "keyBackspace"}) ASSERT_TRUE(tap(kiosk, key, host)) << key;
+  EXPECT_EQ(full.property("typedText").toString(), "q1Q");
+  EXPECT_EQ(full.property("digitKeys").toList().size(), 10) << "the shift rebuilt the keys once, not on top";
+  ASSERT_TRUE(tap(kiosk, "keyboardClose", host));
+  EXPECT_EQ(host->property("closes").toInt(), 1);
+  loader->setProperty("active", false);
+  settle();
+  EXPECT_TRUE(full.property("digitKeys").toList().isEmpty()) << "an ended keyboard clears its keys";
+  EXPECT_EQ(full.property("typedText").toString(), "q1Q") << "the text stays";
+
+  host->setProperty("model", QVariant::fromValue<QObject*>(&pad));
+  host->setProperty("pad", true);
+  loader->setProperty("active", true);
+  settle();
+  EXPECT_FALSE(visibleIn(host, "keyShift"));
   EXPECT_FALSE(visibleIn(host, "key:Q"));
+  EXPECT_EQ(count(host, "key:"), 10);
   QQuickItem* panel = visibleIn(host, "keyboardPanel");
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->size(), QSizeF(500, 450));
   for (const char* key : {"key:5", "key:0", "keyBackspace", "key:9"}) ASSERT_TRUE(tap(kiosk, key, host)) << key;
-  EXPECT_EQ(model->property("text").toString(), "q1Q59");
+  EXPECT_EQ(pad.property("typedText").toString(), "59");
   delete host;
 }
 

@@ -146,7 +146,8 @@ Item {
         Flickable {
             id: optionArea
             objectName: "foodOptions"
-            visible: food.optionItems.length > 0
+            // Also for a required one-choice group left without options, to say so.
+            visible: food.optionItems.length > 0 || food.groups.some(g => food.isOneChoice(g))
             x: Scaler.w(42)
             width: parent.width - Scaler.w(84)
             height: visible ? Scaler.h(food.optionItems.length < 4 ? 450 : 640) : 0
