@@ -21,6 +21,15 @@ QRectF clipOf(const QQuickItem* item, const QRectF& window) {
   return window;
 }
 
+// Whether the closest clipping ancestor scrolls: its rows may lie partly or wholly outside
+// the visible part, which is no fault of the text.
+bool scrolledIn(const QQuickItem* item) {
+  for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+    if (at->clip()) return at->inherits("QQuickFlickable");
+  }
+  return false;
+}
+
 void checkTexts(QQuickItem* item, const QRectF& window, QStringList& faults) {
   if (item->inherits("QQuickText") && shown(item)) {
     const QString text = item->property("text").toString();
@@ -37,7 +46,7 @@ void checkTexts(QQuickItem* item, const QRectF& window, QStringList& faults) {
       }
       const qreal drawnWidth = elides ? item->width() : std::max(item->width(), contentWidth);
       const QRectF drawn = item->mapRectToScene(QRectF(0, 0, drawnWidth, std::max(item->height(), contentHeight)));
-      if (!clipOf(item, window).adjusted(-1, -1, 1, 1).contains(drawn)) {
+      if (!scrolledIn(item) && !clipOf(item, window).adjusted(-1, -1, 1, 1).contains(drawn)) {
         faults << "text outside the screen or its frame: " + where;
       }
     }

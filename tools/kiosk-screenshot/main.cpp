@@ -13,12 +13,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtQml/qqmlextensionplugin.h>
 #include <iostream>
 
 #include "KioskFonts.h"
 #include "ScreenCheck.h"
+#include "controllers/CartController.h"
 #include "intl/AppIntl.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -91,6 +93,63 @@ int main(int argc, char** argv) {
   kiosk::AppIntl::loadNow(lang);
   if (!kiosk.start()) return fail("the root view did not load");
 
+  // Kiosk settings of the screen ("settings": {key: value}) over the defaults, and its menu
+  // ("categories", "items": engine maps), as the start-up loads would leave them.
+  if (screen.contains("settings")) {
+    kiosk::AppSettingsMd settings;
+    pelmo::Json flat = settings.kioskSettings.toJson();
+    const pelmo::Json given = pelmo::Json::parse(QJsonDocument(screen.value("settings").toObject()).toJson().toStdString());
+    for (const auto& [key, value] : given.items()) flat[key] = value;
+    settings.kioskSettings = kiosk::KioskSettings::fromJson(flat);
+    QCoro::waitFor(kiosk.store->dispatch(kiosk::UpdatePelmoStateAction{std::nullopt, settings}));
+  }
+  if (screen.contains("categories") || screen.contains("items")) {
+    kiosk::UpdateMenuStateAction menu;
+    try {
+      if (screen.contains("categories")) {
+        QList<kiosk::CategoryMd> categories{kiosk::CategoryMd::all()};
+        for (const auto& map : pelmo::Json::parse(QJsonDocument(screen.value("categories").toArray()).toJson().toStdString()))
+          categories << kiosk::CategoryMd::fromJson(map);
+        menu.categories = categories;
+      }
+      if (screen.contains("items")) {
+        QList<kiosk::ItemMd> items;
+        for (const auto& map : pelmo::Json::parse(QJsonDocument(screen.value("items").toArray()).toJson().toStdString()))
+          items << kiosk::ItemMd::fromJson(map);
+        menu.items = items;
+      }
+    } catch (const std::exception& error) {
+      return fail(std::string("bad menu in the catalogue: ") + error.what());
+    }
+    QCoro::waitFor(kiosk.store->dispatch(std::move(menu)));
+  }
+  // Engine answers of the screen itself ("answers": {command: response, or a list of
+  // responses given in turn}).
+  if (screen.contains("answers")) {
+    const pelmo::Json answers = pelmo::Json::parse(QJsonDocument(screen.value("answers").toObject()).toJson().toStdString());
+    for (const auto& [method, response] : answers.items()) {
+      if (!response.is_array()) kiosk.engine.answer(QString::fromStdString(method), response);
+      else for (const pelmo::Json& each : response) kiosk.engine.answer(QString::fromStdString(method), each);
+    }
+  }
+  // Basket lines ("basket": [{"entry", "qty", "groups", "options"}]), put in the cart as the
+  // item-option popup would.
+  if (screen.contains("basket")) {
+    try {
+      for (const QJsonValue& each : screen.value("basket").toArray()) {
+        const QJsonObject spec = each.toObject();
+        kiosk::ItemMd line = kiosk::ItemMd::fromJson(pelmo::Json::parse(QJsonDocument(spec.value("entry").toObject()).toJson().toStdString()));
+        line.qty = spec.value("qty").toDouble(1);
+        for (const QJsonValue& group : spec.value("groups").toArray())
+          line.selectedOptionCategories << kiosk::OptionCategory::fromJson(pelmo::Json::parse(QJsonDocument(group.toObject()).toJson().toStdString()));
+        for (const QJsonValue& option : spec.value("options").toArray())
+          line.addOption(kiosk::ItemOptionMd::fromJson(pelmo::Json::parse(QJsonDocument(option.toObject()).toJson().toStdString())));
+        kiosk::CartController::to().addItemToBasket(line, line.qty, std::nullopt, true);
+      }
+    } catch (const std::exception& error) {
+      return fail(std::string("bad basket in the catalogue: ") + error.what());
+    }
+  }
   const QString route = screen.value("route").toString();
   if (route == "AdminRouteWrapper") {
     kiosk.adminPin = QStringLiteral("screenshot");
