@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "nav/NavigationService.h"
 #include "platform/AppTimers.h"
 #include "platform/PlatformInfo.h"
+#include "platform/ProgramExit.h"
 #include "store/Middlewares.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -41,11 +43,6 @@ QString assetFolder() {
     if (QDir(candidate).exists()) return QDir(candidate).canonicalPath();
   }
   return here.filePath("assets");
-}
-
-QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge) {
-  co_await bridge->quit(std::chrono::seconds(2));
-  QCoreApplication::quit();
 }
 
 }  // namespace
@@ -83,7 +80,11 @@ int main(int argc, char** argv) {
   pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
   pelmo::installEngineDomains();
 
-  kiosk::EngineBridge bridge;
+  // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
+  kiosk::EngineBridge bridge([] {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  });
   auto store = kiosk::makeAppStore(bridge);
   auto access = std::make_shared<kiosk::AdminAccess>([&store] {
     return store->state().pelmoState.settings.kioskSettings.adminPin;
@@ -95,6 +96,12 @@ int main(int argc, char** argv) {
   container.put<kiosk::AppTimers>(std::make_shared<kiosk::QtTimers>());
   container.put<kiosk::AdminAccess>(access);
   kiosk::registerAppServices(*store, bridge);
+  QQuickWindow* root = nullptr;
+  auto exit = std::make_shared<kiosk::OrderlyExit>(bridge, [&root] {
+    if (root && root->contentItem()) root->contentItem()->setEnabled(false);
+  });
+  container.put<kiosk::ProgramExit>(exit);
+  exit->installSignalHandlers();
 
   kiosk::QtWindowControl window;
   kiosk::ShellEnvironment environment;
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
   qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
   qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml")));
   if (qml.rootObjects().isEmpty()) return 1;
-  auto* root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
+  root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
   window.attach(root);
   if (kiosk::PlatformInfo::isWindows()) {
     [](kiosk::WindowControl& control) -> QCoro::Task<> {
@@ -122,15 +129,15 @@ int main(int argc, char** argv) {
   if (exitAfterFirstFrame && root) {
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &app,
-        [&bridge] {
-          if (!bridge.isRefusing()) quitAfter(&bridge);
-        },
+        [exit] { exit->exitProgram(); },
         Qt::QueuedConnection);
   }
-  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
-    if (!bridge.isRefusing()) quitAfter(&bridge);
-  });
+  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [exit] { exit->exitProgram(); });
   const int status = app.exec();
-  if (!bridge.isRefusing()) pelmo::Engine::instance().shutdown();
+  if (!bridge.isRefusing()) {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  }
+  container.reset();  // the exit's signal notifier goes before the application object
   return status;
 }
