@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "controllers/AdminController.h"
+#include "controllers/LoginController.h"
+#include "controllers/RefundController.h"
 #include "controllers/SoundController.h"
 #include "nav/AppRouter.h"
 #include "store/Store.h"
@@ -31,6 +33,8 @@ class AppContext : public QObject {
   QML_SINGLETON
   Q_PROPERTY(kiosk::AppRouter* router READ router CONSTANT)
   Q_PROPERTY(kiosk::AdminController* admin READ admin CONSTANT)
+  // Made on first read (the login pages, the admin home's log-out).
+  Q_PROPERTY(kiosk::LoginController* login READ login CONSTANT)
   Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
   Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
@@ -51,6 +55,7 @@ class AppContext : public QObject {
 
   AppRouter* router() const { return parts_.router; }
   AdminController* admin() const { return parts_.admin; }
+  LoginController* login() const;
   bool isHorizontalLayout() const;
   QVariantMap kioskSettings() const;
   int userActivityCount() const { return userActivityCount_; }
@@ -68,6 +73,12 @@ class AppContext : public QObject {
   Q_INVOKABLE QString pageUrl(const QString& component) const;
   Q_INVOKABLE void closePopup(int handle);
   Q_INVOKABLE QString priceText(double amount) const;
+  // The returns page opening: a new refund controller, registered in the container in
+  // place of any earlier one; it stays until `deleteRefundController`.
+  Q_INVOKABLE kiosk::RefundController* putRefundController();
+  // The returns page closing: the controller leaves the container (when it is the
+  // registered one) and is deleted once the loop is back.
+  Q_INVOKABLE void deleteRefundController(kiosk::RefundController* controller);
 
   int deviceStarts() const { return deviceStarts_; }
 

@@ -217,8 +217,8 @@ TEST_F(StartupChainTest, PairingEndsQuietlyOnListsThatAreNotLists) {
     local.engine.answer("sync.getAuth", ok());
     local.engine.answer("sync.getAvailableStores", c.stores);
     local.engine.answer("sync.getAvailableTerminals", c.terminals);
-    LoginController::to().onSelectedStore({{"storeId", "S1"}});
-    LoginController::to().onSelectedTerminal({{"storeId", "S1"}, {"terminalId", "T1"}});
+    LoginController::to().onSelectedStore(pelmo::Json{{"storeId", "S1"}});
+    LoginController::to().onSelectedTerminal(pelmo::Json{{"storeId", "S1"}, {"terminalId", "T1"}});
     GetInitDeviceAction start;
     start.context = &local.router;
     Action action = start;
