@@ -8,6 +8,8 @@
 #include "boxes/Constants.h"
 #include "boxes/LocalBoxClient.h"
 #include "controllers/AdminController.h"
+#include "controllers/LoginController.h"
+#include "controllers/RefundController.h"
 #include "di/AppServices.h"
 #include "intl/AppIntl.h"
 #include "nav/RouteGuard.h"
@@ -53,6 +55,10 @@ void AdminScreens::setClock(std::function<QDateTime()> next) { clock() = std::mo
 
 QDateTime AdminScreens::now() { return clock() ? clock()() : QDateTime::currentDateTime(); }
 
+void AdminScreens::adoptClock(QObject* refundController) const {
+  if (auto* refund = qobject_cast<RefundController*>(refundController)) refund->clock = [] { return now(); };
+}
+
 QString AdminScreens::pinPress(const QString& entry, const QString& label) const {
   if (label == kClear) return QString();
   if (label == kBackspace) return entry.isEmpty() ? entry : entry.left(entry.size() - 1);
@@ -95,22 +101,7 @@ int AdminScreens::openConfirmation(const QString& component) {
   return router ? router->openPopup(component, {}, true) : -1;
 }
 
-void AdminScreens::logOut() {
-  // Stand-in for the staff controllers' log-out until it lands: the same engine command and
-  // the same way to the login route.
-  [](QPointer<AdminController> admin) -> QCoro::Task<> {
-    Store& store = Container::global().get<Store>();
-    Action clear = RunPelmoApi{QStringLiteral("sync.clearAuth"), pelmo::Json::object()};
-    const PelmoApiRes result = apiResult(co_await store.dispatch(std::move(clear)));
-    if (!result.isSuccess) co_return;
-    if (admin) {
-      admin->paymentMethods.clear();
-      admin->update();
-    }
-    LocalBoxClient::clearAll();
-    if (AppRouter* router = globalRouter()) router->replace(QStringLiteral("LoginRouteWrapper"));
-  }(admin_);
-}
+void AdminScreens::logOut() { LoginController::to().logOut(); }
 
 void AdminScreens::exitProgram() {
   auto exit = Container::global().find<ProgramExit>();

@@ -67,6 +67,8 @@ class AdminScreens : public QObject {
   // The local time the screens show (tests fix it).
   static void setClock(std::function<QDateTime()> clock);
   static QDateTime now();
+  // Gives a returns page's refund controller this clock.
+  Q_INVOKABLE void adoptClock(QObject* refundController) const;
 
   // PIN entry: the entry after one key press, capped at the length of the PIN held now.
   Q_INVOKABLE QString pinPress(const QString& entry, const QString& label) const;

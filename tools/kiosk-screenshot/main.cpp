@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
       return fail("the fixture is not JSON");
     }
   }
+  // A screen may carry engine answers of its own ({"answers": {...}} as a fixture holds them).
+  if (screen.contains("answers")) {
+    const QJsonObject answers{{"answers", screen.value("answers")}};
+    kiosk.engine.loadFixture(pelmo::Json::parse(QJsonDocument(answers).toJson().toStdString()));
+  }
   const bool horizontal = layout == "h";
   kiosk::AppLayout::setHorizontalLayout(horizontal);
   kiosk.admin.language = kiosk::strToLanguages(
