@@ -445,5 +445,23 @@ TEST_F(AdminScreensTest, HorizontalReturnsKeepTheirSelectionAndSendOnlyTheSalesL
             pelmo::Json({{"salesId", ""}, {"receiptNo", ""}, {"amount", 0.0}}));
 }
 
+TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSettings) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.horizontal ? "horizontal" : "vertical");
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    const int popup = kiosk.router.openPopup("SelectLangPopup");
+    click(kiosk, "langRow_en");
+    const std::size_t before = kiosk.engine.calls().size();
+    click(kiosk, "langConfirm");
+    ASSERT_TRUE(settle(kiosk, [&] { return kiosk.engine.calls().size() >= before + 2; }));
+    EXPECT_FALSE(kiosk.router.isOpen(popup));
+    EXPECT_EQ(kiosk.admin.language, Languages::en);
+    EXPECT_EQ(kiosk.engine.calls()[before].method, "settings.set");
+    EXPECT_EQ(kiosk.engine.calls()[before].params, pelmo::Json({{"locale.language", "ENG"}}));
+    EXPECT_EQ(kiosk.engine.calls()[before + 1].method, "settings.get") << "then the settings are reloaded";
+  }
+}
+
 }  // namespace
 }  // namespace kiosk
