@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 
 #include "boxes/Constants.h"
+#include "controllers/TimerController.h"
 #include "di/AppServices.h"
 #include "intl/AppIntl.h"
 #include "nav/NavigationService.h"
@@ -88,7 +89,12 @@ void AppContext::reloadTexts() {
 
 void AppContext::playSelectMenuThenReloadTexts() { playThenReload(this, parts_.sound); }
 
+CartController* AppContext::cart() const { return &CartController::to(); }
+
+ToolTipController* AppContext::toolTip() const { return &ToolTipController::to(); }
+
 void AppContext::notifyUserActivity() {
+  if (TimerController* timer = TimerController::made()) timer->resetTimer();
   ++userActivityCount_;
   emit userActivity();
 }

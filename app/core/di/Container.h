@@ -52,7 +52,7 @@ class Container {
     auto at = entries_.find(typeid(T));
     return at != entries_.end() && at->second.instance.has_value();
   }
-  // Forgets the type's instance or maker (a page's controller when the page closes).
+  // Drops the entry of the type (a scoped instance whose owner went away).
   template <class T>
   void remove() {
     entries_.erase(typeid(T));

@@ -1,25 +1,44 @@
-// An action handed to a popup through its arguments (a retry button's work, for example):
-// the popup calls `run()`. Made by the controller that opens the popup and owned by it, so
-// the action ends with its controller. Qt thread only.
+// A callback handed to a popup through its props (a points popup's confirm, a retry button's
+// work): the popup calls `run` with the value it collected, or none. QML sees it as an object
+// with `run(value)`.
+//
+// Owned by whoever opened the popup, so the action ends with its owner; Qt thread only.
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 #include <functional>
 
 namespace kiosk {
 
 class PopupAction : public QObject {
   Q_OBJECT
+  Q_PROPERTY(int runs READ runs NOTIFY ran)
 
  public:
-  PopupAction(std::function<void()> work, QObject* parent) : QObject(parent), work_(std::move(work)) {}
+  using Callback = std::function<void(const QVariant& value)>;
+  explicit PopupAction(Callback callback, QObject* parent = nullptr)
+      : QObject(parent), callback_(std::move(callback)) {}
+  // An action that needs no value.
+  PopupAction(std::function<void()> work, QObject* parent)
+      : PopupAction(Callback([work = std::move(work)](const QVariant&) {
+                      if (work) work();
+                    }),
+                    parent) {}
 
-  Q_INVOKABLE void run() {
-    if (work_) work_();
+  Q_INVOKABLE void run(const QVariant& value = {}) {
+    ++runs_;
+    emit ran();
+    if (callback_) callback_(value);
   }
+  int runs() const { return runs_; }
+
+ signals:
+  void ran();
 
  private:
-  std::function<void()> work_;
+  Callback callback_;
+  int runs_ = 0;
 };
 
 }  // namespace kiosk

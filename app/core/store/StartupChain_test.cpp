@@ -325,9 +325,9 @@ TEST_F(StartupChainTest, StateChangeEventsRecheckPauseOrReloadTheMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name) == "menu download") {
-      cart.addToBasket(latte);
-      cart.addToBasket(green);
-      cart.addToBasket(gone);
+      cart.addItemToBasket(latte, 1, std::nullopt, true);
+      cart.addItemToBasket(green, 1, std::nullopt, true);
+      cart.addItemToBasket(gone, 1, std::nullopt, true);
       CategoryMd tea = CategoryMd::fromJson(category("G2", "Tea", 2));
       app.engine.replace("item.menuItemList",
                          ok(pelmo::Json::array({menuEntry("latte", "G1", 4500, true),
