@@ -9,7 +9,7 @@
 //   "options": answers the option loads of the coffee with its three groups ("coffee"), or
 //              with one required group that has no options ("emptyGroup");
 //   "sound", "points": the admin's sound and points switches;
-//   "basket":  lines [itemId, quantity, [optionEntityId...]] put in the cart (after the page);
+//   "lines":   basket lines [itemId, quantity, [optionEntityId...]] put in the cart (after the page);
 //   "taps":    object names tapped in order once the screen shows (a name may end in "#N":
 //              the Nth match), with the clock moved on 1 s after each.
 #pragma once
@@ -231,7 +231,7 @@ inline void tap(KioskHarness& kiosk, QQuickItem* item) {
 // animations (a radio's dot, a bar's growth) are drawn at their end.
 inline bool applyAfter(KioskHarness& kiosk, const QJsonObject& screen, QString* missing = nullptr,
                        bool settleMotion = false) {
-  for (const QJsonValue& line : screen.value("basket").toArray()) {
+  for (const QJsonValue& line : screen.value("lines").toArray()) {
     const QJsonArray parts = line.toArray();
     addLine(parts.at(0).toString().toStdString(), parts.at(1).toInt(1), parts.at(2).toVariant().toStringList());
   }

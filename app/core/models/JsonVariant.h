@@ -1,14 +1,10 @@
-// Engine maps to and from the QVariant forms that QML reads and writes.
+// Engine maps to QML values and back; the conversions live in VariantJson.h.
 #pragma once
 
-#include <QVariant>
-
-#include "models/VariantJson.h"  // toVariant
-#include "pelmo/Json.h"
+#include "models/VariantJson.h"
 
 namespace kiosk {
 
-// The reverse; values JSON cannot hold become null.
-pelmo::Json toJson(const QVariant& value);
+inline pelmo::Json toJson(const QVariant& value) { return fromVariant(value); }
 
 }  // namespace kiosk

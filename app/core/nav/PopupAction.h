@@ -1,5 +1,6 @@
-// A callback handed to a popup through its props: the popup calls `run` (with the value
-// it collected, or none). QML sees it as an object with `run(value)`.
+// A callback handed to a popup through its props (a points popup's confirm, a retry button's
+// work): the popup calls `run` with the value it collected, or none. QML sees it as an object
+// with `run(value)`.
 //
 // Owned by whoever opened the popup, so the action ends with its owner; Qt thread only.
 #pragma once
@@ -18,11 +19,12 @@ class PopupAction : public QObject {
   using Callback = std::function<void(const QVariant& value)>;
   explicit PopupAction(Callback callback, QObject* parent = nullptr)
       : QObject(parent), callback_(std::move(callback)) {}
-  // Work that takes no value (a retry button's).
+  // An action that needs no value.
   PopupAction(std::function<void()> work, QObject* parent)
-      : QObject(parent), callback_([work = std::move(work)](const QVariant&) {
-          if (work) work();
-        }) {}
+      : PopupAction(Callback([work = std::move(work)](const QVariant&) {
+                      if (work) work();
+                    }),
+                    parent) {}
 
   Q_INVOKABLE void run(const QVariant& value = {}) {
     ++runs_;

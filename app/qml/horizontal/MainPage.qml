@@ -42,7 +42,7 @@ Item {
     // The admin PIN page rises into place; a tap outside does not close it.
     function _buildAdminPassPopup() {
         if (leaving || App.router.isOpen(pinHandle)) return
-        pinHandle = App.router.openPopup("RisingPopup", { "component": "AdminLoginPage" }, false)
+        pinHandle = App.router.openPopup("AdminLoginPage", { "rises": true }, false)
     }
 
     Horizontal10InchLayout {

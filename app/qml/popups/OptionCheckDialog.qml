@@ -1,41 +1,37 @@
-// The message of an option rule that the choices break, with a close button; the option
-// popup below stays as it was.
+// Why the chosen options cannot be added: the message and a close button. A tap outside
+// closes it too.
 import QtQuick
 import Kiosk
 
 PopupFrame {
     id: popup
     property string message: ""
-    readonly property bool horizontal: App.isHorizontalLayout
-    dismissible: false
     Rectangle {
         objectName: "optionCheckBox"
-        width: Scaler.w(popup.horizontal ? 320 : 760)
-        height: column.height + 2 * Scaler.h(popup.horizontal ? 24 : 60)
-        radius: Scaler.r(popup.horizontal ? 20 : 40)
+        width: Math.max(Scaler.w(App.isHorizontalLayout ? 360 : 700), column.width + 48)
+        height: column.height + 48
+        radius: 12
         color: "white"
         Column {
             id: column
             anchors.centerIn: parent
-            width: parent.width - 2 * Scaler.w(popup.horizontal ? 24 : 60)
-            spacing: Scaler.h(popup.horizontal ? 20 : 50)
-            SizedText {
+            spacing: 16
+            Text {
                 objectName: "optionCheckMessage"
-                width: parent.width
+                anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
-                value: popup.message
-                style: popup.horizontal ? ThemeTextMedium.k18 : ThemeTextMedium.k42
-                color: "black"
+                text: popup.message
+                font: App.isHorizontalLayout ? ThemeTextBold.k20 : ThemeTextBold.k34
+                wrapMode: Text.Wrap
+                width: Math.min(implicitWidth, Scaler.w(App.isHorizontalLayout ? 600 : 900))
             }
             PrimaryButton {
                 objectName: "optionCheckClose"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Scaler.w(popup.horizontal ? 140 : 360)
-                height: Scaler.h(popup.horizontal ? 48 : 120)
-                borderRadius: Scaler.r(popup.horizontal ? 10 : 20)
-                btnTextStyle: popup.horizontal ? ThemeTextBold.k19 : ThemeTextBold.k46
                 text: Intl.texts.close
-                action: function() { popup.close() }
+                width: Scaler.w(App.isHorizontalLayout ? 160 : 300)
+                height: Scaler.h(App.isHorizontalLayout ? 40 : 80)
+                action: function() { App.router.pop() }
             }
         }
     }

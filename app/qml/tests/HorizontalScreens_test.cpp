@@ -162,14 +162,14 @@ TEST_F(HorizontalScreensTest, HomeFlagFollowsTheLanguageAndOpensItsPopupTheLogoO
 
   tap(kiosk, "appLogo");
   settle(kiosk);
-  ASSERT_EQ(popups(kiosk), QStringList{"RisingPopup"});
+  ASSERT_EQ(popups(kiosk), QStringList{"AdminLoginPage"});
   // A tap outside the PIN page leaves it open.
   QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(5, 5));
   settle(kiosk);
-  EXPECT_EQ(popups(kiosk), QStringList{"RisingPopup"});
-  QQuickItem* page = find(kiosk, "risingPage");
+  EXPECT_EQ(popups(kiosk), QStringList{"AdminLoginPage"});
+  QQuickItem* page = find(kiosk, "AdminLoginPage");
   ASSERT_TRUE(page);
-  EXPECT_TRUE(page->property("source").toString().endsWith("/AdminLoginPage.qml"));
+  EXPECT_TRUE(page->property("rises").toBool());
 }
 
 TEST_F(HorizontalScreensTest, CategoriesHighlightTheSelectedOneAndATapLoadsAnother) {
@@ -428,7 +428,7 @@ TEST_F(HorizontalScreensTest, ItemPopupAreaByOptionCountAndFailedOrEmptyLoads) {
 
 TEST_F(HorizontalScreensTest, ReviewRowsListBaseAndOptionsAndChangeTheBasket) {
   KioskHarness kiosk;
-  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", QJsonArray{QJsonArray{"coffee", 1, QJsonArray{"large", "whip"}}, QJsonArray{"latte", 2, QJsonArray{}}}}}));
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", QJsonArray{QJsonArray{"coffee", 1, QJsonArray{"large", "whip"}}, QJsonArray{"latte", 2, QJsonArray{}}}}}));
   kiosk.router.openPopup("PopItemWidget", {}, false);
   settle(kiosk);
   QQuickItem* coffee = find(kiosk, "reviewRow_0");
@@ -533,7 +533,7 @@ TEST_F(HorizontalScreensTest, ReviewCountsLinesClosesAndWarnsOnAnEmptyBasket) {
     SCOPED_TRACE(locale);
     KioskHarness kiosk;
     AppIntl::loadNow(locale);
-    ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+    ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
     ASSERT_TRUE(openReview(kiosk));
     EXPECT_EQ(text(kiosk, "lineCount"), "총 2개");
     EXPECT_EQ(text(kiosk, "reviewTotal"), "12,500원");
@@ -543,7 +543,7 @@ TEST_F(HorizontalScreensTest, ReviewCountsLinesClosesAndWarnsOnAnEmptyBasket) {
     EXPECT_EQ(CartController::to().basket().size(), 2);
   }
   KioskHarness kiosk;
-  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
   ASSERT_TRUE(openReview(kiosk));
   CartController::to().clearBasket();
   QCoreApplication::processEvents();
@@ -569,7 +569,7 @@ TEST_F(HorizontalScreensTest, PayRunsOnceShowsThePaymentViewCancelsAndPaysAgain)
   card.paymentMethodCode = "CARD01";
   kiosk.admin.defaultPaymentMethod = card;
   kiosk.admin.isPointOn = true;
-  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
   ASSERT_TRUE(openReview(kiosk));
 
   // A failed save, then a balance unlike the basket: the review stays, ready again.
@@ -647,7 +647,7 @@ TEST_F(HorizontalScreensTest, ApprovalEmptiesTheBasketAndLeadsOnByThePointsSwitc
     SCOPED_TRACE(points ? "points on" : "points off");
     KioskHarness kiosk;
     kiosk.admin.isPointOn = points;
-    ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+    ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
     ASSERT_TRUE(openReview(kiosk));
     kiosk.engine.answer("order.saveOrder", fixture::okAnswer({{"orderId", "O1"}, {"balance", 12500}}));
     kiosk.engine.answer("tender.approvePayment", fixture::okAnswer({{"receiptNo", "R1"}, {"salesId", "S1"}}));
@@ -663,7 +663,7 @@ TEST_F(HorizontalScreensTest, ApprovalEmptiesTheBasketAndLeadsOnByThePointsSwitc
 
 TEST_F(HorizontalScreensTest, AFailedApprovalShowsTheCancelledLookAndTheCountdownRunsAgain) {
   KioskHarness kiosk;
-  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"basket", kTwoLines}}));
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
   ASSERT_TRUE(openReview(kiosk));
   kiosk.engine.answer("order.saveOrder", fixture::okAnswer({{"orderId", "O1"}, {"balance", 12500}}));
   kiosk.engine.answer("tender.approvePayment", fixture::failure(700, "Server Error"));
