@@ -379,6 +379,11 @@ TEST_F(HorizontalScreensTest, ItemPopupGroupsControlsPriceRulesAndConfirm) {
   settle(kiosk);
   EXPECT_TRUE(popups(kiosk).isEmpty());
   EXPECT_EQ(CartController::to().basket().size(), 1);
+  ASSERT_TRUE(openFood(kiosk, 0, fixture::scriptCoffeeOptions));
+  kiosk.router.back();  // the system's back request: as the cross
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  EXPECT_EQ(CartController::to().basket().size(), 1);
 }
 
 TEST_F(HorizontalScreensTest, ItemPopupAreaByOptionCountAndFailedOrEmptyLoads) {
@@ -421,6 +426,11 @@ TEST_F(HorizontalScreensTest, ItemPopupAreaByOptionCountAndFailedOrEmptyLoads) {
   EXPECT_EQ(text(kiosk, "optionCheckMessage"), "[사이즈] 선택하신 옵션 갯수를 확인해주세요.");
   tap(kiosk, "optionCheckClose");
   tap(kiosk, "foodClose");
+  settle(kiosk);
+  EXPECT_TRUE(popups(kiosk).isEmpty());
+  EXPECT_EQ(CartController::to().basket().size(), 1);
+  ASSERT_TRUE(openFood(kiosk, 0, fixture::scriptCoffeeOptions));
+  kiosk.router.back();  // the system's back request: as the cross
   settle(kiosk);
   EXPECT_TRUE(popups(kiosk).isEmpty());
   EXPECT_EQ(CartController::to().basket().size(), 1);
@@ -590,6 +600,10 @@ TEST_F(HorizontalScreensTest, PayRunsOnceShowsThePaymentViewCancelsAndPaysAgain)
   EXPECT_EQ(calls(kiosk, "order.saveOrder").size(), 2);
   EXPECT_EQ(calls(kiosk, "tender.approvePayment").size(), 1);
   EXPECT_TRUE(find(kiosk, "reviewBox")) << "no status yet";
+  kiosk.engine.sendEvent("PAY", {{"type", "somethingElse"}});
+  kiosk.engine.sendEvent("PAY", pelmo::Json::object());
+  settle(kiosk, 2);
+  EXPECT_TRUE(find(kiosk, "reviewBox")) << "events of other types change nothing";
 
   kiosk.engine.sendEvent("PAY", {{"type", "showPage"}, {"amount", 12500}});
   settle(kiosk, 2);
