@@ -4,7 +4,8 @@
 // Every method of every service is served from the schema's descriptors: a call is
 // answered with a success envelope (result code "00"); a call whose request and reply
 // types are the same (the uploads, order sync, registration) echoes its request, as
-// the real back office echoes the rows it took. The server-message stream sends only
+// the real back office echoes the rows it took, stamping every row's server revision
+// time ("serverLastRevisionDatetime") with `kServerStamp`. The server-message stream sends only
 // what a test queues and stays open until the client ends it; the log streams echo
 // each message. Every call but the login-domain query (asked before any login) must
 // carry "authorization: Bearer <token>" with a token
@@ -47,6 +48,8 @@ namespace backoffice {
 class AuthEndpoint;
 class SimCall;
 
+inline constexpr const char* kServerStamp = "20261214000000000";
+
 struct Credentials {
   std::string userType = "1";
   std::string id = "kiosk";
@@ -72,13 +75,14 @@ struct Step {
   std::optional<std::string> reply;  // a whole encoded reply
   std::vector<std::string> stream;   // encoded messages a stream sends first
   bool hold = true;                  // a stream then stays open until the client ends it
+  int echoes = -1;  // an echoing stream: ends with `status` after this many echoes
 };
 
 struct Received {
   std::string method;
   std::string authorization;  // the raw metadata value, "" when absent
   std::string bytes;          // one request message as encoded on the wire
-  bool accepted = false;      // false: refused for its token
+  bool accepted = false;      // false: refused (for its token, or a failing stream's opening)
 
   template <class Message>
   Message as() const {

@@ -127,6 +127,17 @@ class GRpcBaseClient {
           grpc::ClientContext*),
       std::vector<Request> requests, CallOptions options = {}) const;
 
+  // The same batch stream, but each reply is handed to `onReply` on the calling
+  // coroutine's executor as it arrives, in order, so the replies read before a stream
+  // breaks are handled before its failure is thrown. An error of `onReply` ends the
+  // handing over; it is thrown once the call has ended (before the call's own failure).
+  template <class Stub, class Request, class Reply>
+  asio::awaitable<void> exchangeEach(
+      std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(
+          grpc::ClientContext*),
+      std::vector<Request> requests, std::function<void(const Reply&)> onReply,
+      CallOptions options = {}) const;
+
  protected:
   // Re-creates the stubs on the current channel with the given metadata.
   void authenticated(ServiceStubs::Metadata metadata);
@@ -239,6 +250,52 @@ asio::awaitable<std::vector<Reply>> GRpcBaseClient::exchange(
   };
   std::vector<Reply> replies = co_await offload(std::move(work));
   co_return replies;
+}
+
+template <class Stub, class Request, class Reply>
+asio::awaitable<void> GRpcBaseClient::exchangeEach(
+    std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(grpc::ClientContext*),
+    std::vector<Request> requests, std::function<void(const Reply&)> onReply,
+    CallOptions options) const {
+  if (!options.timeout) options.timeout = streamDeadline_;
+  struct Handing {
+    std::function<void(const Reply&)> onReply;
+    std::exception_ptr error;
+  };
+  auto handing = std::make_shared<Handing>(Handing{std::move(onReply), nullptr});
+  auto executor = co_await asio::this_coro::executor;
+  auto work = [stubs = stubs(), method, requests = std::move(requests), options, handing,
+               executor]() {
+    grpc::ClientContext context;
+    stubs->prepare(context, options);
+    auto stream = (stubs->template get<Stub>().*method)(&context);
+    for (const Request& request : requests)
+      if (!stream->Write(request)) break;  // the server ended the call: Finish says why
+    stream->WritesDone();
+    Reply reply;
+    while (stream->Read(&reply)) {
+      asio::post(executor, [handing, reply = std::move(reply)] {
+        if (handing->error) return;
+        try {
+          handing->onReply(reply);
+        } catch (...) {
+          handing->error = std::current_exception();
+        }
+      });
+      reply = Reply();
+    }
+    const grpc::Status status = stream->Finish();
+    if (!status.ok()) throw GrpcStatusError(status.error_code(), status.error_message());
+  };
+  std::exception_ptr failure;
+  try {
+    co_await offload(std::move(work));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The replies were posted before the call's end, on the same loop: all handled by now.
+  if (handing->error) std::rethrow_exception(handing->error);
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace pelmo
