@@ -25,6 +25,7 @@
 #include <grpcpp/support/status.h>
 
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -124,6 +125,10 @@ class BackOfficeSim {
   void setResponder(const std::string& method, Responder responder);
   // Makes every issued token invalid, as a server restart or a token expiry would.
   void revokeTokens();
+  // While unavailable, every gRPC call is refused UNAVAILABLE (and recorded as refused),
+  // as a server out of reach would be.
+  void setAvailable(bool available) { available_ = available; }
+  bool available() const { return available_; }
 
   // The open server-message streams (ListenMessage calls not yet ended).
   int openStreams() const;
@@ -168,6 +173,7 @@ class BackOfficeSim {
   // is pushed to or ended under this one.
   mutable std::recursive_mutex streamsMutex_;
   std::set<SimCall*> streams_;
+  std::atomic<bool> available_{true};
 
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;

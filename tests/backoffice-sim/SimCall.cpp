@@ -96,6 +96,11 @@ SimCall::SimCall(BackOfficeSim& sim, grpc::GenericCallbackServerContext* context
     finishOnce(grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "no such method: " + method_));
     return;
   }
+  if (!sim_.available()) {
+    sim_.record({method_, authorization_, "", false});
+    finishOnce(grpc::Status(grpc::StatusCode::UNAVAILABLE, "the back office is out of reach"));
+    return;
+  }
   // The login domains are asked before any login, so that call needs no token.
   if (method_ != kLoginDomains && !sim_.acceptsAuthorization(authorization_)) {
     sim_.record({method_, authorization_, "", false});

@@ -25,7 +25,10 @@
 #include "Database/Dao/SalesHistoryItemDao.h"
 #include "Database/Dao/TableDao.h"
 #include "Database/Dao/TraceLogDao.h"
+#include "Database/Dao/OrderHistoryDao.h"
+#include "Database/Sqlite/Transaction.h"
 #include "Database/TraceDatabase.h"
+#include "Database/BusinessLogic/OrderSyncClient.h"
 #include "SyncFixture.h"
 #include "SyncTesting.h"
 #include "Util/DeploymentConfig.h"
@@ -84,6 +87,7 @@ class UploadTest : public SyncTest {
   UploadTest() : timers_(std::make_shared<ManualClock>()) {
     onEngine([&] {
       traceDatabaseSlot.set(TraceDatabaseFactory::databaseBuilder("trace-upload.db").build());
+      traceDatabaseSlot.get().database().exec("PRAGMA synchronous = OFF");
       BackgroundService::instance().stop();
       BackgroundService::instance().setClock(timers_);
       MyPrefs::instance().setIsSync(false);
@@ -585,6 +589,196 @@ TEST_F(HistoryDownloadTest, TheHistoryReplacesTheUploadedRowsOnceAndAllOrNothing
   }
   EXPECT_EQ(rebuilt, std::vector<std::string>{kDay});  // every sales day
   onEngine([] { DownloadService::reportRebuild() = [](const std::vector<std::string>&) {}; });
+}
+
+// ---- a day offline
+
+// Keys of every row the simulator took, per table; each must appear exactly once.
+class Taken {
+ public:
+  void add(const std::string& table, const std::string& key) { ++seen_[table][key]; }
+  std::size_t rows(const std::string& table) const {
+    auto found = seen_.find(table);
+    return found == seen_.end() ? 0 : found->second.size();
+  }
+  std::vector<std::string> twice() const {
+    std::vector<std::string> out;
+    for (const auto& [table, keys] : seen_)
+      for (const auto& [key, n] : keys)
+        if (n != 1) out.push_back(table + " " + key + " x" + std::to_string(n));
+    return out;
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, int>> seen_;
+};
+
+TEST_F(UploadTest, ADayOfflineGoesUpExactlyOnceWhateverOverlaps) {
+  constexpr int kSalesCount = 600, kShifts = 300, kOrders = 200, kDeletions = 100, kLogs = 500;
+  onEngine([&] {
+    MyPrefs::instance().setUseOrderSync(true);
+    sqlite::Transaction transaction(world_.db().database());
+    for (int n = 1; n <= kSalesCount; ++n) {
+      auto header = keyed<entity::SalesHistory>(n);
+      BaseBL::saleHDao().insertOne(header);
+      BaseBL::saleItemDao().insertOne(keyed<entity::SalesHistoryItem>(n));
+      BaseBL::saleACDao().insertOne(keyed<entity::SalesAccountHistory>(n));
+      BaseBL::saleACDetailDao().insertOne(keyed<entity::SalesAccountHistoryDetails>(n));
+      BaseBL::saleTipDao().insertNew(keyed<entity::SalesAccountHistoryTip>(n));
+      BaseBL::salesHistoryDiscountDao().insertOne(keyed<entity::SalesHistoryDiscount>(n));
+    }
+    for (int n = 1; n <= kShifts; ++n) {
+      entity::CashierBankHistory s;
+      s.commonDate = kDay;
+      s.commonSerialNumber = n;
+      s.cashdrawSectionCode = "01";
+      s.synchronizedYn = false;
+      s.lastRevisionDatetime = kRev;
+      s.createId();
+      BaseBL::cashierBankHistoryDao().insertOne(s);
+    }
+    for (int n = 1; n <= kOrders; ++n) {
+      entity::OrderHistory o;
+      o.commonDate = kDay;
+      o.commonSerialNumber = n;
+      o.tableId = "T1";
+      o.synchronizedYn = false;
+      o.lastRevisionDatetime = kRev;
+      o.createId();
+      BaseBL::orderHistoryDao().insertOne(o);
+    }
+    for (int n = 1; n <= kDeletions; ++n) {
+      entity::OrderHistoryDeletion d;
+      d.id = std::string(kDay) + "_" + std::to_string(10'000 + n);
+      d.stateCode = "00";
+      BaseBL::orderHistoryDeletionDao().insertOne(d);
+    }
+    for (int n = 1; n <= kLogs; ++n) {
+      entity::ApprovalMaster m;
+      m.id = "M" + std::to_string(n);
+      m.synchronizedYn = false;
+      BaseBL::approvalMasterDao().insertOne(m);
+      entity::ApprovalSrLog l;
+      l.id = "L" + std::to_string(n);
+      l.synchronizedYn = false;
+      BaseBL::approvalSrLogDao().insertOne(l);
+    }
+    transaction.commit();
+  });
+  onEngine([&] {
+    sqlite::Transaction transaction(traceDatabaseSlot.get().database());
+    for (int n = 1; n <= kLogs; ++n) {
+      entity::TraceLog row;
+      row.id = n;
+      row.log = "line";
+      row.lastRevisionDatetime = kRev;
+      row.synchronizedYn = false;
+      BaseBL::traceLogDao().insertOne(row);
+    }
+    transaction.commit();
+  });
+
+  // Offline: cycles and post-payment uploads fail, nothing is marked.
+  sim_.setAvailable(false);
+  onEngine([] { BackgroundService::instance().start(); });
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_EQ(invoke("sync.uploadNow")["content"]["syncStatus"], false);
+    onEngine([] { BackgroundService::startSalesUpload(true); });
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM SL1_SLS_HIS WHERE SYNCD_YN = 1"), 0);
+
+  // Back, but slow: ticks, "uploadNow", post-payment uploads and order pushes overlap.
+  backoffice::Step slow;
+  slow.delay = std::chrono::milliseconds(20);
+  for (const char* method : {kSales, kCashier, kPut, kDelete})
+    sim_.setResponder(method, [slow](const std::string&) { return std::optional(slow); });
+  sim_.setAvailable(true);
+  std::vector<std::future<Json>> nows;
+  for (int round = 0; round < 4; ++round) {
+    onEngine([&] {
+      timers_->release();
+      nows.push_back(
+          asio::co_spawn(Engine::instance().executor(), Sync::uploadNow(), asio::use_future));
+      BackgroundService::startSalesUpload(true);
+      auto pushes = [](int) -> asio::awaitable<void> {
+        co_await OrderSyncClient::current().putOrder();
+        co_await OrderSyncClient::current().deleteOrder();
+      };
+      asio::co_spawn(Engine::instance().executor(), pushes(round), asio::detached);
+    });
+  }
+  for (auto& now : nows) {
+    ASSERT_EQ(now.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(Pelmo::resCode(now.get()), 200);
+  }
+  ASSERT_TRUE(eventually([&] {
+    return count("SELECT count(*) FROM SL1_SLS_HIS WHERE SYNCD_YN = 0") == 0 &&
+           count("SELECT count(*) FROM OD1_ODR_HIS_DEL WHERE SYNCD_YN = 0") == 0;
+  }));
+  await(BackgroundService::instance().uploadData());
+  streamsEnded();
+
+  Taken taken;
+  auto key = [](const std::string& day, auto... parts) {
+    std::string out = day;
+    ((out += "/" + std::to_string(parts)), ...);
+    return out;
+  };
+  for (const auto& r : sent<api::v1::SalesData>(kSales)) {
+    for (const auto& h : r.content().saleshistory())
+      taken.add("sale", key(h.commondate(), h.saleserialnumber()));
+    for (const auto& l : r.content().saleshistoryitem())
+      taken.add("line", key(l.commondate(), l.saleserialnumber(), l.itemserialnumber()));
+    for (const auto& p : r.content().salesaccounthistory())
+      taken.add("payment", key(p.commondate(), p.saleserialnumber()));
+    for (const auto& d : r.content().salesaccounthistorydetails())
+      taken.add("detail", key(d.commondate(), d.saleserialnumber()));
+    for (const auto& t : r.content().salesaccounthistorytip())
+      taken.add("tip", key(t.commondate(), t.saleserialnumber()));
+    for (const auto& d : r.content().saleshistorydiscount())
+      taken.add("discount", key(d.commondate(), d.saleserialnumber()));
+  }
+  for (const auto& r : sent<api::v1::CashierData>(kCashier))
+    for (const auto& s : r.content().cashierbankhistory())
+      taken.add("shift", key(s.commondate(), s.commonserialnumber()));
+  for (const auto& r : sent<api::v1::OrderData>(kPut))
+    for (const auto& o : r.content().orders())
+      taken.add("order", key(o.orderhistory().commondate(), o.orderhistory().commonserialnumber()));
+  for (const auto& r : sent<api::v1::OrderData>(kDelete))
+    for (const auto& o : r.content().orders())
+      taken.add("deletion",
+                key(o.orderhistory().commondate(), o.orderhistory().commonserialnumber()));
+  for (const auto& m : sent<api::v1::LogMessage>(kTrace))
+    taken.add("trace", std::to_string(m.content().logid()));
+  for (const auto& m : sent<api::v1::PaymentApprovalMaster>(kMasters))
+    taken.add("master", m.content().id());
+  for (const auto& m : sent<api::v1::PaymentApprovalSrLog>(kSrLogs))
+    taken.add("srlog", m.content().id());
+
+  EXPECT_EQ(taken.twice(), std::vector<std::string>{});
+  for (const char* t : {"sale", "line", "payment", "detail", "tip", "discount"})
+    EXPECT_EQ(taken.rows(t), static_cast<std::size_t>(kSalesCount)) << t;
+  EXPECT_EQ(taken.rows("shift"), static_cast<std::size_t>(kShifts));
+  EXPECT_EQ(taken.rows("order"), static_cast<std::size_t>(kOrders));
+  EXPECT_EQ(taken.rows("deletion"), static_cast<std::size_t>(kDeletions));
+  EXPECT_EQ(taken.rows("trace"), static_cast<std::size_t>(kLogs));
+  EXPECT_EQ(taken.rows("master"), static_cast<std::size_t>(kLogs));
+  EXPECT_EQ(taken.rows("srlog"), static_cast<std::size_t>(kLogs));
+  for (const char* t : {"SL1_SLS_HIS", "SL1_SLS_HIS_ITM", "SL1_SLS_ACC_HIS", "SL1_SLS_ACC_HIS_DTL",
+                        "SL1_SLS_ACC_HIS_TIP", "SL1_SLS_HIS_DC", "BI1_CSHR_BNK_HIS", "OD1_ODR_HIS",
+                        "OD1_ODR_HIS_DEL", "PA1_APPR_MASTER", "PA1_APPR_SRLOG"})
+    EXPECT_EQ(count(std::string("SELECT count(*) FROM ") + t + " WHERE SYNCD_YN = 0"), 0) << t;
+  EXPECT_TRUE(onEngine([] { return TraceBL::instance().getNotSynced().empty(); }));
+  EXPECT_TRUE(onEngine([] { return MyPrefs::instance().isSync(); }));
+
+  // The next cycle sends only what was written since.
+  const std::size_t salesCalls = sim_.received(kSales).size();
+  sale(kSalesCount + 1);
+  await(BackgroundService::instance().uploadData());
+  ASSERT_EQ(sim_.received(kSales).size(), salesCalls + 1);
+  const auto last = sent<api::v1::SalesData>(kSales).back().content();
+  ASSERT_EQ(last.saleshistory_size(), 1);
+  EXPECT_EQ(last.saleshistory(0).saleserialnumber(), kSalesCount + 1);
 }
 
 // ---- application update

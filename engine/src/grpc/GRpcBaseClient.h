@@ -34,6 +34,7 @@
 #include <asio.hpp>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,15 +128,16 @@ class GRpcBaseClient {
           grpc::ClientContext*),
       std::vector<Request> requests, CallOptions options = {}) const;
 
-  // The same batch stream, but each reply is handed to `onReply` on the calling
-  // coroutine's executor as it arrives, in order, so the replies read before a stream
-  // breaks are handled before its failure is thrown. An error of `onReply` ends the
-  // handing over; it is thrown once the call has ended (before the call's own failure).
+  // The same batch stream, but the replies are handed to `onReplies` on the calling
+  // coroutine's executor as they arrive, in order (those that arrived together in one
+  // list), so the replies read before a stream breaks are handled before its failure is
+  // thrown. An error of `onReplies` ends the handing over; it is thrown once the call has
+  // ended (before the call's own failure).
   template <class Stub, class Request, class Reply>
   asio::awaitable<void> exchangeEach(
       std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(
           grpc::ClientContext*),
-      std::vector<Request> requests, std::function<void(const Reply&)> onReply,
+      std::vector<Request> requests, std::function<void(const std::vector<Reply>&)> onReplies,
       CallOptions options = {}) const;
 
  protected:
@@ -255,14 +257,18 @@ asio::awaitable<std::vector<Reply>> GRpcBaseClient::exchange(
 template <class Stub, class Request, class Reply>
 asio::awaitable<void> GRpcBaseClient::exchangeEach(
     std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(grpc::ClientContext*),
-    std::vector<Request> requests, std::function<void(const Reply&)> onReply,
+    std::vector<Request> requests, std::function<void(const std::vector<Reply>&)> onReplies,
     CallOptions options) const {
   if (!options.timeout) options.timeout = streamDeadline_;
+  // Replies wait here until the engine thread takes them; one hand-over is queued at a time.
   struct Handing {
-    std::function<void(const Reply&)> onReply;
+    std::function<void(const std::vector<Reply>&)> onReplies;
+    std::mutex mutex;
+    std::vector<Reply> arrived;
     std::exception_ptr error;
   };
-  auto handing = std::make_shared<Handing>(Handing{std::move(onReply), nullptr});
+  auto handing = std::make_shared<Handing>();
+  handing->onReplies = std::move(onReplies);
   auto executor = co_await asio::this_coro::executor;
   auto work = [stubs = stubs(), method, requests = std::move(requests), options, handing,
                executor]() {
@@ -274,15 +280,27 @@ asio::awaitable<void> GRpcBaseClient::exchangeEach(
     stream->WritesDone();
     Reply reply;
     while (stream->Read(&reply)) {
-      asio::post(executor, [handing, reply = std::move(reply)] {
+      bool first = false;
+      {
+        std::lock_guard lock(handing->mutex);
+        first = handing->arrived.empty();
+        handing->arrived.push_back(std::move(reply));
+      }
+      reply = Reply();
+      if (!first) continue;
+      asio::post(executor, [handing] {
+        std::vector<Reply> batch;
+        {
+          std::lock_guard lock(handing->mutex);
+          batch.swap(handing->arrived);
+        }
         if (handing->error) return;
         try {
-          handing->onReply(reply);
+          handing->onReplies(batch);
         } catch (...) {
           handing->error = std::current_exception();
         }
       });
-      reply = Reply();
     }
     const grpc::Status status = stream->Finish();
     if (!status.ok()) throw GrpcStatusError(status.error_code(), status.error_message());
@@ -293,7 +311,7 @@ asio::awaitable<void> GRpcBaseClient::exchangeEach(
   } catch (...) {
     failure = std::current_exception();
   }
-  // The replies were posted before the call's end, on the same loop: all handled by now.
+  // Every hand-over was posted before the call's end, on the same loop: all done by now.
   if (handing->error) std::rethrow_exception(handing->error);
   if (failure) std::rethrow_exception(failure);
 }

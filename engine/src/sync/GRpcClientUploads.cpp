@@ -11,6 +11,10 @@
 
 #include "Database/BusinessLogic/ApprovalBL.h"
 #include "Database/BusinessLogic/TraceBL.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/PosDatabase.h"
+#include "Database/Sqlite/Transaction.h"
+#include "Database/TraceDatabase.h"
 #include "Engine.h"
 #include "Util/Clock.h"
 #include "Util/TLog.h"
@@ -32,6 +36,14 @@ long long millisSince(std::chrono::steady_clock::time_point start) {
 
 std::int64_t nowMillis() {
   return Clock::current().nowUtc().time_since_epoch().count();
+}
+
+sqlite::Connection& posDatabase() {
+  return posDatabaseSlot.get().database();
+}
+
+sqlite::Connection& traceDatabase() {
+  return traceDatabaseSlot.get().database();
 }
 
 // Runs a started stream to its end; its failure is only logged.
@@ -73,13 +85,13 @@ asio::awaitable<void> unaryUpload(GRpcClient& client, SerialGate& gate, std::str
 }
 
 // One log stream of `rows`, holding its family's gate until it has ended. Each echo is
-// marked as it arrives; a repeated attempt (the call wrapper's retry or re-login) sends
+// marked as it arrives (those that arrive together in one transaction); a repeated attempt (the call wrapper's retry or re-login) sends
 // only the rows not yet echoed, under a new transaction number and sending time.
 template <class Message, class Row, class Key, class Method, class Build, class KeyOf,
           class Mark>
 asio::awaitable<void> logStream(GRpcClient& client, SerialGate::Pass pass, Method method,
                                 std::vector<Row> rows, Build build, KeyOf keyOf, Mark mark,
-                                std::string what) {
+                                sqlite::Connection& (*database)(), std::string what) {
   std::set<Key> echoed;
   std::function<asio::awaitable<int>()> attempt = [&]() -> asio::awaitable<int> {
     const std::string tranNo = client.transactionNo();
@@ -87,9 +99,13 @@ asio::awaitable<void> logStream(GRpcClient& client, SerialGate::Pass pass, Metho
     std::vector<Message> requests;
     for (const Row& row : rows)
       if (!echoed.contains(keyOf(row))) requests.push_back(build(row, tranNo, sending));
-    std::function<void(const Message&)> onReply = [&](const Message& reply) {
-      echoed.insert(mark(reply));
-    };
+    // The echoes that arrived together are marked in one transaction.
+    std::function<void(const std::vector<Message>&)> onReply =
+        [&](const std::vector<Message>& replies) {
+          sqlite::Transaction transaction(database());
+          for (const Message& reply : replies) echoed.insert(mark(reply));
+          transaction.commit();
+        };
     CallOptions options;
     options.timeout = GRpcClient::kLogStreamDeadline;
     co_await client.exchangeEach(method, std::move(requests), onReply, options);
@@ -164,7 +180,7 @@ asio::awaitable<void> GRpcClient::uploadTraceLog() {
   };
   detach(logStream<api::v1::LogMessage, entity::TraceLog, std::int64_t>(
              *this, std::move(pass), &api::v1::LogService::Stub::UploadLogCloud, std::move(rows),
-             build, keyOf, mark, "log data"),
+             build, keyOf, mark, &traceDatabase, "log data"),
          "+++ Upload log data");
 }
 
@@ -187,7 +203,7 @@ asio::awaitable<void> GRpcClient::uploadApprovalMaster() {
   };
   detach(logStream<api::v1::PaymentApprovalMaster, entity::ApprovalMaster, std::string>(
              *this, std::move(pass), &api::v1::LogService::Stub::UploadApprovalMasterCloud,
-             std::move(rows), build, keyOf, mark, "ApprovalMaster"),
+             std::move(rows), build, keyOf, mark, &posDatabase, "ApprovalMaster"),
          "+++ Upload ApprovalMaster");
 }
 
@@ -210,7 +226,7 @@ asio::awaitable<void> GRpcClient::uploadApprovalSrLog() {
   };
   detach(logStream<api::v1::PaymentApprovalSrLog, entity::ApprovalSrLog, std::string>(
              *this, std::move(pass), &api::v1::LogService::Stub::UploadApprovalSrLogCloud,
-             std::move(rows), build, keyOf, mark, "ApprovalSrLog"),
+             std::move(rows), build, keyOf, mark, &posDatabase, "ApprovalSrLog"),
          "+++ Upload ApprovalSrLog");
 }
 

@@ -7,6 +7,9 @@
 #include "Database/BusinessLogic/OrderBL.h"
 #include "Database/Dao/OrderHistoryDiscountDao.h"
 #include "Database/Dao/OrderHistoryKitchenMemoDao.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/PosDatabase.h"
+#include "Database/Sqlite/Transaction.h"
 #include "Util/BuildConfig.h"
 #include "Util/TLog.h"
 #include "grpc/GRpcClient.h"
@@ -75,8 +78,7 @@ std::optional<api::v1::OrderData::Content> OrderSyncService::updatingOrderData()
   static const Pairing<entity::OrderHistoryItem, table::OrderHistoryItem> line(Rules{});
   static const Pairing<entity::OrderHistoryKitchenMemo, table::OrderHistoryKitchenMemo> memo(
       Rules{});
-  static const Pairing<entity::OrderHistoryDiscount, table::OrderHistoryDiscount> discount(
-      Rules{});
+  static const Pairing<entity::OrderHistoryDiscount, table::OrderHistoryDiscount> discount(Rules{});
   api::v1::OrderData::Content content = envelope(false);
   for (const auto& record : headers) {
     auto* order = content.add_orders();
@@ -95,6 +97,7 @@ std::optional<api::v1::OrderData::Content> OrderSyncService::updatingOrderData()
 
 void OrderSyncService::uploadOrderDataDone(const api::v1::OrderData::Content& echo) {
   OrderBL& orders = OrderBL::instance();
+  sqlite::Transaction transaction(posDatabaseSlot.get().database());
   for (const auto& order : echo.orders()) {
     const auto& h = order.orderhistory();
     if (!orders.syncOrderHistory(h.commondate(), h.commonserialnumber(), h.lastrevisiondatetime(),
@@ -111,6 +114,7 @@ void OrderSyncService::uploadOrderDataDone(const api::v1::OrderData::Content& ec
       orders.syncOrderHistoryDiscount(h.commondate(), h.commonserialnumber(),
                                       d.lastrevisiondatetime());
   }
+  transaction.commit();
 }
 
 std::optional<api::v1::OrderData::Content> OrderSyncService::deletingOrderData() {
@@ -135,23 +139,31 @@ std::optional<api::v1::OrderData::Content> OrderSyncService::deletingOrderData()
 void OrderSyncService::deleteOrderDataDone(const api::v1::OrderData::Content& echo) {
   OrderBL& orders = OrderBL::instance();
   std::string deleted;
-  for (const auto& order : echo.orders()) {
-    const auto& h = order.orderhistory();
-    const std::string key = h.commondate() + "_" + std::to_string(h.commonserialnumber());
-    deleted += key + " ";
-    std::optional<OrderCheck> check = orders.getOrderByOrderHId(key);
-    if (h.isfinalized()) {
-      if (OperationBL::instance().isOrderPrintingPoint() && check &&
-          !finishedSection(check->businessSectionCode)) {
-        // Every line counts as new.
-        check->oldOrderHistoryItems.clear();
-        _printOrderCheck(*check);
+  // One transaction for the marks; a printing failure keeps those made before it.
+  sqlite::Transaction transaction(posDatabaseSlot.get().database());
+  try {
+    for (const auto& order : echo.orders()) {
+      const auto& h = order.orderhistory();
+      const std::string key = h.commondate() + "_" + std::to_string(h.commonserialnumber());
+      deleted += key + " ";
+      std::optional<OrderCheck> check = orders.getOrderByOrderHId(key);
+      if (h.isfinalized()) {
+        if (OperationBL::instance().isOrderPrintingPoint() && check &&
+            !finishedSection(check->businessSectionCode)) {
+          // Every line counts as new.
+          check->oldOrderHistoryItems.clear();
+          _printOrderCheck(*check);
+        }
+      } else if (check) {
+        _printOrderCancel(*check);
       }
-    } else if (check) {
-      _printOrderCancel(*check);
+      orders.syncOrderHistoryDeletion(key);
     }
-    orders.syncOrderHistoryDeletion(key);
+  } catch (...) {
+    transaction.commit();
+    throw;
   }
+  transaction.commit();
   Pelmo::sendEvent("order", Json("Order deleted: " + deleted));
 }
 
