@@ -1,10 +1,16 @@
 // The kiosk program: the engine in-process and the Qt Quick app over it.
 //
-//   kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]
+//   kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]
+//         [--terminal-port N] [--script FILE [--shots DIR]]
 //
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
-// folder of test or demo serial devices a receipt port may point into.
-// --exit-after-first-frame quits once the first frame is drawn (start-up measurements).
+// folder of test or demo serial devices a receipt port may point into; --receipt-port
+// stores that port in the kiosk's settings, as staff would on the settings page.
+// --exit-after-first-frame prints "first frame" once it is drawn and quits (start-up
+// measurements).
+// --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
+// --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
+// ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
 #include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -19,7 +25,10 @@
 #include "EngineDomains.h"
 #include "KioskFonts.h"
 #include "QtAudioPlayer.h"
+#include "payment/ReqVestranPtrm.h"
 #include "QtWindowControl.h"
+#include "ScriptedRun.h"
+#include "boxes/LocalBoxClient.h"
 #include "di/AppServices.h"
 #include "di/Container.h"
 #include "di/Shell.h"
@@ -33,7 +42,9 @@ Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
 namespace {
 
-constexpr const char* kUsage = "usage: kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]\n";
+constexpr const char* kUsage =
+    "usage: kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]"
+    " [--terminal-port N] [--script FILE [--shots DIR]]\n";
 
 QString assetFolder() {
   const QDir here(QCoreApplication::applicationDirPath());
@@ -43,22 +54,36 @@ QString assetFolder() {
   return here.filePath("assets");
 }
 
-QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge) {
+QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
   co_await bridge->quit(std::chrono::seconds(2));
-  QCoreApplication::quit();
+  QCoreApplication::exit(status);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QString data, serialDir;
+  QString data, serialDir, receiptPort, script, shots;
   bool exitAfterFirstFrame = false;
+  int terminalPort = 0;
   for (int at = 1; at < argc; ++at) {
     const QString option = QString::fromLocal8Bit(argv[at]);
     if (option == "--data" && at + 1 < argc) {
       data = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--serial-dir" && at + 1 < argc) {
       serialDir = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--receipt-port" && at + 1 < argc) {
+      receiptPort = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--terminal-port" && at + 1 < argc) {
+      bool number = false;
+      terminalPort = QString::fromLocal8Bit(argv[++at]).toInt(&number);
+      if (!number || terminalPort <= 0 || terminalPort > 65535) {
+        std::cerr << "kiosk: --terminal-port takes a port number\n" << kUsage;
+        return 2;
+      }
+    } else if (option == "--script" && at + 1 < argc) {
+      script = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--shots" && at + 1 < argc) {
+      shots = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--exit-after-first-frame") {
       exitAfterFirstFrame = true;
     } else {
@@ -82,6 +107,7 @@ int main(int argc, char** argv) {
   kiosk::installFontFallbacks();
   pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
   pelmo::installEngineDomains();
+  if (terminalPort > 0) pelmo::payment::ReqVestranPtrm::instance().setPort(terminalPort);
 
   kiosk::EngineBridge bridge;
   auto store = kiosk::makeAppStore(bridge);
@@ -104,6 +130,7 @@ int main(int argc, char** argv) {
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
   QCoro::waitFor(kiosk::Shell::_setup(environment));
+  if (!receiptPort.isEmpty()) kiosk::LocalBoxClient::setPort(receiptPort);
 
   kiosk::AppContext context({store.get(), &router, &container.get<kiosk::AdminController>(),
                              &container.get<kiosk::SoundController>(), navigation.get()});
@@ -123,9 +150,18 @@ int main(int argc, char** argv) {
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &app,
         [&bridge] {
-          if (!bridge.isRefusing()) quitAfter(&bridge);
+          if (bridge.isRefusing()) return;
+          std::cout << "first frame" << std::endl;  // start-up measurements stop the clock here
+          quitAfter(&bridge);
         },
         Qt::QueuedConnection);
+  }
+  std::unique_ptr<kiosk::ScriptedRun> scripted;
+  if (!script.isEmpty()) {
+    scripted = std::make_unique<kiosk::ScriptedRun>(root, script, shots);
+    scripted->start([&bridge](bool ok) {
+      if (!bridge.isRefusing()) quitAfter(&bridge, ok ? 0 : 1);
+    });
   }
   QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
     if (!bridge.isRefusing()) quitAfter(&bridge);

@@ -2,6 +2,7 @@
 //
 //   kiosk-screenshot --screen NAME --layout h|v --lang ko|en|ja|zh --out FILE [--fixture F] [--check]
 //   kiosk-screenshot --list
+//   kiosk-screenshot --layouts-of NAME     (a screen's "layouts" list, else "h v")
 //
 // Screens are listed in app/screens.json (name → route, optional popup and its props).
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
@@ -50,11 +51,19 @@ int main(int argc, char** argv) {
   parser.addOptions({{"screen", "Screen name", "NAME"}, {"layout", "h or v", "LAYOUT"},
                      {"lang", "ko, en, ja or zh", "CODE"}, {"out", "PNG file", "FILE"},
                      {"fixture", "Engine answers (JSON)", "F"}, {"list", "List the screens"},
-                     {"check", "Fail on a blank picture or cut or overflowing text"}});
+                     {"check", "Fail on a blank picture or cut or overflowing text"},
+                     {"layouts-of", "The layouts a screen is shown in (its \"layouts\", else h v)", "NAME"}});
   if (!parser.parse(app.arguments())) return fail(parser.errorText().toStdString());
   const QJsonObject all = screens();
   if (parser.isSet("list")) {
     for (const QString& name : all.keys()) std::cout << name.toStdString() << "\n";
+    return 0;
+  }
+  if (parser.isSet("layouts-of")) {
+    const QJsonObject screen = all.value(parser.value("layouts-of")).toObject();
+    const QStringList layouts = screen.contains("layouts") ? screen.value("layouts").toVariant().toStringList()
+                                                           : QStringList{"h", "v"};
+    std::cout << layouts.join(' ').toStdString() << "\n";
     return 0;
   }
   const QString name = parser.value("screen"), layout = parser.value("layout");
