@@ -24,6 +24,9 @@
 #include "Database/Dao/SalesHistoryDiscountDao.h"
 #include "Database/Dao/SalesHistoryItemDao.h"
 #include "Database/Dao/TableDao.h"
+#include "Database/Dao/BasicDataItemDao.h"
+#include "Database/Dao/DailyReportHistoryDao.h"
+#include "Database/Dao/StoreDao.h"
 #include "Database/Dao/TraceLogDao.h"
 #include "Database/Dao/OrderHistoryDao.h"
 #include "Database/Sqlite/Transaction.h"
@@ -328,6 +331,58 @@ TEST_F(UploadTest, VoidBlockIsTrueExactlyForTheCodeZeroZero) {
   } catch (const GRpcException& e) {
     EXPECT_EQ(e.code(), "EC9999");
   }
+}
+
+TEST_F(UploadTest, SettingsAndReportsSendOnlyTheirChangedRows) {
+  onEngine([] {
+    entity::Store store;
+    store.storeId = "S1";
+    store.ceoName = "Ann";
+    BaseBL::storeDao().insertOne(store);  // flag unset: the server's row, never sent
+    for (const auto& [id, synced] :
+         std::vector<std::pair<std::string, std::optional<bool>>>{{"B1", false}, {"B2", true},
+                                                                  {"B3", std::nullopt}}) {
+      entity::BasicDataItem item;
+      item.basicDataItemId = id;
+      item.data1 = "d1";
+      item.synchronizedYn = synced;
+      item.lastRevisionDatetime = kRev;
+      BaseBL::basicDataItemDao().insertOne(item);
+    }
+    entity::DailyReportHistory report;
+    report.commonDate = kDay;
+    report.commonSerialNumber = 1;
+    report.synchronizedYn = false;
+    report.id = "R1";
+    BaseBL::dailyReportHistoryDao().insertOne(report);
+  });
+  await(client().uploadSettings());
+  await(client().uploadReports());
+  const auto settings = sent<api::v1::SettingsData>(kSettings);
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(settings[0].content().store_size(), 0);
+  EXPECT_EQ(settings[0].content().storeterminal_size(), 0);
+  ASSERT_EQ(settings[0].content().basicdataitem_size(), 1);
+  EXPECT_EQ(settings[0].content().basicdataitem(0).basicdataitemid(), "B1");
+  EXPECT_EQ(settings[0].content().basicdataitem(0).data1(), "d1");
+  EXPECT_EQ(settings[0].content().basicdataitem(0).data2(), "");
+  EXPECT_EQ(one("SELECT SYNCD_YN FROM BA1_BAS_DAT_ITM WHERE BAS_DAT_ITM_ID = 'B1'"), "1");
+  const auto reports = sent<api::v1::ReportData>(kReports);
+  ASSERT_EQ(reports.size(), 1u);
+  ASSERT_EQ(reports[0].content().dailyreporthistory_size(), 1);
+  const auto& row = reports[0].content().dailyreporthistory(0);
+  EXPECT_EQ(row.firstregistrationdatetime(), "0");  // none here
+  EXPECT_EQ(row.lastrevisiondatetime(), "0");
+  EXPECT_EQ(row.statecode(), "00");
+  EXPECT_EQ(row.storeterminalid(), "");
+  // Its echo carries "0", the revision it was sent with: the row is marked all the same.
+  EXPECT_EQ(one("SELECT SYNCD_YN FROM BI1_DAILY_RPT_HIS WHERE ID = 'R1'"), "1");
+
+  // Nothing changed since: no call. A trace database that is not open fails its upload.
+  await(client().uploadSettings());
+  EXPECT_EQ(sim_.received(kSettings).size(), 1u);
+  onEngine([] { traceDatabaseSlot.set(nullptr); });
+  EXPECT_THROW(await(client().uploadTraceLog()), DatabaseNotOpen);
 }
 
 // ---- log streams

@@ -195,11 +195,12 @@ std::optional<api::v1::ReportData::Content> UploadService::createReportData() {
 
 namespace {
 
-// Marks a row found by its key when it still carries the uploaded revision time.
+// Marks a row found by its key when it still carries the uploaded revision time, compared
+// in the form it was sent in (`unset`: what a row without one sent).
 template <class R, class Dao>
 void markIfUnchanged(Dao& dao, std::optional<R> row, const std::string& uploaded,
-                     const std::string& server) {
-  if (!row || row->lastRevisionDatetime.value_or("") != uploaded) return;
+                     const std::string& server, const char* unset = "") {
+  if (!row || row->lastRevisionDatetime.value_or(unset) != uploaded) return;
   row->synchronizedYn = true;
   row->lastRevisionDatetime = server;
   dao.updateOne(*row);
@@ -215,12 +216,12 @@ void UploadService::uploadReportDone(const api::v1::ReportData::Content& echo) {
       markIfUnchanged(days,
                       days.findByCommonDateAndCommonSerialNumber(r.commondate(),
                                                                  r.commonserialnumber()),
-                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime());
+                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime(), "0");
     for (const auto& r : echo.dailyreporthistorypayments())
       markIfUnchanged(payments,
                       payments.findAllByCommonDateAndCommonSerialNumberAndPaymentSectionCode(
                           r.commondate(), r.commonserialnumber(), r.paymentsectioncode()),
-                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime());
+                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime(), "0");
   });
 }
 
