@@ -10,12 +10,16 @@
 
 #include "Database/BusinessLogic/BaseBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/OrderSyncClient.h"
 #include "Database/BusinessLogic/TraceBL.h"
 #include "Database/Dao/ApprovalMasterDao.h"
 #include "Database/Dao/ApprovalSrLogDao.h"
+#include "Database/Dao/BasicDataItemDao.h"
 #include "Database/Dao/CashdrawCashInOutHistoryDao.h"
 #include "Database/Dao/CashierBankHistoryBillDao.h"
 #include "Database/Dao/CashierBankHistoryDao.h"
+#include "Database/Dao/DailyReportHistoryDao.h"
+#include "Database/Dao/OrderHistoryDao.h"
 #include "Database/Dao/OrderHistoryDeletionDao.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/SalesAccountHistoryDetailsDao.h"
@@ -23,15 +27,11 @@
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/Dao/SalesHistoryDiscountDao.h"
 #include "Database/Dao/SalesHistoryItemDao.h"
-#include "Database/Dao/TableDao.h"
-#include "Database/Dao/BasicDataItemDao.h"
-#include "Database/Dao/DailyReportHistoryDao.h"
 #include "Database/Dao/StoreDao.h"
+#include "Database/Dao/TableDao.h"
 #include "Database/Dao/TraceLogDao.h"
-#include "Database/Dao/OrderHistoryDao.h"
 #include "Database/Sqlite/Transaction.h"
 #include "Database/TraceDatabase.h"
-#include "Database/BusinessLogic/OrderSyncClient.h"
 #include "SyncFixture.h"
 #include "SyncTesting.h"
 #include "Util/DeploymentConfig.h"
@@ -339,9 +339,8 @@ TEST_F(UploadTest, SettingsAndReportsSendOnlyTheirChangedRows) {
     store.storeId = "S1";
     store.ceoName = "Ann";
     BaseBL::storeDao().insertOne(store);  // flag unset: the server's row, never sent
-    for (const auto& [id, synced] :
-         std::vector<std::pair<std::string, std::optional<bool>>>{{"B1", false}, {"B2", true},
-                                                                  {"B3", std::nullopt}}) {
+    for (const auto& [id, synced] : std::vector<std::pair<std::string, std::optional<bool>>>{
+             {"B1", false}, {"B2", true}, {"B3", std::nullopt}}) {
       entity::BasicDataItem item;
       item.basicDataItemId = id;
       item.data1 = "d1";
@@ -436,9 +435,9 @@ TEST_F(UploadTest, TheCycleRunsInOrderAndRecordsItsStatus) {
   ASSERT_TRUE(login());
 
   // Nothing to send: no call, the status set, one event with the status map.
-  const TestClock at(LocalDateTime(std::chrono::sys_days(std::chrono::year(2026) / 12 / 14)
-                                       .time_since_epoch() +
-                                   std::chrono::hours(9) + std::chrono::minutes(30)));
+  const TestClock at(
+      LocalDateTime(std::chrono::sys_days(std::chrono::year(2026) / 12 / 14).time_since_epoch() +
+                    std::chrono::hours(9) + std::chrono::minutes(30)));
   const Clock* previous = onEngine([&] { return Clock::install(&at); });
   await(BackgroundService::instance().uploadData());
   onEngine([&] { Clock::install(previous); });
@@ -483,13 +482,12 @@ TEST_F(UploadTest, TheTimersRunAsOnePairAndATickDuringACycleIsSkipped) {
   });
   EXPECT_EQ(onEngine([&] { return timers_->pending(); }), 2);  // one upload, one device state
   EXPECT_EQ(timers_->sleeps, (std::vector<std::chrono::seconds>{std::chrono::seconds(60),
-                                                               std::chrono::seconds(86'400)}));
+                                                                std::chrono::seconds(86'400)}));
   Events events({"SYNC"});
   onEngine([&] { timers_->release(); });
   ASSERT_TRUE(eventually([&] { return events.seen().size() == 1; }));
   ASSERT_TRUE(eventually([&] { return sim_.received(kDeviceState).size() == 1; }));
-  EXPECT_EQ(sent<api::v1::Notification>(kDeviceState)[0].common().targetapi(),
-            "updateDeviceState");
+  EXPECT_EQ(sent<api::v1::Notification>(kDeviceState)[0].common().targetapi(), "updateDeviceState");
 
   // A slow server: ticks while the cycle runs start nothing.
   sale(1);
@@ -858,11 +856,13 @@ TEST_F(UploadTest, AnUpdateReportsItsProgressAndTheFirstAnsweringStatusAnswers) 
     serverRegion = "KZ";
   });
   Events events({"DOWNLOAD"});
-  downloader.script = {{Kind::Downloading, "10"}, {Kind::Downloading, "55.9"},
-                       {Kind::Installing, {}},    {Kind::ChecksumError, {}},
+  downloader.script = {{Kind::Downloading, "10"},
+                       {Kind::Downloading, "55.9"},
+                       {Kind::Installing, {}},
+                       {Kind::ChecksumError, {}},
                        {Kind::Downloading, {}}};
-  const Json ok = invoke("sync.updateApp", {{"packageName", "com.pelmo.kiosk"},
-                                            {"versionName", "1.2.3"}});
+  const Json ok =
+      invoke("sync.updateApp", {{"packageName", "com.pelmo.kiosk"}, {"versionName", "1.2.3"}});
   EXPECT_EQ(Pelmo::resCode(ok), 200);
   EXPECT_EQ(Pelmo::resMessage(ok), "Download complete");
   EXPECT_EQ(downloader.urls.back(), "http://updates.local/update_kz/com.pelmo.kiosk/1.2.3.apk");

@@ -57,21 +57,20 @@ void DownloadService::processSalesAndReportTables(const table::SalesAndReportTab
   sqlite::Transaction transaction(posDatabaseSlot.get().database());
   const std::optional<std::string> terminal = currentStoreTerminalId;
 
-  const auto drawer = records<entity::CashdrawCashInOutHistory>(t.cashdrawcashinouthistory(),
-                                                                Rules{}, terminal);
-  const auto shifts = records<entity::CashierBankHistory>(
-      t.cashierbankhistory(), Rules{.unset = {"batchId"}}, terminal);
+  const auto drawer =
+      records<entity::CashdrawCashInOutHistory>(t.cashdrawcashinouthistory(), Rules{}, terminal);
+  const auto shifts = records<entity::CashierBankHistory>(t.cashierbankhistory(),
+                                                          Rules{.unset = {"batchId"}}, terminal);
   const auto bills = records<entity::CashierBankHistoryBill>(t.cashierbankhistorybill(), Rules{});
   TLog::d(kTag, fmt::format("Add: cashIO={} banks={} bills={}", drawer.size(), shifts.size(),
                             bills.size()));
   CashierBL::instance().addAll(drawer, shifts, bills);
 
   const auto sales = records<entity::SalesHistory>(
-      t.saleshistory(),
-      Rules{.unset = {"salesAccountSerialNumber", "itemSerialNumber", "data10"},
-            .renames = {{"checkLink", "orderLink"}}});
-  const auto lines = records<entity::SalesHistoryItem>(
-      t.saleshistoryitem(), Rules{.unset = {"trackingInfo"}}, terminal);
+      t.saleshistory(), Rules{.unset = {"salesAccountSerialNumber", "itemSerialNumber", "data10"},
+                              .renames = {{"checkLink", "orderLink"}}});
+  const auto lines = records<entity::SalesHistoryItem>(t.saleshistoryitem(),
+                                                       Rules{.unset = {"trackingInfo"}}, terminal);
   const auto discounts = records<entity::SalesHistoryDiscount>(t.saleshistorydiscount(), Rules{});
   const auto payments = records<entity::SalesAccountHistory>(
       t.salesaccounthistory(), Rules{.unset = {"approvalTransactionNo"}}, terminal);

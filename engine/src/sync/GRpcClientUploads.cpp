@@ -85,10 +85,10 @@ asio::awaitable<void> unaryUpload(GRpcClient& client, SerialGate& gate, std::str
 }
 
 // One log stream of `rows`, holding its family's gate until it has ended. Each echo is
-// marked as it arrives (those that arrive together in one transaction); a repeated attempt (the call wrapper's retry or re-login) sends
-// only the rows not yet echoed, under a new transaction number and sending time.
-template <class Message, class Row, class Key, class Method, class Build, class KeyOf,
-          class Mark>
+// marked as it arrives (those that arrive together in one transaction); a repeated attempt (the
+// call wrapper's retry or re-login) sends only the rows not yet echoed, under a new transaction
+// number and sending time.
+template <class Message, class Row, class Key, class Method, class Build, class KeyOf, class Mark>
 asio::awaitable<void> logStream(GRpcClient& client, SerialGate::Pass pass, Method method,
                                 std::vector<Row> rows, Build build, KeyOf keyOf, Mark mark,
                                 sqlite::Connection& (*database)(), std::string what) {
@@ -131,19 +131,17 @@ asio::awaitable<void> GRpcClient::uploadCashierData() {
   auto done = [this](const api::v1::CashierData::Content& echo) {
     uploads_.uploadCashierDataDone(echo);
   };
-  co_await unaryUpload<api::v1::CashierData>(*this, gates_.cashier, "cashier data",
-                                             "business.uploadCashierData",
-                                             &api::v1::BusinessService::Stub::UploadCashierData,
-                                             create, done);
+  co_await unaryUpload<api::v1::CashierData>(
+      *this, gates_.cashier, "cashier data", "business.uploadCashierData",
+      &api::v1::BusinessService::Stub::UploadCashierData, create, done);
 }
 
 asio::awaitable<void> GRpcClient::uploadReports() {
   auto create = [this] { return uploads_.createReportData(); };
   auto done = [this](const api::v1::ReportData::Content& echo) { uploads_.uploadReportDone(echo); };
-  co_await unaryUpload<api::v1::ReportData>(*this, gates_.reports, "report data",
-                                            "business.uploadReports",
-                                            &api::v1::BusinessService::Stub::UploadReports, create,
-                                            done);
+  co_await unaryUpload<api::v1::ReportData>(
+      *this, gates_.reports, "report data", "business.uploadReports",
+      &api::v1::BusinessService::Stub::UploadReports, create, done);
 }
 
 asio::awaitable<void> GRpcClient::uploadSettings() {
@@ -151,10 +149,9 @@ asio::awaitable<void> GRpcClient::uploadSettings() {
   auto done = [this](const api::v1::SettingsData::Content& echo) {
     uploads_.uploadSettingsDone(echo);
   };
-  co_await unaryUpload<api::v1::SettingsData>(*this, gates_.settings, "settings",
-                                              "business.uploadSettings",
-                                              &api::v1::BusinessService::Stub::UploadSettings,
-                                              create, done);
+  co_await unaryUpload<api::v1::SettingsData>(
+      *this, gates_.settings, "settings", "business.uploadSettings",
+      &api::v1::BusinessService::Stub::UploadSettings, create, done);
 }
 
 asio::awaitable<void> GRpcClient::uploadTraceLog() {
@@ -175,7 +172,8 @@ asio::awaitable<void> GRpcClient::uploadTraceLog() {
   auto keyOf = [](const entity::TraceLog& row) { return row.id.value_or(0); };
   auto mark = [sent](const api::v1::LogMessage& echo) {
     const std::int64_t id = echo.content().logid();
-    if (auto found = sent->find(id); found != sent->end()) TraceBL::instance().setSynced(found->second);
+    if (auto found = sent->find(id); found != sent->end())
+      TraceBL::instance().setSynced(found->second);
     return id;
   };
   detach(logStream<api::v1::LogMessage, entity::TraceLog, std::int64_t>(
@@ -189,8 +187,7 @@ asio::awaitable<void> GRpcClient::uploadApprovalMaster() {
   std::vector<entity::ApprovalMaster> rows = ApprovalBL::instance().getNotSyncedApprovalMaster();
   if (rows.empty()) co_return;
   TLog::dd(kTag, fmt::format("+++ Upload ApprovalMaster >>> count={}", rows.size()));
-  auto build = [this](const entity::ApprovalMaster& row, const std::string& tranNo,
-                      std::int64_t) {
+  auto build = [this](const entity::ApprovalMaster& row, const std::string& tranNo, std::int64_t) {
     api::v1::PaymentApprovalMaster message;
     *message.mutable_common() = createCommon("g00.log.v1", "uploadApprovalMaster", tranNo);
     *message.mutable_content() = UploadService::approvalMasterContent(row);
@@ -212,8 +209,7 @@ asio::awaitable<void> GRpcClient::uploadApprovalSrLog() {
   std::vector<entity::ApprovalSrLog> rows = ApprovalBL::instance().getNotSyncedApprovalSrLog();
   if (rows.empty()) co_return;
   TLog::dd(kTag, fmt::format("+++ Upload ApprovalSrLog >>> count={}", rows.size()));
-  auto build = [this](const entity::ApprovalSrLog& row, const std::string& tranNo,
-                      std::int64_t) {
+  auto build = [this](const entity::ApprovalSrLog& row, const std::string& tranNo, std::int64_t) {
     api::v1::PaymentApprovalSrLog message;
     *message.mutable_common() = createCommon("g00.log.v1", "uploadApprovalSrLog", tranNo);
     *message.mutable_content() = UploadService::approvalSrLogContent(row);
@@ -239,8 +235,8 @@ asio::awaitable<void> GRpcClient::awaitLogStreams() {
 asio::awaitable<bool> GRpcClient::isVoidBlocked(std::string storeId, std::string storeTerminalId,
                                                 std::string paymentCode, std::string approvalDate,
                                                 double amount) {
-  TLog::d(kTag, fmt::format("+++ isVoidBlocked >>> [{}][{}][{}]", paymentCode, approvalDate,
-                            amount));
+  TLog::d(kTag,
+          fmt::format("+++ isVoidBlocked >>> [{}][{}][{}]", paymentCode, approvalDate, amount));
   api::v1::VoidBlock request;
   *request.mutable_common() = createCommon("g00.business.v1", "isVoidBlocked");
   auto* content = request.mutable_content();
@@ -255,8 +251,8 @@ asio::awaitable<bool> GRpcClient::isVoidBlocked(std::string storeId, std::string
     return call(&api::v1::BusinessService::Stub::IsVoidBlocked, request, options);
   };
   const api::v1::Empty reply = co_await tryRequest(send);
-  TLog::d(kTag, "+++ isVoidBlocked <<< [" + reply.common().rescode() + "]" +
-                    reply.common().resmessage());
+  TLog::d(kTag,
+          "+++ isVoidBlocked <<< [" + reply.common().rescode() + "]" + reply.common().resmessage());
   co_return reply.common().rescode() == "00";
 }
 

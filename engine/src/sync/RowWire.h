@@ -3,9 +3,9 @@
 //
 // Each record field is paired with the wire field of the same name (or the one a rename
 // names). Towards the wire, an unset text becomes the empty text, or "0" for the fields the
-// caller lists (or another text it gives), and the state code "00"; unset numbers and flags stay at the wire default
-// (0, false); the listed fields are left unset. From the wire, every paired field is taken
-// as it stands (absent values read as the wire default). Fields without a partner are
+// caller lists (or another text it gives), and the state code "00"; unset numbers and flags stay at
+// the wire default (0, false); the listed fields are left unset. From the wire, every paired field
+// is taken as it stands (absent values read as the wire default). Fields without a partner are
 // skipped both ways.
 #pragma once
 
@@ -65,9 +65,9 @@ namespace pelmo::rowwire {
 template <class R>
 struct FieldNames;
 #define PELMO_ROWWIRE_NAME(column, field, kind) std::string_view(#field),
-#define PELMO_ROWWIRE_NAMES(Name, Table)                                              \
-  template <>                                                                         \
-  struct FieldNames<entity::Name> {                                                   \
+#define PELMO_ROWWIRE_NAMES(Name, Table)                                             \
+  template <>                                                                        \
+  struct FieldNames<entity::Name> {                                                  \
     static constexpr std::array names = {PELMO_COLUMNS_##Table(PELMO_ROWWIRE_NAME)}; \
   };
 PELMO_ROW_TABLES(PELMO_ROWWIRE_NAMES)
@@ -78,11 +78,11 @@ using Names = std::vector<std::string_view>;
 using Renames = std::vector<std::pair<std::string_view, std::string_view>>;  // record, wire
 
 struct Rules {
-  Names zeroTexts;                   // wire fields whose unset text travels as "0"
-  Renames textDefaults;              // wire fields whose unset text travels as the given one
-  Names unset;                       // wire fields left unset
-  Renames renames;                   // record field -> wire field of another name
-  std::string_view stateCode = "00"; // an unset state code
+  Names zeroTexts;                    // wire fields whose unset text travels as "0"
+  Renames textDefaults;               // wire fields whose unset text travels as the given one
+  Names unset;                        // wire fields left unset
+  Renames renames;                    // record field -> wire field of another name
+  std::string_view stateCode = "00";  // an unset state code
 };
 
 // The pairing of one record type with one wire row type under one set of rules.
@@ -132,7 +132,8 @@ class Pairing {
         else if (type == FieldDescriptor::CPPTYPE_DOUBLE)
           reflection->SetDouble(&row, field, static_cast<double>(number));
       } else if constexpr (std::is_same_v<F, std::optional<double>>) {
-        if (type == FieldDescriptor::CPPTYPE_DOUBLE) reflection->SetDouble(&row, field, value.value_or(0));
+        if (type == FieldDescriptor::CPPTYPE_DOUBLE)
+          reflection->SetDouble(&row, field, value.value_or(0));
       } else if constexpr (std::is_same_v<F, std::optional<bool>> || std::is_same_v<F, bool>) {
         bool flag;
         if constexpr (std::is_same_v<F, bool>)

@@ -86,11 +86,11 @@ std::optional<api::v1::SalesData::Content> UploadService::createSalesData() {
     header.toWire(record, *row);
     row->set_tableid(tableId);
   }
-  static const Pairing<entity::SalesHistoryItem, table::SalesHistoryItem> line(Rules{
-      .zeroTexts = {"commonDate", "itemId", "cancelEmployeeId", "firstRegistrantId",
-                    "lastReviserId"},
-      .textDefaults = {{"orderOptionCode", "000"}},
-      .unset = {"serverLastRevisionDatetime", "trackingInfo"}});
+  static const Pairing<entity::SalesHistoryItem, table::SalesHistoryItem> line(
+      Rules{.zeroTexts = {"commonDate", "itemId", "cancelEmployeeId", "firstRegistrantId",
+                          "lastReviserId"},
+            .textDefaults = {{"orderOptionCode", "000"}},
+            .unset = {"serverLastRevisionDatetime", "trackingInfo"}});
   appendAll(lines, content.mutable_saleshistoryitem(), line);
   static const Pairing<entity::SalesHistoryDiscount, table::SalesHistoryDiscount> discount(
       Rules{.zeroTexts = {"commonDate", "firstRegistrantId", "lastReviserId"},
@@ -104,10 +104,9 @@ std::optional<api::v1::SalesData::Content> UploadService::createSalesData() {
       detail(Rules{.zeroTexts = {"commonDate", "firstRegistrantId", "lastReviserId"},
                    .unset = {"serverLastRevisionDatetime"}});
   appendAll(details, content.mutable_salesaccounthistorydetails(), detail);
-  static const Pairing<entity::SalesAccountHistoryTip, table::SalesAccountHistoryTip> tip(
-      Rules{.zeroTexts = {"commonDate", "tipReceiptEmployeeId", "firstRegistrantId",
-                          "lastReviserId"},
-            .unset = {"serverLastRevisionDatetime", "storeTerminalId"}});
+  static const Pairing<entity::SalesAccountHistoryTip, table::SalesAccountHistoryTip> tip(Rules{
+      .zeroTexts = {"commonDate", "tipReceiptEmployeeId", "firstRegistrantId", "lastReviserId"},
+      .unset = {"serverLastRevisionDatetime", "storeTerminalId"}});
   appendAll(tips, content.mutable_salesaccounthistorytip(), tip);
   return content;
 }
@@ -134,9 +133,8 @@ void UploadService::uploadSalesDone(const api::v1::SalesData::Content& echo) {
                                        r.salesaccountserialnumber(), r.lastrevisiondatetime(),
                                        r.serverlastrevisiondatetime());
     for (const auto& r : echo.saleshistorydiscount())
-      sales.syncSalesHistoryDiscount(r.commondate(), r.saleserialnumber(),
-                                     r.discountserialnumber(), r.lastrevisiondatetime(),
-                                     r.serverlastrevisiondatetime());
+      sales.syncSalesHistoryDiscount(r.commondate(), r.saleserialnumber(), r.discountserialnumber(),
+                                     r.lastrevisiondatetime(), r.serverlastrevisiondatetime());
   });
 }
 
@@ -213,10 +211,9 @@ void UploadService::uploadReportDone(const api::v1::ReportData::Content& echo) {
   auto& payments = BaseBL::dailyReportHistoryPaymentsDao();
   inOneTransaction([&] {
     for (const auto& r : echo.dailyreporthistory())
-      markIfUnchanged(days,
-                      days.findByCommonDateAndCommonSerialNumber(r.commondate(),
-                                                                 r.commonserialnumber()),
-                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime(), "0");
+      markIfUnchanged(
+          days, days.findByCommonDateAndCommonSerialNumber(r.commondate(), r.commonserialnumber()),
+          r.lastrevisiondatetime(), r.serverlastrevisiondatetime(), "0");
     for (const auto& r : echo.dailyreporthistorypayments())
       markIfUnchanged(payments,
                       payments.findAllByCommonDateAndCommonSerialNumberAndPaymentSectionCode(
@@ -267,27 +264,26 @@ std::optional<api::v1::SettingsData::Content> UploadService::createSettingsData(
         &item.data11, &item.data12, &item.data13, &item.data14, &item.data15,
         &item.data16, &item.data17, &item.data18, &item.data19, &item.data20};
     using Setter = void (std::remove_pointer_t<decltype(row)>::*)(const std::string&);
-    static const Setter setters[] = {
-        &std::remove_pointer_t<decltype(row)>::set_data1,
-        &std::remove_pointer_t<decltype(row)>::set_data2,
-        &std::remove_pointer_t<decltype(row)>::set_data3,
-        &std::remove_pointer_t<decltype(row)>::set_data4,
-        &std::remove_pointer_t<decltype(row)>::set_data5,
-        &std::remove_pointer_t<decltype(row)>::set_data6,
-        &std::remove_pointer_t<decltype(row)>::set_data7,
-        &std::remove_pointer_t<decltype(row)>::set_data8,
-        &std::remove_pointer_t<decltype(row)>::set_data9,
-        &std::remove_pointer_t<decltype(row)>::set_data10,
-        &std::remove_pointer_t<decltype(row)>::set_data11,
-        &std::remove_pointer_t<decltype(row)>::set_data12,
-        &std::remove_pointer_t<decltype(row)>::set_data13,
-        &std::remove_pointer_t<decltype(row)>::set_data14,
-        &std::remove_pointer_t<decltype(row)>::set_data15,
-        &std::remove_pointer_t<decltype(row)>::set_data16,
-        &std::remove_pointer_t<decltype(row)>::set_data17,
-        &std::remove_pointer_t<decltype(row)>::set_data18,
-        &std::remove_pointer_t<decltype(row)>::set_data19,
-        &std::remove_pointer_t<decltype(row)>::set_data20};
+    static const Setter setters[] = {&std::remove_pointer_t<decltype(row)>::set_data1,
+                                     &std::remove_pointer_t<decltype(row)>::set_data2,
+                                     &std::remove_pointer_t<decltype(row)>::set_data3,
+                                     &std::remove_pointer_t<decltype(row)>::set_data4,
+                                     &std::remove_pointer_t<decltype(row)>::set_data5,
+                                     &std::remove_pointer_t<decltype(row)>::set_data6,
+                                     &std::remove_pointer_t<decltype(row)>::set_data7,
+                                     &std::remove_pointer_t<decltype(row)>::set_data8,
+                                     &std::remove_pointer_t<decltype(row)>::set_data9,
+                                     &std::remove_pointer_t<decltype(row)>::set_data10,
+                                     &std::remove_pointer_t<decltype(row)>::set_data11,
+                                     &std::remove_pointer_t<decltype(row)>::set_data12,
+                                     &std::remove_pointer_t<decltype(row)>::set_data13,
+                                     &std::remove_pointer_t<decltype(row)>::set_data14,
+                                     &std::remove_pointer_t<decltype(row)>::set_data15,
+                                     &std::remove_pointer_t<decltype(row)>::set_data16,
+                                     &std::remove_pointer_t<decltype(row)>::set_data17,
+                                     &std::remove_pointer_t<decltype(row)>::set_data18,
+                                     &std::remove_pointer_t<decltype(row)>::set_data19,
+                                     &std::remove_pointer_t<decltype(row)>::set_data20};
     for (int i = 0; i < 20; ++i) (row->*setters[i])(text(*data[i]));
     row->set_lastrevisiondatetime(text(item.lastRevisionDatetime));
   };
@@ -312,8 +308,8 @@ void UploadService::uploadSettingsDone(const api::v1::SettingsData::Content& ech
                       r.serverlastrevisiondatetime());
     auto& terminals = BaseBL::storeTerminalDao();
     for (const auto& r : echo.storeterminal())
-      markIfUnchanged(terminals, terminals.findById(r.storeterminalid()),
-                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime());
+      markIfUnchanged(terminals, terminals.findById(r.storeterminalid()), r.lastrevisiondatetime(),
+                      r.serverlastrevisiondatetime());
     auto& items = BaseBL::basicDataItemDao();
     for (const auto& r : echo.basicdataitem())
       markIfUnchanged(items, items.findById(r.basicdataitemid()), r.lastrevisiondatetime(),
