@@ -1,13 +1,20 @@
 // The kiosk program: the engine in-process and the Qt Quick app over it.
 //
-//   kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]
+//   kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]
+//         [--terminal-port N] [--script FILE [--shots DIR]]
 //
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
-// folder of test or demo serial devices a receipt port may point into.
-// --exit-after-first-frame quits once the first frame is drawn (start-up measurements).
+// folder of test or demo serial devices a receipt port may point into; --receipt-port
+// stores that port in the kiosk's settings, as staff would on the settings page.
+// --exit-after-first-frame prints "first frame" once it is drawn and quits (start-up
+// measurements).
+// --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
+// --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
+// ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
 #include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <filesystem>
@@ -19,7 +26,10 @@
 #include "EngineDomains.h"
 #include "KioskFonts.h"
 #include "QtAudioPlayer.h"
+#include "payment/ReqVestranPtrm.h"
 #include "QtWindowControl.h"
+#include "ScriptedRun.h"
+#include "boxes/LocalBoxClient.h"
 #include "di/AppServices.h"
 #include "di/Container.h"
 #include "di/Shell.h"
@@ -27,13 +37,16 @@
 #include "nav/NavigationService.h"
 #include "platform/AppTimers.h"
 #include "platform/PlatformInfo.h"
+#include "platform/ProgramExit.h"
 #include "store/Middlewares.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
 
 namespace {
 
-constexpr const char* kUsage = "usage: kiosk --data DIR [--serial-dir DIR] [--exit-after-first-frame]\n";
+constexpr const char* kUsage =
+    "usage: kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]"
+    " [--terminal-port N] [--script FILE [--shots DIR]]\n";
 
 QString assetFolder() {
   const QDir here(QCoreApplication::applicationDirPath());
@@ -43,22 +56,36 @@ QString assetFolder() {
   return here.filePath("assets");
 }
 
-QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge) {
+QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
   co_await bridge->quit(std::chrono::seconds(2));
-  QCoreApplication::quit();
+  QCoreApplication::exit(status);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QString data, serialDir;
+  QString data, serialDir, receiptPort, script, shots;
   bool exitAfterFirstFrame = false;
+  int terminalPort = 0;
   for (int at = 1; at < argc; ++at) {
     const QString option = QString::fromLocal8Bit(argv[at]);
     if (option == "--data" && at + 1 < argc) {
       data = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--serial-dir" && at + 1 < argc) {
       serialDir = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--receipt-port" && at + 1 < argc) {
+      receiptPort = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--terminal-port" && at + 1 < argc) {
+      bool number = false;
+      terminalPort = QString::fromLocal8Bit(argv[++at]).toInt(&number);
+      if (!number || terminalPort <= 0 || terminalPort > 65535) {
+        std::cerr << "kiosk: --terminal-port takes a port number\n" << kUsage;
+        return 2;
+      }
+    } else if (option == "--script" && at + 1 < argc) {
+      script = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--shots" && at + 1 < argc) {
+      shots = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--exit-after-first-frame") {
       exitAfterFirstFrame = true;
     } else {
@@ -82,8 +109,13 @@ int main(int argc, char** argv) {
   kiosk::installFontFallbacks();
   pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
   pelmo::installEngineDomains();
+  if (terminalPort > 0) pelmo::payment::ReqVestranPtrm::instance().setPort(terminalPort);
 
-  kiosk::EngineBridge bridge;
+  // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
+  kiosk::EngineBridge bridge([] {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  });
   auto store = kiosk::makeAppStore(bridge);
   auto access = std::make_shared<kiosk::AdminAccess>([&store] {
     return store->state().pelmoState.settings.kioskSettings.adminPin;
@@ -95,6 +127,12 @@ int main(int argc, char** argv) {
   container.put<kiosk::AppTimers>(std::make_shared<kiosk::QtTimers>());
   container.put<kiosk::AdminAccess>(access);
   kiosk::registerAppServices(*store, bridge);
+  QQuickWindow* root = nullptr;
+  auto exit = std::make_shared<kiosk::OrderlyExit>(bridge, [&root] {
+    if (root && root->contentItem()) root->contentItem()->setEnabled(false);
+  });
+  container.put<kiosk::ProgramExit>(exit);
+  exit->installSignalHandlers();
 
   kiosk::QtWindowControl window;
   kiosk::ShellEnvironment environment;
@@ -104,6 +142,7 @@ int main(int argc, char** argv) {
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
   QCoro::waitFor(kiosk::Shell::_setup(environment));
+  if (!receiptPort.isEmpty()) kiosk::LocalBoxClient::setPort(receiptPort);
 
   kiosk::AppContext context({store.get(), &router, &container.get<kiosk::AdminController>(),
                              &container.get<kiosk::SoundController>(), navigation.get()});
@@ -111,7 +150,7 @@ int main(int argc, char** argv) {
   qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
   qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml")));
   if (qml.rootObjects().isEmpty()) return 1;
-  auto* root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
+  root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
   window.attach(root);
   if (kiosk::PlatformInfo::isWindows()) {
     [](kiosk::WindowControl& control) -> QCoro::Task<> {
@@ -122,15 +161,26 @@ int main(int argc, char** argv) {
   if (exitAfterFirstFrame && root) {
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &app,
-        [&bridge] {
-          if (!bridge.isRefusing()) quitAfter(&bridge);
+        [exit] {
+          if (exit->isExiting()) return;
+          std::cout << "first frame" << std::endl;  // start-up measurements stop the clock here
+          exit->exitProgram();
         },
         Qt::QueuedConnection);
   }
-  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
-    if (!bridge.isRefusing()) quitAfter(&bridge);
-  });
+  std::unique_ptr<kiosk::ScriptedRun> scripted;
+  if (!script.isEmpty()) {
+    scripted = std::make_unique<kiosk::ScriptedRun>(root, script, shots);
+    scripted->start([&bridge](bool ok) {
+      if (!bridge.isRefusing()) quitAfter(&bridge, ok ? 0 : 1);
+    });
+  }
+  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [exit] { exit->exitProgram(); });
   const int status = app.exec();
-  if (!bridge.isRefusing()) pelmo::Engine::instance().shutdown();
+  if (!bridge.isRefusing()) {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  }
+  container.reset();  // the exit's signal notifier goes before the application object
   return status;
 }

@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 
 #include "boxes/Constants.h"
+#include "controllers/TimerController.h"
+#include "di/AppServices.h"
 #include "intl/AppIntl.h"
 #include "nav/NavigationService.h"
 #include "platform/AppLog.h"
@@ -41,7 +43,10 @@ AppContext::AppContext(Parts parts, QObject* parent) : QObject(parent), parts_(p
   if (parts_.store) connect(parts_.store, &Store::changed, this, &AppContext::storeChanged);
   if (parts_.admin) {
     connect(parts_.admin, &AdminController::updated, this, [this](const QString& id) {
-      if (id == QLatin1String("init")) emit rebuilt();
+      if (id != QLatin1String("init")) return;
+      // The controller sets the layout flag itself; the window takes the design size now.
+      emit layoutChanged();
+      emit rebuilt();
     });
   }
 }
@@ -84,7 +89,12 @@ void AppContext::reloadTexts() {
 
 void AppContext::playSelectMenuThenReloadTexts() { playThenReload(this, parts_.sound); }
 
+CartController* AppContext::cart() const { return &CartController::to(); }
+
+ToolTipController* AppContext::toolTip() const { return &ToolTipController::to(); }
+
 void AppContext::notifyUserActivity() {
+  if (TimerController* timer = TimerController::made()) timer->resetTimer();
   ++userActivityCount_;
   emit userActivity();
 }
@@ -96,6 +106,8 @@ QString AppContext::pageUrl(const QString& component) const {
       {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},  {"PopupAppPaused", "popups"},
   };
   QString folder = folders.value(component);
+  if (folder.isEmpty() && QFile::exists(QStringLiteral(":/qt/qml/Kiosk/admin/%1.qml").arg(component)))
+    folder = QStringLiteral("admin");
   if (folder.isEmpty()) {
     const bool popup = QFile::exists(QStringLiteral(":/qt/qml/Kiosk/popups/%1.qml").arg(component));
     folder = popup ? QStringLiteral("popups") : QStringLiteral("pages");
@@ -105,6 +117,25 @@ QString AppContext::pageUrl(const QString& component) const {
 
 void AppContext::closePopup(int handle) {
   if (parts_.router) parts_.router->closePopup(handle);
+}
+
+LoginController* AppContext::login() const {
+  LoginController* controller = &LoginController::to();
+  QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+  return controller;
+}
+
+RefundController* AppContext::putRefundController() {
+  std::shared_ptr<RefundController> controller(new RefundController(),
+                                               [](RefundController* gone) { gone->deleteLater(); });
+  QJSEngine::setObjectOwnership(controller.get(), QJSEngine::CppOwnership);
+  Container::global().put<RefundController>(controller);
+  return controller.get();
+}
+
+void AppContext::deleteRefundController(RefundController* controller) {
+  auto registered = Container::global().find<RefundController>();
+  if (controller && registered.get() == controller) Container::global().remove<RefundController>();
 }
 
 QString AppContext::priceText(double amount) const { return currencyFormatter(amount); }

@@ -334,5 +334,31 @@ TEST(PrintConsole, PrintSendsStandardInputToThePort) {
   EXPECT_EQ(runConsole({"print", "/tmp", "fast"}, markup).status, 2);
 }
 
+// The demo run reads receipts as text: the printer peer takes the commands out, turns the
+// CP949 text into UTF-8 and marks each cut, even when the drawer kick and cut commands
+// arrive split across reads.
+TEST(PrintConsole, PrinterPeerWritesWhatThePaperShows) {
+  const std::string markup =
+      "<@START>\n<@FONT A><@ALIGN L>데모 매장\n<@ALIGN L>불고기<@ALIGN R>₩12,500\n<@GSV>\n<@END>";
+  const Bytes expected = EpsonPrintFormat().print(markup);
+  char pattern[] = "/tmp/pty-paper-XXXXXX";
+  ::close(::mkstemp(pattern));
+  const std::string paper = pattern;
+  {
+    Printer printer({"--expect", std::to_string(expected.size()), "--text", paper, "--rate", "9600"});
+    const Outcome outcome = runConsole({"print", printer.port(), "57600"}, markup);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(printer.received(), expected);
+  }
+  const std::string text = readFile(paper);
+  fs::remove(paper);
+  EXPECT_NE(text.find("데모 매장"), std::string::npos) << text;
+  EXPECT_NE(text.find("불고기"), std::string::npos) << text;
+  EXPECT_NE(text.find("12,500"), std::string::npos) << text;
+  EXPECT_NE(text.find("---- cut ----"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << "a command reached the text";
+  EXPECT_EQ(text.find('\x1d'), std::string::npos) << "a command reached the text";
+}
+
 }  // namespace
 }  // namespace pelmo::serviceprint

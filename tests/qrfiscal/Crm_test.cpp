@@ -5,7 +5,12 @@
 
 #include <regex>
 
+#include "Database/BusinessLogic/BaseBL.h"
 #include "Database/Dao/ItemDao.h"
+#include "Database/Dao/StoreDao.h"
+#include "Database/Dao/TemplateItemDao.h"
+#include "device/serviceprint/testing/PrintPlatform.h"
+#include "device/serviceprint/testing/PtyPair.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/Dao/SalesHistoryItemDao.h"
@@ -43,8 +48,20 @@ class CrmTest : public ::testing::Test {
       world_.setting("PAY", "PM-CASH", {{1, "1"}});
       world_.basicData("PAY_MTHD", "KRC001", {{1, "1"}}, "PM-CASH", "Cash");
       world_.setting("PAY", "PM-CRM", {{1, "1"}});
+      pelmo::entity::Store store = world_.store();
+      store.storeName = "Kiosk Cafe";
+      store.businessRegistrationNumber = "BRN-7";
+      world_.db().storeDao().updateOne(store);
+      // The receipt terms the fiscal ticket and report texts use.
+      pelmo::BaseBL::TermMap terms;
+      for (int number : {9703, 9588, 9595, 9872, 5375, 6498, 9404, 9405, 9406, 9407, 1612, 9398, 1713,
+                         9421, 9419, 9420, 1584, 5272, 1645, 9873, 9874, 1775, 9875, 9876, 9881, 9877,
+                         9878, 9879, 9880, 6235, 9499, 9618, 9617, 9611, 5274, 9600})
+        terms[number] = "T" + std::to_string(number);
+      pelmo::BaseBL::setReceiptLang(std::move(terms));
     });
   }
+  void TearDown() override { pelmo::BaseBL::clearTermMaps(); }
 
   void cashBox(const std::string& id, const std::string& pw) {
     world_.basicData("PAY_MTHD", "KZT301",
@@ -265,7 +282,7 @@ TEST_F(CrmTest, ShiftHistoryDefaultsAndTheZReportRule) {
     const Json answer = invoke("crmZreport", std::nullopt);
     if (lines.empty()) {
       EXPECT_EQ(code(answer), 0);
-      EXPECT_NE(message(answer).find("Z REPORT 12"), std::string::npos);
+      EXPECT_NE(message(answer).find("Report No. : 12\n"), std::string::npos) << message(answer);
       EXPECT_EQ(answer["content"]["Data"]["PutMoneySum"].dump(), "100.0");
     } else {
       EXPECT_EQ(code(answer), 500);
@@ -439,6 +456,54 @@ TEST(WebKassaMessages, ReadingAndWritingFollowTheServiceTypes) {
   EXPECT_EQ(back.Token, "");
   EXPECT_TRUE(back.Positions.empty());
   EXPECT_EQ(toMap(back)["OperationType"], 2);
+}
+
+}  // namespace
+}  // namespace qrfiscal
+
+namespace qrfiscal {
+namespace {
+
+// The engine's own fiscal printer: the ticket goes through the print service to a serial
+// printer on a pty, and a refused page is the command's answer.
+TEST_F(CrmTest, TheTicketPrintsThroughThePrintServiceOnAPtyPrinter) {
+  seedSale();
+  pelmo::testing::PtyPair pty;
+  ASSERT_FALSE(pty.path().empty());
+  auto platform = pelmo::Engine::instance().run([this, &pty] {
+    world_.basicData("PAY_MTHD", "KZT301",
+                     {{1, "1"}, {2, "ID|PW|CASHBOX|URL|TEMPLATE"}, {3, WebKassaSim::kLogin},
+                      {4, WebKassaSim::kPassword}, {5, "CB-42"}, {6, sim_.baseUrl()}, {7, "FISCAL"}},
+                     "PM-CRM", "WebKassa");
+    pelmo::entity::TemplateItem ticket;
+    ticket.templateItemId = "FISCAL";
+    ticket.name = "FISCAL";
+    ticket.template_ = "<@START>\nFISCAL <@@CHECK_NUMBER@@> <@@TRANSACTION_TYPE@@> <@@IS_COPY@@>\n<@END>";
+    ticket.cut = "1";
+    ticket.stateCode = "00";
+    world_.db().templateItemDao().insertOne(ticket);
+    auto installed = pelmo::testing::PrintPlatform::install();
+    installed->port = pty.path();
+    return installed;
+  });
+  pelmo::Crm crm;
+  const Json answer = await<Json>([&crm]() { return crm.invoke("crmCheck", Json{{"receiptNo", "R-100"}}); });
+  EXPECT_EQ(code(answer), 0) << answer.dump();
+  const std::string bytes = pty.readUntil("FISCAL CHK-1", 1);
+  EXPECT_NE(bytes.find("FISCAL CHK-1 T9405 false"), std::string::npos) << bytes;
+  // The answer's text is the ticket's plain rendering.
+  EXPECT_NE(message(answer).find("T6498 : CHK-1\n"), std::string::npos) << message(answer);
+
+  pelmo::Engine::instance().run([&platform] {
+    platform->port.reset();
+    platform->failures["FISCAL"] = "Out of paper";
+  });
+  const Json refused = await<Json>([&crm]() {
+    return crm.invoke("crmCheckReceiptPrint", Json{{"receiptNo", "R-100"}, {"isPrint", true}});
+  });
+  EXPECT_EQ(code(refused), 500);
+  EXPECT_EQ(message(refused), "Out of paper");
+  pelmo::Engine::instance().run([] { pelmo::testing::PrintPlatform::uninstall(); });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Util/Log.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -58,8 +60,14 @@ void Log::logPrint(std::string_view text) {
     writeLine(text);
     return;
   }
-  for (std::size_t at = 0; at < text.size(); at += kPieceLength) {
-    writeLine(text.substr(at, kPieceLength));
+  // Pieces end between characters, so a long line of Korean names stays readable UTF-8.
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(at + kPieceLength, text.size());
+    while (end < text.size() && end > at + 1 &&
+           (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+      --end;
+    writeLine(text.substr(at, end - at));
+    at = end;
   }
 }
 

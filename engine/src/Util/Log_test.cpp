@@ -51,5 +51,15 @@ TEST(Log, LongTextsArePrintedInPiecesOf900) {
   }
 }
 
+TEST(Log, PiecesEndBetweenCharacters) {
+  // 899 ASCII bytes, then three-byte Korean characters: the first piece would end inside one.
+  const std::string text = std::string(899, 'a') + "비빔밥김치찌개";
+  LogCapture cap;
+  Log::logPrint(text);
+  ASSERT_EQ(cap.lines.size(), 2u);
+  EXPECT_EQ(cap.lines[0], std::string(899, 'a'));
+  EXPECT_EQ(cap.lines[1], "비빔밥김치찌개");
+}
+
 }  // namespace
 }  // namespace pelmo

@@ -4,9 +4,7 @@
 
 #include <chrono>
 
-#include "Database/BusinessLogic/BaseBL.h"
-#include "Database/Dao/ApprovalMasterDao.h"
-#include "Database/Dao/ApprovalSrLogDao.h"
+#include "Database/BusinessLogic/ApprovalBL.h"
 #include "Util/Clock.h"
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
@@ -15,27 +13,15 @@
 
 namespace pelmo::approval {
 
-void insertApprovalMaster(entity::ApprovalMaster row) {
+void insertSrLog(const std::string& transactionNumber, const std::string& srType,
+                 std::string logData) {
   try {
-    row.updateTime();
-    row.synchronizedYn = false;
-    BaseBL::approvalMasterDao().insertOne(row);
-  } catch (...) {
-    Log::e("ApprovalLog", "approval master row not written: " + errorText(std::current_exception()));
-  }
-}
-
-entity::ApprovalSrLog getNewApprovalSrLog() {
-  entity::ApprovalSrLog row;
-  row.createId();
-  return row;
-}
-
-void insertApprovalSrLog(entity::ApprovalSrLog row) {
-  try {
-    row.updateTime();
-    row.synchronizedYn = false;
-    BaseBL::approvalSrLogDao().insertOne(row);
+    ApprovalBL& approvals = ApprovalBL::instance();
+    entity::ApprovalSrLog row = approvals.getNewApprovalSrLog();
+    row.approvalTransactionNumber = transactionNumber;
+    row.srType = srType;
+    row.logData = std::move(logData);
+    approvals.insertApprovalSrLog(std::move(row));
   } catch (...) {
     Log::e("ApprovalLog", "approval log row not written: " + errorText(std::current_exception()));
   }

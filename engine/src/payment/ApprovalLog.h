@@ -1,24 +1,20 @@
-// Writing the payment-approval log (`PA1_APPR_MASTER` begin/end rows and `PA1_APPR_SRLOG`
-// send/receive rows) for the bank QR driver and the fiscal runner.
+// What the bank QR driver and the fiscal runner put into their payment-approval rows
+// (`PA1_APPR_MASTER` begin/end rows through `ApprovalBL::insertApprovalMaster`, and
+// `PA1_APPR_SRLOG` send/receive rows): the store and terminal ids and the time texts.
 //
-// The one place these drivers write approval rows, so it can hand over to the approval
-// business logic once that exists. Rows go through the access objects, which scrub card
-// data on every write; each row is stamped (audit columns, not uploaded) before it is
-// inserted. A failed write is logged and swallowed: the outcome of a payment or fiscal run
-// never depends on its log rows. Engine thread only.
+// `insertSrLog` writes a send/receive row through `ApprovalBL` and swallows a failed write
+// with an error line: the outcome of a payment or fiscal run never depends on its log
+// rows. Engine thread only.
 #pragma once
 
 #include <string>
 
-#include "Database/Entity/ApprovalMaster.h"
-#include "Database/Entity/ApprovalSrLog.h"
 
 namespace pelmo::approval {
 
-void insertApprovalMaster(entity::ApprovalMaster row);
-// A send/receive row with a fresh id.
-entity::ApprovalSrLog getNewApprovalSrLog();
-void insertApprovalSrLog(entity::ApprovalSrLog row);
+// A send/receive row ("0" sent, "1" received) of the transaction.
+void insertSrLog(const std::string& transactionNumber, const std::string& srType,
+                 std::string logData);
 
 // The store id and store terminal id that approval rows carry.
 std::string currentStoreId();

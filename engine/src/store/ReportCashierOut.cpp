@@ -3,6 +3,7 @@
 
 #include "Database/BusinessLogic/BasBL.h"
 #include "Database/BusinessLogic/CashierBL.h"
+#include "Database/BusinessLogic/ReportBL.h"
 #include "Database/Entity/RecordConventions.h"
 #include "Database/Util/MonetaryCalculator.h"
 #include "Util/Clock.h"
@@ -21,8 +22,9 @@ namespace {
 
 class StandInPrinter : public CashierOutPrinter {
  public:
-  void printFinishBusiness(const Json&) override {
+  asio::awaitable<void> printFinishBusiness(Json) override {
     TLog::w("Report", "No print service installed: the cashier-out report is not printed");
+    co_return;
   }
 };
 
@@ -69,13 +71,22 @@ std::string minuteStamp(LocalDateTime time) {
 
 }  // namespace
 
-void setCashierOutPrinter(std::shared_ptr<CashierOutPrinter> printer) {
+std::shared_ptr<CashierOutPrinter> setCashierOutPrinter(std::shared_ptr<CashierOutPrinter> printer) {
+  std::shared_ptr<CashierOutPrinter> previous = std::move(printerSlot());
   printerSlot() = printer ? std::move(printer) : std::make_shared<StandInPrinter>();
+  return previous;
 }
 
-Json Report::cashierOutReport(const Json& params) {
+asio::awaitable<Json> Report::cashierOutReport(Json params) {
   const bool isChange = reportFlag(params, "isChange", false);
-  if (!Store::instance().isCashierIn()) return bizResponse(400, "Already cashier out");
+  if (!Store::instance().isCashierIn()) co_return bizResponse(400, "Already cashier out");
+
+  // Today's daily report first, so the printed day and the uploaded one agree.
+  ReportBL& reports = ReportBL::instance();
+  const std::string day = BasBL::instance().getCommonDate();
+  if (!reports.getDailyReportHistory(day)) reports.createDailyReportHistory(day);
+  reports.updateDayReportHistory();
+
   CashierBL& cashier = CashierBL::instance();
   auto open = cashier.getCashierInList(currentStoreTerminalId);
   entity::CashierBankHistory shift =
@@ -176,8 +187,9 @@ Json Report::cashierOutReport(const Json& params) {
   printMap["getCashierOutPaymentMethodTotal3"] = perCard;
   printMap["getCashierOutSalesMethodTotal"] = items.empty() ? Json() : items.at(0);
   for (const auto& [key, value] : answer.items()) printMap[key] = value;
-  printerSlot()->printFinishBusiness(printMap);
-  return bizResponse(200, "success", std::move(answer));
+  std::shared_ptr<CashierOutPrinter> printer = printerSlot();
+  co_await printer->printFinishBusiness(std::move(printMap));
+  co_return bizResponse(200, "success", std::move(answer));
 }
 
 }  // namespace pelmo::store

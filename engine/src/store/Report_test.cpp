@@ -9,6 +9,9 @@
 #include "Database/Dao/ItemGroupDao.h"
 #include "Util/ProcessValues.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/FacadeTesting.h"
+#include "pelmo/Pelmo.h"
+#include "Database/BusinessLogic/ReportBL.h"
 
 namespace pelmo::store {
 namespace {
@@ -144,9 +147,10 @@ namespace {
 
 class RecordingPrinter : public CashierOutPrinter {
  public:
-  void printFinishBusiness(const Json& printMap) override {
+  asio::awaitable<void> printFinishBusiness(Json printMap) override {
     if (fail) throw std::runtime_error("printer offline");
-    printed.push_back(printMap);
+    printed.push_back(std::move(printMap));
+    co_return;
   }
   std::vector<Json> printed;
   bool fail = false;
@@ -154,18 +158,14 @@ class RecordingPrinter : public CashierOutPrinter {
 
 class CashierOutReportTest : public ReportTest {
  protected:
-  CashierOutReportTest() { setCashierOutPrinter(printer_); }
+  CashierOutReportTest() { previous_ = setCashierOutPrinter(printer_); }
   ~CashierOutReportTest() override {
-    setCashierOutPrinter(nullptr);
+    setCashierOutPrinter(previous_);
     cashierInEmployeeId.reset();
   }
+  // Through the facade, which turns a failure into its answer.
   Json call(const Json& params = Json::object()) {
-    try {
-      return std::get<Json>(report_.invoke("cashierOutReport", params));
-    } catch (...) {
-      ApiException error = ApiException::from(std::current_exception());
-      return Utils::bizResponse(error.resCode(), error.message());
-    }
+    return pelmo::testing::answerOf([&] { return Pelmo::invoke("report.cashierOutReport", params); });
   }
   void payMethod(const std::string& id, const std::string& codeName, const std::string& name) {
     entity::BasicData group;
@@ -180,6 +180,8 @@ class CashierOutReportTest : public ReportTest {
     BaseBL::basicDataItemDao().insertOne(item);
   }
   std::shared_ptr<RecordingPrinter> printer_ = std::make_shared<RecordingPrinter>();
+  std::shared_ptr<CashierOutPrinter> previous_;
+  pelmo::testing::ScopedDomain domain_{"report", std::make_shared<Report>()};
 };
 
 TEST_F(CashierOutReportTest, AnswersAndPrintsTheShiftsFigures) {
@@ -201,6 +203,11 @@ TEST_F(CashierOutReportTest, AnswersAndPrintsTheShiftsFigures) {
                          std::nullopt);
 
   Json empty = call()["content"];
+  // Today's daily report was brought up to date first.
+  auto daily = ReportBL::instance().getDailyReportHistory(kDay);
+  ASSERT_TRUE(daily);
+  EXPECT_EQ(daily->cashDepositTotalAmount, 7000);
+  EXPECT_EQ(ReportBL::instance().getDailyReportHistoryPayments(kDay).size(), 35u);
   EXPECT_EQ(empty["saleAmount"], 0.0);
   EXPECT_TRUE(empty["paymentMethodTotal"].empty());
   EXPECT_EQ(empty["cashInSum"], 7000.0);
@@ -255,6 +262,16 @@ TEST_F(CashierOutReportTest, AnswersAndPrintsTheShiftsFigures) {
   Json failed = call();
   EXPECT_EQ(failed["common"]["resCode"], 500);
   EXPECT_EQ(failed["common"]["resMessage"], "printer offline");
+
+  // A daily report that cannot be brought up to date fails the report with its reason.
+  printer_->fail = false;
+  db_->database().exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON BI1_DAILY_RPT_HIS BEGIN "
+      "SELECT RAISE(ABORT, 'report table locked'); END");
+  Json stale = call();
+  EXPECT_EQ(stale["common"]["resCode"], 500);
+  EXPECT_NE(stale["common"]["resMessage"].get<std::string>().find("report table locked"),
+            std::string::npos);
 }
 
 }  // namespace

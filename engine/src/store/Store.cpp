@@ -19,6 +19,10 @@
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/Pelmo.h"
+#include "pelmo/Reply.h"
+#include "payment/ExtSend.h"
+#include "payment/Intent.h"
 
 namespace pelmo::store {
 namespace {
@@ -162,27 +166,44 @@ Json Store::cashierIn(const Json& params) {
   return success();
 }
 
-bool Store::_isK9() {
-  // This system runs on no K9 device, whose pay application alone needs reconciling.
-  return false;
+asio::awaitable<bool> Store::_isK9() {
+  const Reply reply = Pelmo::invoke("device.isK9");
+  const Json answer = co_await reply.get();
+  co_return Pelmo::successful(answer);
 }
 
-void Store::_reconcile() {
-  if (!_isK9()) return;
-  throw ApiException(500, "iso_res_code_95@@The pay application cannot be reached");
+asio::awaitable<void> Store::_reconcile() {
+  const bool k9 = co_await _isK9();
+  if (!k9) co_return;
+  BasBL& basic = BasBL::instance();
+  for (const std::string& method : basic.getPaymentList()) {
+    const auto type = basic.getPaymentType(method);
+    if (type != "400" && type != "KZB402") continue;
+    payment::IntentContentRequest content;
+    content.appr_type = method;
+    const Reply reply = payment::ExtSend::instance().sendIntent("pos/reconcile", std::move(content));
+    const Json answer = co_await reply.get();
+    const std::int64_t code = answer.value("code", std::int64_t{0});
+    const auto message = answer.find("message");
+    const std::string text =
+        message != answer.end() && message->is_string() ? message->get<std::string>() : "";
+    // The pay application is busy: the cashier may try again shortly.
+    if (code == -123456) throw ApiException(429, text);
+    if (code < 0) throw ApiException(500, "iso_res_code_95@@" + text);
+  }
 }
 
-Json Store::cashierOut(const Json& params) {
+asio::awaitable<Json> Store::cashierOut(Json params) {
   const std::optional<double> typed = amount(params, "amount");
-  if (!isCashierIn()) return bizResponse(400, "Already cashier out");
+  if (!isCashierIn()) co_return bizResponse(400, "Already cashier out");
   const double balance = getBalance();
   if (typed && *typed != balance) throw ApiException(500, "estimated_and_actual_different");
-  _reconcile();
+  co_await _reconcile();
   // No shift ever blocks the end of day, so the close always goes on.
   const bool result = CashierBL::instance().cashierOutProcess(
       currentCashdrawSectionCode, billsOf(balance), Type::CASHDRAWLOG_INPUTTYPE_CLOSE, balance,
       currentStoreTerminalId);
-  return success(Json{{"result", result}});
+  co_return success(Json{{"result", result}});
 }
 
 Json Store::refreshCashierState() {

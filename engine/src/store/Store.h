@@ -9,6 +9,7 @@
 // Engine thread only.
 #pragma once
 
+#include <asio.hpp>
 #include <optional>
 #include <string>
 
@@ -30,7 +31,9 @@ class Store : public Domain, public Utils {
   // Opens a shift: 200 "success", or 200 "already_cashier_in" when one is open. Without a
   // section the current drawer section; without an amount the last closing cash.
   Json cashierIn(const Json& params = Json::object());
-  Json cashierOut(const Json& params);
+  // Closes the open shift with the drawer balance; on a K9 device the pay application's card
+  // methods are reconciled first (429 while it is busy, 500 "iso_res_code_95@@...").
+  asio::awaitable<Json> cashierOut(Json params);
   // The drawer balance of a section (the current one when none) since the shift opened.
   double getBalance(const std::optional<std::string>& section = std::nullopt);
   double getLastCashierOutBalance();
@@ -51,8 +54,9 @@ class Store : public Domain, public Utils {
   Json getCurrentShift();
   Json getCashierName();
   // Pay-application reconciliation of a K9 device before cashier-out; other devices skip it.
-  void _reconcile();
-  bool _isK9();
+  asio::awaitable<void> _reconcile();
+  // Asks the device domain ("device.isK9"): a success answer means K9.
+  asio::awaitable<bool> _isK9();
 };
 
 }  // namespace pelmo::store

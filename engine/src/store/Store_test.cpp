@@ -10,6 +10,8 @@
 #include "Util/ProcessValues.h"
 #include "Util/Security.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/FacadeTesting.h"
+#include "pelmo/Pelmo.h"
 
 namespace pelmo::store {
 namespace {
@@ -20,6 +22,18 @@ struct Reply {
   std::int64_t code;
   std::string message;
   Json content;
+};
+
+// The device domain as cashier-out sees it: answers "isK9" and counts the questions.
+class DeviceProbe : public Domain {
+ public:
+  Answer invoke(const std::string& method, const Json&) override {
+    if (method != "isK9") throw ApiException(501, "Not implemented");
+    ++asked;
+    return k9 ? Utils::bizResponse(200, "K9") : Utils::bizResponse(500, "Not K9");
+  }
+  int asked = 0;
+  bool k9 = false;
 };
 
 class StoreTest : public testing::SalesWorld {
@@ -35,19 +49,14 @@ class StoreTest : public testing::SalesWorld {
     currentCashdrawSectionCode = "01";
   }
 
-  // One command as the facade answers it: a raised error becomes its code and text.
+  // One command through the facade: a raised error becomes its code and text.
   Reply call(const std::string& method, const Json& params = Json::object()) {
-    try {
-      Json answer = std::get<Json>(Store::instance().invoke(method, params));
-      return {answer["common"]["resCode"].get<std::int64_t>(),
-              answer["common"]["resMessage"].is_string()
-                  ? answer["common"]["resMessage"].get<std::string>()
-                  : "",
-              answer["content"]};
-    } catch (...) {
-      ApiException error = ApiException::from(std::current_exception());
-      return {error.resCode(), error.message().value_or(""), nullptr};
-    }
+    Json answer = pelmo::testing::answerOf([&] { return Pelmo::invoke("store." + method, params); });
+    return {answer["common"]["resCode"].get<std::int64_t>(),
+            answer["common"]["resMessage"].is_string()
+                ? answer["common"]["resMessage"].get<std::string>()
+                : "",
+            answer.contains("content") ? answer["content"] : Json()};
   }
   void staff(const std::string& id, const std::string& name, const std::string& password,
              const std::string& group) {
@@ -66,6 +75,10 @@ class StoreTest : public testing::SalesWorld {
   std::size_t shiftCount() { return count("BI1_CSHR_BNK_HIS"); }
 
   Utils::Clock previousClock_;
+  pelmo::testing::ScopedDomain domain_{
+      "store", std::shared_ptr<Domain>(&Store::instance(), [](Domain*) {})};
+  std::shared_ptr<DeviceProbe> device_ = std::make_shared<DeviceProbe>();
+  pelmo::testing::ScopedDomain deviceDomain_{"device", device_};
 };
 
 TEST_F(StoreTest, ShiftCashAndCloseFollowTheDrawer) {
@@ -136,12 +149,14 @@ TEST_F(StoreTest, ShiftCashAndCloseFollowTheDrawer) {
   EXPECT_EQ(wrong.code, 500);
   EXPECT_EQ(wrong.message, "estimated_and_actual_different");
   EXPECT_TRUE(Store::instance().isCashierIn());
+  EXPECT_EQ(device_->asked, 0);
 
   clock_.set(clock_.now() + 1min);
   Reply out = call("cashierOut", {{"amount", 13000}});
   EXPECT_EQ(out.code, 200);
   EXPECT_EQ(out.content["result"], true);
   EXPECT_FALSE(Store::instance().isCashierIn());
+  EXPECT_EQ(device_->asked, 1) << "the close asks the device whether it is K9";
   EXPECT_EQ(call("getCashBalance").content["balance"], 13000.0) << "the last closing cash";
 
   status = call("cashierInOutStatus").content;

@@ -62,8 +62,9 @@ class Sync : public Domain, public Utils, public std::enable_shared_from_this<Sy
   static asio::awaitable<Json> login();
   static void initCulture();
   static asio::awaitable<void> _loadDeviceModels();
-  // Hands the language and the printer settings to the platform ("device.initPrinter") and
-  // waits for its answer. A seam: the printing module's own set-up replaces it.
+  // Hands the language and the printer settings to the platform through the device
+  // domain's printer set-up ("device.initPrinter") and waits for its answer. Replaceable, so
+  // tests can make the set-up fail.
   using PrinterSetUp = std::function<asio::awaitable<void>()>;
   static PrinterSetUp& printerSetUp();
   static asio::awaitable<void> initPrinter();

@@ -11,6 +11,7 @@
 #include "Util/Log.h"
 #include "Util/TLog.h"
 #include "device/Device.h"
+#include "device/serviceprint/DevicePrint.h"
 #include "grpc/GRpcClient.h"
 #include "pelmo/Pelmo.h"
 #include "sync/Sync.h"
@@ -35,23 +36,7 @@ Sync::PrinterSetUp& Sync::printerSetUp() {
 }
 
 asio::awaitable<void> Sync::initPrinter() {
-  OperationBL& o = OperationBL::instance();
-  Json settings = Json::object();
-  settings["language"] = o.getLanguage();
-  settings["receiptPrinterModel"] = o.getReceiptPrinterModel();
-  settings["receiptPrinterType"] = o.getReceiptPrinterType();
-  settings["receiptPrinterMaxChar"] = o.getReceiptPrinterMaxChar();
-  settings["receiptPrinterBtAddress"] = o.getReceiptPrinterMacAddress();
-  settings["receiptPrinterPort"] = o.getReceiptPrinterPort();
-  settings["receiptPrinterPortSpeed"] = o.getReceiptPrinterUsbPortSpeed();
-  settings["kitchenPrinterModel"] = o.getKitchenPrinterModel();
-  settings["kitchenPrinterType"] = o.getKitchenPrinterType();
-  settings["kitchenPrinterMaxChar"] = o.getKitchenPrinterMaxChar();
-  settings["kitchenPrinterBtAddress"] = o.getKitchenPrinterMacAddress();
-  settings["kitchenPrinterPort"] = o.getKitchenPrinterPort();
-  settings["kitchenPrinterPortSpeed"] = o.getKitchenPrinterUsbPortSpeed();
-  const Reply reply = Pelmo::platformInvoke("device.initPrinter", settings);
-  co_await reply.get();
+  co_await serviceprint::DevicePrint::initPrinter();
 }
 
 void Sync::initCulture() {

@@ -23,6 +23,8 @@ namespace pelmo {
 
 class Crm {
  public:
+  // Prints through the engine's print service.
+  Crm() : printer_(CrmPrinter::instance()) {}
   explicit Crm(CrmPrinter& printer) : printer_(printer) {}
 
   // Dispatches one command by method name; never throws.

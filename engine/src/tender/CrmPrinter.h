@@ -1,9 +1,8 @@
 // What the fiscal commands need of printing: the binding map and plain text of a fiscal
-// ticket and of an X/Z report, and the receipt printer.
-//
-// This stand-in builds a reduced binding map and a plain text of its own and has no
-// printer; the print service replaces it (through `Crm`'s constructor) once it exists.
-// Engine thread only.
+// ticket and of an X/Z report (the binding-map builder and its fiscal renderers), and the
+// receipt printer (the print service: `receiptPrint` waits for the printer and fails with
+// its message when it refuses a page). Tests replace the printer through `Crm`'s
+// constructor. Engine thread only.
 #pragma once
 
 #include <asio.hpp>
@@ -17,6 +16,8 @@ namespace pelmo {
 class CrmPrinter {
  public:
   virtual ~CrmPrinter() = default;
+  // The engine's one printer of fiscal documents.
+  static CrmPrinter& instance();
 
   virtual Json ticketMap(const webkassa::CheckOperationRequest& request,
                          const webkassa::CheckOperationResponse& reply, bool isCopy,

@@ -15,12 +15,14 @@
 #include "Database/DatabaseSlots.h"
 #include "Database/Model/TenderConstants.h"
 #include "Database/PosDatabase.h"
+#include "Engine.h"
 #include "Util/Log.h"
 #include "Util/TLog.h"
 #include "device/serviceprint/PrintMapData.h"
 #include "device/serviceprint/PrintService.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
+#include "pelmo/Reply.h"
 #include "pelmo/Utils.h"
 
 namespace pelmo::serviceprint {
@@ -314,8 +316,18 @@ Json DevicePrint::printerSettings() {
   };
 }
 
-void DevicePrint::initPrinter() {
-  Pelmo::platformInvoke("device.initPrinter", printerSettings());
+asio::awaitable<void> DevicePrint::initPrinter() {
+  const Reply reply = Pelmo::platformInvoke("device.initPrinter", printerSettings());
+  const Json answer = co_await reply.get();
+  // No platform answers in a test run.
+  if (!answer.is_null() && !Pelmo::successful(answer))
+    TLog::e("DevicePrint", "device.initPrinter: " + answer.dump());
+}
+
+void DevicePrint::startInitPrinter() {
+  asio::co_spawn(Engine::instance().executor(), initPrinter(), [](std::exception_ptr error) {
+    if (error) TLog::e("DevicePrint", "device.initPrinter: " + errorText(error));
+  });
 }
 
 }  // namespace pelmo::serviceprint

@@ -61,9 +61,13 @@ class DevicePrint {
 
   // The bill and kitchen ticket of an order after its payment, as the settings ask.
   static asio::awaitable<void> printOrder(std::string orderId);
-  // Hands the printer settings to the platform ("device.initPrinter").
+  // The printer settings with their defaults, as the platform's printer set-up takes them.
   static Json printerSettings();
-  static void initPrinter();
+  // Hands the printer settings to the platform ("device.initPrinter") and completes with
+  // its answer; an answer other than 200 is logged.
+  static asio::awaitable<void> initPrinter();
+  // The same without waiting: for a printer setting the app has just changed.
+  static void startInitPrinter();
 };
 
 }  // namespace pelmo::serviceprint

@@ -11,10 +11,15 @@
 #include "Database/Dao/BasicDataDao.h"
 #include "Database/Dao/BasicDataItemDao.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
+#include "Util/BuildConfig.h"
+#include "Database/Dao/SalesAccountHistoryDetailsDao.h"
+#include "Database/Util/CultureManager.h"
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/Dao/SalesHistoryItemDao.h"
 #include "Database/Dao/TemplateItemDao.h"
+#include "device/Settings.h"
 #include "device/serviceprint/PrintMapData.h"
+#include "device/serviceprint/ServiceOrderPrinting.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
 #include "order/testing/OrderWorld.h"
 #include "pelmo/ApiException.h"
@@ -381,6 +386,95 @@ TEST_F(ReprintTest, RewardKeysOnlyFromARewardObject) {
   }
 }
 
+TEST_F(ReprintTest, SaleReceiptKeysFromTheDetailRowAndTheProcessorReply) {
+  sale(1, "R-1", "002", "CARD");
+  BaseBL::setReceiptLang({{9359, "Voluntary"}, {9462, "Sir"}});
+  const CultureManager& culture = CultureManager::instance();
+  struct Case {
+    const char* what;
+    std::optional<std::string> vanMessage;  // none: no detail row
+    std::string identityType;
+    std::string identity;
+    std::string sectionCode;
+    std::optional<std::string> packing;
+    bool brand;
+    Json expected;  // key -> value; a null value: the key is absent
+  };
+  const std::vector<Case> cases = {
+      {"pairs, padded batch, fee on top of the total",
+       "aid=A0001;batchId=42;rrn=R9;stan=77;secureReference=SR;transactionFee=150;", "CC",
+       "4111111111111111", "002", std::nullopt, false,
+       {{"AID", "A0001"}, {"BATCH_ID", "000042"}, {"RRN", "R9"}, {"STAN", "77"},
+        {"SECURE_REF", "SR"}, {"batchId", "42"},
+        {"AUTHORIZED_AMOUNT", culture.currencyFormat(2150)},
+        {"TRANSACTION_FEE", culture.currencyFormat(150)}, {"IS_PACKING", nullptr}}},
+      {"the processor's own authorised amount, a seven-digit batch", "authorizedAmount=1900;batchId=1234567;",
+       "CRI", "01012345678", "002", std::nullopt, false,
+       {{"AUTHORIZED_AMOUNT", culture.currencyFormat(1900)}, {"BATCH_ID", "1234567"},
+        {"TRANSACTION_FEE", culture.currencyFormat(0)}, {"AID", nullptr}}},
+      {"no detail row", std::nullopt, "VI", "", "002", std::nullopt, false,
+       {{"AUTHORIZED_AMOUNT", culture.currencyFormat(2000)}, {"IDENTITY_NUMBER", "Voluntary"},
+        {"EMP_NAME", nullptr}, {"PAGER_NUMBER", nullptr}}},
+      {"brand kiosk, a packed order", "", "CC", "", "002", R"({"isPacking":true})", true,
+       {{"IS_PACKING", "1"}, {"EMP_NUMBER", "E7"}, {"EMP_NAME", "Lee Kim Sir"},
+        {"PAGER_NUMBER", "0042"}, {"ORDER_MEMO", "no ice"}, {"TOKEN_ID", nullptr}}},
+      {"brand kiosk, not packed", "", "CC", "", "002", R"({"isPacking":false})", true,
+       {{"IS_PACKING", nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db_->database().exec("DELETE FROM SL1_SLS_ACC_HIS_DTL");
+    if (c.vanMessage) {
+      entity::SalesAccountHistoryDetails detail;
+      detail.id = "P1";
+      detail.commonDate = kDay;
+      detail.saleSerialNumber = 1;
+      detail.salesAccountSerialNumber = 1;
+      detail.data1 = *c.vanMessage;
+      detail.data11 = "E7";
+      detail.data12 = "Kim";
+      detail.data13 = "Lee";
+      detail.data18 = "0042";
+      detail.data19 = "no ice";
+      db_->salesAccountHistoryDetailsDao().insertOne(detail);
+    }
+    entity::SalesHistory header = *db_->salesHistoryDao().findByKey(kDay, 1);
+    header.data9 = c.packing;
+    db_->salesHistoryDao().updateOne(header);
+    entity::SalesAccountHistory payment = *db_->salesAccountHistoryDao().findById("P1");
+    payment.cashReceiptIdentifyTypeCode = c.identityType;
+    payment.cashReceiptIdentifyNumber = c.identity;
+    payment.paymentSectionCode = c.sectionCode;
+    BuildConfig::IS_ZUVRA = c.brand;
+    Json map = onEngine([&] {
+      PrintMapData& builder = PrintMapData::instance();
+      builder.createReceiptData(payment, std::vector<entity::SalesHistoryItem>());
+      return builder.getMap();
+    });
+    BuildConfig::IS_ZUVRA = false;
+    for (const auto& [key, value] : c.expected.items()) {
+      if (value.is_null())
+        EXPECT_FALSE(map.contains(key)) << key;
+      else
+        EXPECT_EQ(map.value(key, Json()), value) << key;
+    }
+    if (c.identityType == "CC" && !c.identity.empty())
+      EXPECT_EQ(map["IDENTITY_NUMBER"], OrderCheck::maskCreditCard(c.identity));
+    if (c.identityType == "CRI") EXPECT_EQ(map["IDENTITY_NUMBER"], OrderCheck::maskTelNo(c.identity));
+  }
+  // Under the brand flag a packing field that is not JSON stops the receipt.
+  entity::SalesHistory header = *db_->salesHistoryDao().findByKey(kDay, 1);
+  header.data9 = "packed!";
+  db_->salesHistoryDao().updateOne(header);
+  entity::SalesAccountHistory payment = *db_->salesAccountHistoryDao().findById("P1");
+  BuildConfig::IS_ZUVRA = true;
+  EXPECT_ANY_THROW(onEngine([&] {
+    PrintMapData::instance().createReceiptData(payment, std::vector<entity::SalesHistoryItem>());
+    PrintMapData::instance().getMap();
+  }));
+  BuildConfig::IS_ZUVRA = false;
+}
+
 TEST_F(DevicePrintTest, OpenWayReceiptsShowTheUserTextOfTheResultCode) {
   struct Case {
     const char* what;
@@ -523,6 +617,31 @@ TEST_F(DevicePrintTest, PrinterSettingsCarryTheirDefaults) {
   EXPECT_EQ(settings["kitchenPrinterPort"], "COM1");
   EXPECT_EQ(settings["kitchenPrinterPortSpeed"], "57600");
   EXPECT_EQ(settings["language"], "KOR");
+}
+
+TEST_F(DevicePrintTest, AChangedPrinterSettingReachesThePlatformWithItsDefaults) {
+  setting("DEV", "KITCHEN_PRINTER", {{1, "K1"}, {8, "57600"}});
+  const Settings::Neighbours saved = onEngine([] { return Settings::neighbours(); });
+  onEngine([] { installPrinting(); });
+  pelmo::testing::ScopedDomain settingsDomain("settings", Settings::instance());
+  const Json answer = answerOf([] {
+    return Pelmo::invoke("settings.set", Json{{"printer.kitchen.portSpeed", "9600"}});
+  });
+  EXPECT_EQ(Pelmo::resCode(answer), 200);
+  pelmo::testing::drainEngine();
+  pelmo::testing::drainEngine();
+  const std::vector<Json> setUps = onEngine([this] {
+    std::vector<Json> out;
+    for (const auto& call : platform_->calls)
+      if (call.name == "device.initPrinter") out.push_back(call.params);
+    return out;
+  });
+  ASSERT_EQ(setUps.size(), 1u);
+  EXPECT_EQ(setUps[0]["kitchenPrinterPortSpeed"], "9600");
+  EXPECT_EQ(setUps[0]["kitchenPrinterModel"], "K1");
+  EXPECT_EQ(setUps[0]["receiptPrinterModel"], "000");
+  EXPECT_EQ(setUps[0]["language"], "KOR");
+  onEngine([&] { Settings::neighbours() = saved; });
 }
 
 }  // namespace

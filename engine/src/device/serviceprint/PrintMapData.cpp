@@ -19,6 +19,7 @@
 #include "Database/Model/TenderConstants.h"
 #include "Database/Util/MonetaryCalculator.h"
 #include "Database/Util/CultureManager.h"
+#include "Util/BuildConfig.h"
 #include "Util/Clock.h"
 #include "Util/CommonUtil.h"
 #include "Util/TLog.h"
@@ -229,6 +230,27 @@ std::string dateForm(const std::optional<std::string>& text) {
 
 }  // namespace
 
+namespace {
+
+// The identity shown on a receipt: the voluntarily-issued text, a typed-in number with its
+// middle hidden as a telephone number, or a card number masked.
+Json identityNumber(const entity::SalesAccountHistory& p) {
+  if (p.cashReceiptIdentifyTypeCode == "VI") return termValue(9359).is_null() ? Json("") : termValue(9359);
+  if (p.cashReceiptIdentifyTypeCode == "CRI") return OrderCheck::maskTelNo(p.cashReceiptIdentifyNumber);
+  return OrderCheck::maskCreditCard(p.cashReceiptIdentifyNumber);
+}
+
+// The amount the card processor authorised: its own figure, else the total plus its fee.
+double authorizedAmount(const std::map<std::string, std::string>& pairs, double total) {
+  auto authorized = pairs.find("authorizedAmount");
+  if (authorized != pairs.end()) return CommonUtil::stringToDouble(authorized->second);
+  auto fee = pairs.find("transactionFee");
+  if (fee == pairs.end()) return total;
+  return MonetaryCalculator().add(total).add(fee->second).decimal().toDouble();
+}
+
+}  // namespace
+
 Json PrintMapData::getReceiptMap(const std::string& receiptNo, const ResVan& r) {
   Json& m = bindData_;
   const bool cancel = r.appType == "2";
@@ -254,7 +276,7 @@ Json PrintMapData::getReceiptMap(const std::string& receiptNo, const ResVan& r) 
   m["CARD_COMPANY_NAME"] = textValue(r.ctName);
   m["AID"] = textValue(r.aid);
   m["CARD_NAME"] = textValue(r.cardName);
-  m["IDENTITY_NUMBER"] = OrderCheck::maskCreditCard(r.cardNo);
+  m["IDENTITY_NUMBER"] = payment_ ? identityNumber(*payment_) : Json(OrderCheck::maskCreditCard(r.cardNo));
   m["STAN"] = textValue(r.stan);
   m["RRN"] = textValue(r.rrn);
   m["SECURE_REF"] = textValue(r.secureReference);
@@ -402,6 +424,7 @@ void PrintMapData::addReceiptKeys() {
   }
   m["RECEIPT_SUB_TITLE"] = textValue(receiptSubTitle_);
   m["PAYMENT_SECTION_CODE"] = textValue(p.paymentSectionCode);
+  m["IDENTITY_NUMBER"] = identityNumber(p);
   m["APPROVAL_NUMBER"] = textValue(p.paymentApprovalNumber);
   m["APPROVAL_DATE"] = textValue(p.approvalDate);
   m["APPROVAL_DATE_PRI_PTN"] = textValue(p.approvalDatePrimaryPattern);
@@ -413,6 +436,25 @@ void PrintMapData::addReceiptKeys() {
   if (rounded(p.paymentTipAmount) != 0) {
     m["TIP"] = money(rounded(p.paymentTipAmount));
     m["TIP_TAX"] = money(rounded(p.paymentTipTaxAmount));
+  }
+  if (detail) {
+    const entity::SalesAccountHistoryDetails& d = *detail;
+    m["VAN_MESSAGE"] = textValue(d.data1);
+    m["VAN_PRINT_MESSAGE"] = textValue(d.data2);
+    m["TRANSACTION_TYPE"] = textValue(d.data6);
+    m["TRANSACTION_CODE"] = textValue(d.data7);
+    m["EMP_NUMBER"] = textValue(d.data11);
+    const Json title = termValue(9462);
+    m["EMP_NAME"] = d.data13.value_or("") + " " + d.data12.value_or("") + " " +
+                    (title.is_string() ? title.get<std::string>() : std::string());
+    if (TenderConstants::isBrimsoPay(p.paymentSectionCode.value_or(""))) {
+      m["TOKEN_ID"] = textValue(d.data12);
+      m["TOKEN_AMT"] = textValue(d.data13);
+      m["EXCHANGE_DATE_INDEX"] = textValue(d.data15);
+      m["EXCHANGE_RATE"] = textValue(d.data16);
+    }
+    if (d.data18) m["PAGER_NUMBER"] = *d.data18;
+    if (d.data19 && !d.data19->empty()) m["ORDER_MEMO"] = *d.data19;
   }
   if (!p.installmentMonth) {
     m["INSTALLMENT"] = nullptr;
@@ -453,17 +495,35 @@ void PrintMapData::addReceiptKeys() {
   m["EMPLOYEE_NAME"] = nullptr;
   m["MEMO"] = nullptr;
   if (TenderConstants::isCanceled(p.approvalTypeCode.value_or(""))) m["IS_CANCEL"] = "true";
-  if (detail) {
-    m["VAN_MESSAGE"] = textValue(detail->data1);
-    m["VAN_PRINT_MESSAGE"] = textValue(detail->data2);
-    m["TRANSACTION_TYPE"] = textValue(detail->data6);
-    m["TRANSACTION_CODE"] = textValue(detail->data7);
-  }
+
+  // The processor's reply pairs, under their own keys, and the ones receipts print.
+  const std::map<std::string, std::string> pairs =
+      detail ? ResVan::parseVanResMsgToMap(detail->data1) : std::map<std::string, std::string>{};
+  for (const auto& [key, value] : pairs) m[key] = value;
+  auto put = [&](const char* key, const char* pair, bool padded = false) {
+    auto found = pairs.find(pair);
+    if (found == pairs.end()) return;
+    m[key] = padded ? batchId(found->second) : found->second;
+  };
+  put("AID", "aid");
+  put("BATCH_ID", "batchId", true);
+  put("RRN", "rrn");
+  put("STAN", "stan");
+  put("SECURE_REF", "secureReference");
+  m["AUTHORIZED_AMOUNT"] = money(authorizedAmount(pairs, rounded(p.totalAmount)));
+  auto fee = pairs.find("transactionFee");
+  m["TRANSACTION_FEE"] = money(fee == pairs.end() ? 0 : CommonUtil::stringToDouble(fee->second));
+
   m["ORDER_NO"] = detail ? textValue(detail->data14) : Json();
   m["PAY_METHOD_CD"] = textValue(p.paymentMethodCode);
   m["IS_STORE_CARD_RECEIPT"] = "false";
   m["IS_COMPANY_CARD_RECEIPT"] = "false";
   m["IS_CUSTOMER_CARD_RECEIPT"] = "false";
+  if (BuildConfig::IS_ZUVRA && sale && sale->data9 && !sale->data9->empty()) {
+    const Json order = Json::parse(*sale->data9);  // not JSON: the receipt is not built
+    auto packing = order.is_object() ? order.find("isPacking") : order.end();
+    if (packing != order.end() && *packing == true) m["IS_PACKING"] = "1";
+  }
 }
 
 void PrintMapData::createPaymentReceiptData(entity::SalesHistory sale,

@@ -15,6 +15,7 @@
 #include "Database/Entity/SalesHistoryItem.h"
 #include "Database/BusinessLogic/us/ResVan.h"
 #include "Database/Model/OrderCheck.h"
+#include "ext/webkassa/WebKassaMessages.h"
 #include "pelmo/Json.h"
 
 namespace pelmo::serviceprint {
@@ -44,6 +45,14 @@ class PrintMapData {
   void setRewardQR();
   // Replaces the raw terminal message by the user text of its result code.
   static void transformForOpenWay(Json& map);
+  // The fiscal ticket of a check sent to the fiscal register and its reply: the common block
+  // and the ticket keys, "START" "Receipt". A reply whose data lacks the cash box or its
+  // data operator throws. The caller adds "PAY_METHOD_CD".
+  Json& getWebKassaReceiptMap(const webkassa::CheckOperationRequest& request,
+                              const webkassa::CheckOperationResponse& response, bool isCopy);
+  // The X or Z report of the fiscal register's reply: the common block and, when the reply
+  // has data, the report keys and "START" "Receipt".
+  Json& getXZReportMap(const webkassa::ZXReportResponse& response);
   // Makes a sale paid in several parts the source of its payment receipt.
   void createPaymentReceiptData(entity::SalesHistory sale,
                                 std::vector<entity::SalesHistoryItem> lines);

@@ -11,6 +11,8 @@
 #include "Database/Util/MonetaryCalculator.h"
 #include "Engine.h"
 #include "Util/BuildConfig.h"
+#include "Util/Clock.h"
+#include "Util/CommonUtil.h"
 #include "Util/Log.h"
 #include "Util/TLog.h"
 #include "device/serviceprint/PrintMapData.h"
@@ -75,6 +77,18 @@ entity::Item itemOf(const std::optional<std::string>& itemId) {
 std::string withSubLinePrefix(std::string name, std::optional<std::int64_t> upper) {
   if (upper.value_or(0) != 0) return "- " + name;
   return name;
+}
+
+// A line held back from the kitchen until its hold time: "(<minutes><5286> <5532>)" while
+// at least one whole minute is left; nothing once the time is near or past, or unset.
+std::string heldSuffix(const entity::OrderHistoryItem& line) {
+  if (!line.orderHoldingTime || line.orderHoldingTime->empty()) return "";
+  const LocalDateTime until = CommonUtil::convertStringToDate(*line.orderHoldingTime);
+  const auto minutes =
+      std::chrono::duration_cast<std::chrono::minutes>(until - Clock::current().now()).count();
+  if (minutes < 1) return "";
+  return "(" + std::to_string(minutes) + term(5286).value_or("") + " " + term(5532).value_or("") +
+         ")";
 }
 
 // A discount d (the negated line discount) on a line of this supply amount.
@@ -365,8 +379,8 @@ bool PrintService::addOrderLineRows(Json& map,
   for (const entity::OrderHistoryItem& line : lines) {
     if (line.orderOptionCode == kOptionLine) continue;
     const entity::Item item = itemOf(line.itemId);
-    const std::string name =
-        withSubLinePrefix(item.itemName.value_or(""), line.upperItemSerialNumber);
+    const std::string name = withSubLinePrefix(item.itemName.value_or("") + heldSuffix(line),
+                                               line.upperItemSerialNumber);
     const double supply = line.supplyAmount.value_or(0);
     const double menuDiscount = line.menuDiscountAmount.value_or(0);
     const double amount = supply + line.orderDiscountAmount.value_or(0) + menuDiscount;
@@ -392,7 +406,8 @@ bool PrintService::addKitchenRows(Json& map, const std::vector<entity::OrderHist
     // An item without the flag goes to the kitchen.
     if (!item.kitchenPrinterOutputYn.value_or(true)) continue;
     const std::string name = withSubLinePrefix(
-        line.itemName.value_or(item.itemName.value_or("")), line.upperItemSerialNumber);
+        line.itemName.value_or(item.itemName.value_or("")) + heldSuffix(line),
+        line.upperItemSerialNumber);
     rows.push_back(row(name, wholeNumber(line.quantity.value_or(0)), std::nullopt));
     if (item.saleTypeCode == "S") {
       int n = 0;

@@ -17,8 +17,11 @@
 #include "Database/Dao/TemplateItemDao.h"
 #include "Database/Util/CultureManager.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
+#include "device/serviceprint/testing/PtyPair.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/FacadeTesting.h"
+#include "Util/CommonUtil.h"
+#include "Util/Clock.h"
 
 namespace pelmo::serviceprint {
 namespace {
@@ -37,7 +40,7 @@ bool logged(LogCapture& log, const std::string& text) {
 class PrintServiceTest : public ::testing::Test {
  protected:
   PrintServiceTest() {
-    BaseBL::setReceiptLang({{1700, "Item"}, {1344, "Qty"}, {1148, "Amount"}, {1612, "Discount"},
+    BaseBL::setReceiptLang({{5286, "min"}, {5532, "held"}, {1700, "Item"}, {1344, "Qty"}, {1148, "Amount"}, {1612, "Discount"},
                             {9398, "Surcharge"}, {9461, "Takeout"}});
     platform_ = onEngine([] { return PrintPlatform::install(); });
   }
@@ -186,48 +189,8 @@ TEST_F(PrintServiceTest, OverlappingDocumentsPrintInArrivalOrderAndAFailureStops
                                                   "last one", "last two"}));
 }
 
-// A pseudo-terminal whose far end the test reads; one extra handle on the printer's end keeps
-// the pair up while the printer opens and closes its end for each page.
-class PtyPair {
- public:
-  PtyPair() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    path_ = ptsname(master_);
-    keep_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~PtyPair() {
-    if (keep_ >= 0) close(keep_);
-    if (master_ >= 0) close(master_);
-  }
-  const std::string& path() const { return path_; }
-  // Reads until the text has arrived `count` times, or nothing came for five seconds.
-  std::string readUntil(const std::string& text, int count) {
-    std::string got;
-    auto seen = [&] {
-      int n = 0;
-      for (auto at = got.find(text); at != std::string::npos; at = got.find(text, at + 1)) ++n;
-      return n;
-    };
-    while (seen() < count) {
-      pollfd fd{master_, POLLIN, 0};
-      if (poll(&fd, 1, 5000) <= 0) break;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  int keep_ = -1;
-  std::string path_;
-};
-
 TEST_F(PrintServiceTest, TwoOverlappingPrintsReachThePtyWholeAndContiguous) {
-  PtyPair pty;
+  pelmo::testing::PtyPair pty;
   ASSERT_FALSE(pty.path().empty());
   storeTemplate("P1", "<@START>\n<@@WHO@@>-page-1\n<@END>");
   storeTemplate("P2", "<@START>\n<@@WHO@@>-page-2\n<@END>");
@@ -334,11 +297,15 @@ TEST_F(PrintServiceTest, ItemRowsOfSalesBillsAndKitchenTickets) {
     line.orderHistoryKitchenMemoList = list;
     return line;
   };
-  const std::vector<entity::OrderHistoryItem> order = {
+  std::vector<entity::OrderHistoryItem> order = {
       orderLine("TEA", 1, 1300, 100, {{"9999999", "Qty 2 -> 1"}, {"M1", "no ice"}, {"M2", "hot"}}),
       orderLine("CAKE", 1, 2000, 0, {{"9999999", ""}}),
       orderLine("SET", 1, 5000, 0),
       orderLine("BUN", 3, 300, 0)};
+  // Held lines: the whole minutes left, none under a minute.
+  const LocalDateTime now = Clock::current().now();
+  order[3].orderHoldingTime = CommonUtil::convertDateForm1(now + std::chrono::seconds(330));
+  order[1].orderHoldingTime = CommonUtil::convertDateForm1(now + std::chrono::seconds(30));
   std::optional<Json> bill, ticket, noTicket, noBill;
   onEngine([&] {
     bill = PrintService::orderBill(Json::object(), order);
@@ -354,13 +321,13 @@ TEST_F(PrintServiceTest, ItemRowsOfSalesBillsAndKitchenTickets) {
             (std::vector<std::string>{"Tea|1|" + money(1400), "- Discount| |" + money(-100),
                                       "  no ice| |~", "  hot| |~", "  Qty 2 -> 1| |~",
                                       "Cake|1|" + money(2000), "Lunch|1|" + money(5000),
-                                      "Bun|3|" + money(300)}));
+                                      "Bun(5min held)|3|" + money(300)}));
   EXPECT_EQ((*ticket)["START"], "OrderKitchen");
   EXPECT_FALSE(ticket->contains("ITEM_AMOUNT_SUBJECT"));
   EXPECT_EQ(names((*ticket)["KITCHEN_ORDER_ITEM_LIST"]),
             (std::vector<std::string>{"Tea|1|~", "  no ice| |~", "  hot| |~",
                                       "  Qty 2 -> 1| |~", "Lunch|1|~", "1) Tea(1)| |~",
-                                      "2) Bun(2)| |~", "Bun|3|~"}));
+                                      "2) Bun(2)| |~", "Bun(5min held)|3|~"}));
 }
 
 TEST_F(PrintServiceTest, JobWatcherFollowsEventsAndGivesUpAfterItsTimeOut) {

@@ -1,5 +1,8 @@
 #include "device/serviceprint/ServiceOrderPrinting.h"
 
+#include "device/Settings.h"
+#include "device/serviceprint/CashierOutPrinting.h"
+#include "device/serviceprint/DevicePrint.h"
 #include "device/serviceprint/PrintMapData.h"
 #include "device/serviceprint/PrintService.h"
 #include "pelmo/Pelmo.h"
@@ -55,6 +58,9 @@ void installPrinting() {
   if (installed) return;
   installed = true;
   OrderPrinting::install(&printing);
+  store::setCashierOutPrinter(std::make_shared<CashierOutPrinting>());
+  // A printer setting changed through the settings domain reaches the platform at once.
+  Settings::neighbours().initPrinter = [] { DevicePrint::startInitPrinter(); };
   Pelmo::setPrintJobHandler([](std::int64_t code, const Json& content) {
     Printer::instance().handleEvent(code, content);
   });

@@ -17,7 +17,8 @@ class ServiceOrderPrinting final : public OrderPrinting {
   void nextPrint(bool next = true, bool popup = false) override;
 };
 
-// Installs the order printing above and the job-event route, once per process.
+// Installs the order printing above, the report domain's cashier-out printing, the
+// settings domain's printer set-up and the job-event route, once per process.
 void installPrinting();
 
 }  // namespace pelmo::serviceprint

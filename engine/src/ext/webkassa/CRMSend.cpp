@@ -7,6 +7,7 @@
 #include "Database/Entity/ApprovalMaster.h"
 #include "Util/Log.h"
 #include "ext/webkassa/ReqWebKassa.h"
+#include "Database/BusinessLogic/ApprovalBL.h"
 #include "payment/ApprovalLog.h"
 #include "pelmo/ApiException.h"
 
@@ -78,7 +79,7 @@ void CRMSend::beginTransaction() {
   row.approvalDate = "";
   row.approvalTime = "";
   row.resVan = "";
-  approval::insertApprovalMaster(std::move(row));
+  ApprovalBL::instance().insertApprovalMaster(std::move(row));
 }
 
 void CRMSend::endTransaction(const std::string& code) {
@@ -102,7 +103,7 @@ void CRMSend::endTransaction(const std::string& code) {
   row.approvalDate = approval::localDateText();
   row.approvalTime = approval::localTimeText();
   row.resVan = "";
-  approval::insertApprovalMaster(std::move(row));
+  ApprovalBL::instance().insertApprovalMaster(std::move(row));
 }
 
 asio::awaitable<CrmResult> CRMSend::process(std::string command, Json request, CrmCredentials credentials) {

@@ -80,11 +80,7 @@ std::string ReqWebKassa::mapText(const Json& map) {
 
 void ReqWebKassa::logApprovalMessage(int kind, const std::string& text) {
   Log::w(kTag, "logApprovalMessage : " + std::to_string(kind));
-  auto row = approval::getNewApprovalSrLog();
-  row.approvalTransactionNumber = transactionNo_;
-  row.srType = kind == 2003 ? "0" : "1";
-  row.logData = "[WebKassa]" + text;
-  approval::insertApprovalSrLog(std::move(row));
+  approval::insertSrLog(transactionNo_, kind == 2003 ? "0" : "1", "[WebKassa]" + text);
 }
 
 void ReqWebKassa::_logging(int kind, const Json& message) {

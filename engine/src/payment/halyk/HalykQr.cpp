@@ -10,6 +10,7 @@
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
+#include "Database/BusinessLogic/ApprovalBL.h"
 #include "payment/ApprovalLog.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
@@ -133,7 +134,7 @@ void HalykQr::writeBeginRow(const std::string& transactionId, const Json& reques
   row.approvalDate = "";
   row.approvalTime = "";
   row.resVan = "";
-  approval::insertApprovalMaster(std::move(row));
+  ApprovalBL::instance().insertApprovalMaster(std::move(row));
 }
 
 void HalykQr::writeEndRow(const std::string& transactionId, const Json& request, const Json& reply,
@@ -157,7 +158,7 @@ void HalykQr::writeEndRow(const std::string& transactionId, const Json& request,
   row.approvalDate = approval::localDateText();
   row.approvalTime = approval::localTimeText();
   row.resVan = resVan;
-  approval::insertApprovalMaster(std::move(row));
+  ApprovalBL::instance().insertApprovalMaster(std::move(row));
 }
 
 void HalykQr::_beginTransaction(const Json& request) {

@@ -97,11 +97,8 @@ void Logger::saveLogs() {
         if (!data.empty()) data += '\n';
         data += pending_[i].text;
       }
-      auto row = approval::getNewApprovalSrLog();
-      row.approvalTransactionNumber = *transactionId_;
-      row.srType = direction == Direction::request ? "0" : "1";
-      row.logData = std::move(data);
-      approval::insertApprovalSrLog(std::move(row));
+      approval::insertSrLog(*transactionId_, direction == Direction::request ? "0" : "1",
+                            std::move(data));
     }
   }
   pending_.clear();
