@@ -299,10 +299,7 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
     Json qrRequest = request.toJson();
     Json reply = co_await qr.cancel(std::move(qrRequest));
     // A refund the bank refused is no cancellation: nothing is recorded.
-    const std::string resultCode = reply.value("result_code", std::string());
-    std::size_t used = 0;
-    const std::int64_t code = std::stoll(resultCode, &used);
-    if (used != resultCode.size()) throw std::invalid_argument("result_code: " + resultCode);
+    const std::int64_t code = resultCodeOf(reply);
     if (!isSuccess(code)) co_return bizResponse(code, reply.value("result_msg", std::string()));
     _convertResVan(van, method.code, reply, qr.transactionId());
     std::optional<std::string> prefix = std::string();
@@ -664,8 +661,13 @@ asio::awaitable<Json> Tender::refund(Json params) {
 
   // `_refund`
   openShiftIfNeeded();
-  SaleBL::Payment row = sales.doRefund(*sale, taken);
-  CashierBL::instance().addCashDrawLog(row);
+  SaleBL::Payment row;
+  {
+    sqlite::Transaction transaction(posDatabaseSlot.get().database());
+    row = sales.doRefund(*sale, taken);
+    CashierBL::instance().addCashDrawLog(row);
+    transaction.commit();
+  }
   serviceprint::PrintService& printer = serviceprint::PrintService::instance();
   printer.openDrawer();
   if (!BuildConfig::IS_ZUVRA) {
