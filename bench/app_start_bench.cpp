@@ -1,5 +1,7 @@
 // Cold start of the kiosk to its first frame, against a minimal Qt Quick window's, both
-// offscreen, one run each. Prints both times and their ratio (goal: at most 2).
+// offscreen: the time from starting the process until it reports its first frame drawn
+// (what follows, the orderly shutdown, is not start-up). Best of five runs each. Prints both
+// times and their ratio (goal: at most 2).
 //
 //   app_start_bench KIOSK_BINARY
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -17,21 +20,48 @@ int minimalWindow(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QQuickView view;
   view.resize(1024, 600);
-  QObject::connect(&view, &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  QObject::connect(
+      &view, &QQuickWindow::frameSwapped, &app,
+      [] {
+        std::printf("first frame\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      },
+      Qt::QueuedConnection);
   view.show();
   return app.exec();
 }
 
-qint64 timeRun(const QString& program, const QStringList& arguments) {
+// Milliseconds from the start until the program printed "first frame"; -1 when it never did.
+qint64 toFirstFrame(const QString& program, const QStringList& arguments) {
   QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.setStandardErrorFile(QProcess::nullDevice());
   QElapsedTimer clock;
   clock.start();
   process.start(program, arguments);
+  qint64 elapsed = -1;
+  QByteArray out;
+  while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+    if (process.waitForReadyRead(50)) out += process.readAllStandardOutput();
+    if (out.contains("first frame")) {
+      elapsed = clock.elapsed();
+      break;
+    }
+  }
   process.waitForFinished(60000);
-  const qint64 elapsed = clock.elapsed();
-  if (process.exitCode() != 0) std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
+  if (process.exitCode() != 0)
+    std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
   return elapsed;
+}
+
+qint64 best(const std::function<qint64()>& run) {
+  qint64 fastest = -1;
+  for (int i = 0; i < 5; ++i) {
+    const qint64 t = run();
+    if (t >= 0 && (fastest < 0 || t < fastest)) fastest = t;
+  }
+  return fastest;
 }
 
 }  // namespace
@@ -44,9 +74,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   QCoreApplication app(argc, argv);
-  QTemporaryDir data;
-  const qint64 minimal = timeRun(QCoreApplication::applicationFilePath(), {"--minimal"});
-  const qint64 kiosk = timeRun(QString::fromLocal8Bit(argv[1]), {"--data", data.path(), "--exit-after-first-frame"});
+  const QString self = QCoreApplication::applicationFilePath();
+  const QString program = QString::fromLocal8Bit(argv[1]);
+  const qint64 minimal = best([&] { return toFirstFrame(self, {"--minimal"}); });
+  const qint64 kiosk = best([&] {
+    QTemporaryDir data;  // a cold data folder each time
+    return toFirstFrame(program, {"--data", data.path(), "--exit-after-first-frame"});
+  });
   const double ratio = minimal > 0 ? double(kiosk) / double(minimal) : 0;
   std::printf("minimal window %lld ms, kiosk %lld ms, ratio %.2f (goal <= 2)\n", static_cast<long long>(minimal),
               static_cast<long long>(kiosk), ratio);

@@ -6,7 +6,8 @@
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
 // folder of test or demo serial devices a receipt port may point into; --receipt-port
 // stores that port in the kiosk's settings, as staff would on the settings page.
-// --exit-after-first-frame quits once the first frame is drawn (start-up measurements).
+// --exit-after-first-frame prints "first frame" once it is drawn and quits (start-up
+// measurements).
 // --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
 // --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
 // ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
@@ -149,7 +150,9 @@ int main(int argc, char** argv) {
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &app,
         [&bridge] {
-          if (!bridge.isRefusing()) quitAfter(&bridge);
+          if (bridge.isRefusing()) return;
+          std::cout << "first frame" << std::endl;  // start-up measurements stop the clock here
+          quitAfter(&bridge);
         },
         Qt::QueuedConnection);
   }

@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 
 #include "boxes/Constants.h"
+#include "controllers/TimerController.h"
+#include "di/AppServices.h"
 #include "intl/AppIntl.h"
 #include "nav/NavigationService.h"
 #include "platform/AppLog.h"
@@ -84,7 +86,12 @@ void AppContext::reloadTexts() {
 
 void AppContext::playSelectMenuThenReloadTexts() { playThenReload(this, parts_.sound); }
 
+CartController* AppContext::cart() const { return &CartController::to(); }
+
+ToolTipController* AppContext::toolTip() const { return &ToolTipController::to(); }
+
 void AppContext::notifyUserActivity() {
+  if (TimerController* timer = TimerController::made()) timer->resetTimer();
   ++userActivityCount_;
   emit userActivity();
 }
@@ -105,6 +112,25 @@ QString AppContext::pageUrl(const QString& component) const {
 
 void AppContext::closePopup(int handle) {
   if (parts_.router) parts_.router->closePopup(handle);
+}
+
+LoginController* AppContext::login() const {
+  LoginController* controller = &LoginController::to();
+  QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
+  return controller;
+}
+
+RefundController* AppContext::putRefundController() {
+  std::shared_ptr<RefundController> controller(new RefundController(),
+                                               [](RefundController* gone) { gone->deleteLater(); });
+  QJSEngine::setObjectOwnership(controller.get(), QJSEngine::CppOwnership);
+  Container::global().put<RefundController>(controller);
+  return controller.get();
+}
+
+void AppContext::deleteRefundController(RefundController* controller) {
+  auto registered = Container::global().find<RefundController>();
+  if (controller && registered.get() == controller) Container::global().remove<RefundController>();
 }
 
 QString AppContext::priceText(double amount) const { return currencyFormatter(amount); }

@@ -14,6 +14,10 @@
 #include <memory>
 
 #include "controllers/AdminController.h"
+#include "controllers/CartController.h"
+#include "controllers/ToolTipController.h"
+#include "controllers/LoginController.h"
+#include "controllers/RefundController.h"
 #include "controllers/SoundController.h"
 #include "nav/AppRouter.h"
 #include "store/Store.h"
@@ -31,6 +35,10 @@ class AppContext : public QObject {
   QML_SINGLETON
   Q_PROPERTY(kiosk::AppRouter* router READ router CONSTANT)
   Q_PROPERTY(kiosk::AdminController* admin READ admin CONSTANT)
+  Q_PROPERTY(kiosk::CartController* cart READ cart CONSTANT)
+  Q_PROPERTY(kiosk::ToolTipController* toolTip READ toolTip CONSTANT)
+  // Made on first read (the login pages, the admin home's log-out).
+  Q_PROPERTY(kiosk::LoginController* login READ login CONSTANT)
   Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
   Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
@@ -51,6 +59,9 @@ class AppContext : public QObject {
 
   AppRouter* router() const { return parts_.router; }
   AdminController* admin() const { return parts_.admin; }
+  CartController* cart() const;
+  ToolTipController* toolTip() const;
+  LoginController* login() const;
   bool isHorizontalLayout() const;
   QVariantMap kioskSettings() const;
   int userActivityCount() const { return userActivityCount_; }
@@ -63,11 +74,18 @@ class AppContext : public QObject {
   Q_INVOKABLE void reloadTexts();
   // Cart wrapper start: the select-menu prompt, then the texts (also after a failed prompt).
   Q_INVOKABLE void playSelectMenuThenReloadTexts();
-  // A pointer release on the cart page: restarts the idle countdown.
+  // A pointer release on the cart page or in a customer popup: restarts the idle countdown
+  // when one is running.
   Q_INVOKABLE void notifyUserActivity();
   Q_INVOKABLE QString pageUrl(const QString& component) const;
   Q_INVOKABLE void closePopup(int handle);
   Q_INVOKABLE QString priceText(double amount) const;
+  // The returns page opening: a new refund controller, registered in the container in
+  // place of any earlier one; it stays until `deleteRefundController`.
+  Q_INVOKABLE kiosk::RefundController* putRefundController();
+  // The returns page closing: the controller leaves the container (when it is the
+  // registered one) and is deleted once the loop is back.
+  Q_INVOKABLE void deleteRefundController(kiosk::RefundController* controller);
 
   int deviceStarts() const { return deviceStarts_; }
 

@@ -6,8 +6,18 @@ import Kiosk
 
 Window {
     id: window
-    width: App.isHorizontalLayout ? 1024 : 1080
-    height: App.isHorizontalLayout ? 600 : 1920
+    readonly property real designWidth: App.isHorizontalLayout ? 1024 : 1080
+    readonly property real designHeight: App.isHorizontalLayout ? 600 : 1920
+    // On a desktop smaller than the design size the window shrinks and keeps its shape (the
+    // views scale with it); the kiosk's own screen, and offscreen renders, get the design size.
+    readonly property real fit: {
+        if (Qt.platform.pluginName === "offscreen") return 1
+        const w = Screen.desktopAvailableWidth, h = Screen.desktopAvailableHeight - 48
+        if (w <= 0 || h <= 0) return 1
+        return Math.min(1, w / designWidth, h / designHeight)
+    }
+    width: Math.round(designWidth * fit)
+    height: Math.round(designHeight * fit)
     visible: true
     title: ""
     color: "white"

@@ -176,7 +176,7 @@ TEST(ObjectStoreProgramTest, TheStandaloneSimulatorServesADemoCatalogue) {
   EXPECT_TRUE(downloaded);
   auto count = world.db().database().prepare("SELECT count(*) FROM IT1_ITM");
   count->step();
-  EXPECT_EQ(count->columnInt64(0), 5);
+  EXPECT_EQ(count->columnInt64(0), 14) << "nine dishes and the five options' own items";
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 

@@ -280,6 +280,31 @@ TEST_F(SyncCoreTest, StatusIsOfflineWheneverTheConnectivityQuerySaysSoOrFails) {
   }
 }
 
+// A back office on this machine (the demo run, a test peer) is reachable without any network
+// interface, so the platform's answer counts it as online; a remote one still needs one.
+TEST_F(SyncCoreTest, ABackOfficeOnThisMachineCountsAsOnline) {
+  const std::pair<const char*, bool> urls[] = {
+      {"http://127.0.0.1:8080", true},         {"http://localhost/api", true},
+      {"https://[::1]:9", true},               {"http://127.0.0.1", true},
+      {"http://10.0.0.1:80", false},           {"https://back.office.example:443", false},
+      {"http://127.0.0.1.example.com", false}, {"http://user@127.0.0.1", false},
+      {"127.0.0.1:80", false},                 {"", false}};
+  for (const auto& [url, loopback] : urls) EXPECT_EQ(Connectivity::isLoopbackUrl(url), loopback) << url;
+
+  bool onLoopback = false;
+  onEngine([&] { onLoopback = Connectivity::serversOnLoopback(); });
+  EXPECT_TRUE(onLoopback) << "the simulator's addresses";
+  onEngine([&] {
+    // Only one of the two addresses on this machine: a remote server after all.
+    DeploymentConfig::set(std::nullopt, {{"development", {"http://127.0.0.1:1", "http://10.1.2.3:1"}},
+                                         {"kzDevelopment", {"http://10.1.2.3:1", "http://127.0.0.1:1"}}});
+    onLoopback = Connectivity::serversOnLoopback();
+    DeploymentConfig::set(std::nullopt, {{"development", {sim_.authUrl(), sim_.grpcUrl()}},
+                                         {"kzDevelopment", {sim_.authUrl(), sim_.grpcUrl()}}});
+  });
+  EXPECT_FALSE(onLoopback);
+}
+
 TEST_F(SyncCoreTest, APushMessageIsAcknowledgedWhenItHasAnIdAndHandedOn) {
   ASSERT_TRUE(login());
   Events events({"NOTICE"});

@@ -52,6 +52,11 @@ class Container {
     auto at = entries_.find(typeid(T));
     return at != entries_.end() && at->second.instance.has_value();
   }
+  // Drops the entry of the type (a scoped instance whose owner went away).
+  template <class T>
+  void remove() {
+    entries_.erase(typeid(T));
+  }
   // Type names in the order they were registered.
   const std::vector<std::string>& registrationOrder() const { return order_; }
   void reset() {

@@ -5,6 +5,8 @@
 #include "controllers/LoginController.h"
 #include "controllers/PelmoController.h"
 #include "controllers/SoundController.h"
+#include "controllers/TimerController.h"
+#include "controllers/ToolTipController.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
 
@@ -26,6 +28,8 @@ QCoro::Task<> Shell::_setup(ShellEnvironment environment) {
   auto player = environment.makePlayer();
   container.put<SoundController>(std::make_shared<SoundController>(player, *admin));
   container.lazyPut<LoginController>([] { return std::make_shared<LoginController>(); });
+  TimerController::registerMaker(container);
+  container.lazyPut<ToolTipController>([] { return std::make_shared<ToolTipController>(); });
   co_return;
 }
 

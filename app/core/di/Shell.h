@@ -2,8 +2,8 @@
 //
 // `_setup`: on Windows the window's size limits (1080 x 1920, not awaited), the console
 // logger off, the local boxes opened, then the controllers registered: AdminController,
-// PelmoController, SoundController with its player, and the maker of LoginController (the
-// idle and tooltip controllers register themselves as their work lands). Elsewhere no window call is made.
+// PelmoController, SoundController with its player, and the makers of LoginController,
+// TimerController and ToolTipController. Elsewhere no window call is made.
 // `prepareWindow` (Windows only, after the window control is ready): leave full screen,
 // maximised or minimised state, 1080 x 1920, centred on the display's visible area, full
 // screen, off the task bar, no title bar, shown and focused. Qt thread only.

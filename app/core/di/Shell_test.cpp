@@ -2,6 +2,8 @@
 
 #include "controllers/LoginController.h"
 #include "controllers/PelmoController.h"
+#include "controllers/TimerController.h"
+#include "controllers/ToolTipController.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +56,16 @@ TEST_F(ShellTest, SetupPreparesTheSameAppOnEveryPlatformButTouchesTheWindowOnlyO
     EXPECT_EQ(window.calls, c.windowCalls);
     EXPECT_FALSE(AppLog::isEnabled());
     EXPECT_TRUE(boxesOpenWhenPlayerMade);
-    ASSERT_EQ(container.registrationOrder().size(), 4u);
+    ASSERT_EQ(container.registrationOrder().size(), 6u);
     EXPECT_EQ(container.registrationOrder()[0], typeid(AdminController).name());
     EXPECT_EQ(container.registrationOrder()[1], typeid(PelmoController).name());
     EXPECT_EQ(container.registrationOrder()[2], typeid(SoundController).name());
     EXPECT_EQ(container.registrationOrder()[3], typeid(LoginController).name());
+    EXPECT_EQ(container.registrationOrder()[4], typeid(TimerController).name());
+    EXPECT_EQ(container.registrationOrder()[5], typeid(ToolTipController).name());
     EXPECT_FALSE(container.isMade<LoginController>()) << "made on first lookup";
+    EXPECT_FALSE(container.isMade<TimerController>()) << "made on first lookup";
+    EXPECT_FALSE(container.isMade<ToolTipController>()) << "made on first lookup";
     EXPECT_EQ(container.get<SoundController>().player, player);
     EXPECT_EQ(container.get<AdminController>().receiptPortName, c.windows ? "COM5" : "/dev/ttyS0");
   }

@@ -19,6 +19,11 @@ QCoro::Task<> QtTimers::sleep(std::chrono::milliseconds duration) {
   co_await QCoro::sleepFor(duration);
 }
 
+std::chrono::milliseconds QtTimers::now() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
 QCoro::Task<> ManualTimers::sleep(std::chrono::milliseconds duration) {
   Pending<bool> done;
   waits_.emplace(now_ + duration, done);

@@ -20,6 +20,8 @@ class AppTimers {
  public:
   virtual ~AppTimers() = default;
   virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
+  // A monotonic clock of the same timers (the countdown reads elapsed whole seconds).
+  virtual std::chrono::milliseconds now() const = 0;
 };
 
 // The app's timers from the global container; Qt timers are registered when none are.
@@ -28,6 +30,7 @@ std::shared_ptr<AppTimers> appTimers();
 class QtTimers : public AppTimers {
  public:
   QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+  std::chrono::milliseconds now() const override;
 };
 
 class ManualTimers : public AppTimers {
@@ -35,7 +38,7 @@ class ManualTimers : public AppTimers {
   QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
   // Moves the clock forward and ends every wait due by then.
   void advance(std::chrono::milliseconds by);
-  std::chrono::milliseconds now() const { return now_; }
+  std::chrono::milliseconds now() const override { return now_; }
   std::size_t waiting() const { return waits_.size(); }
 
  private:

@@ -217,8 +217,8 @@ TEST_F(StartupChainTest, PairingEndsQuietlyOnListsThatAreNotLists) {
     local.engine.answer("sync.getAuth", ok());
     local.engine.answer("sync.getAvailableStores", c.stores);
     local.engine.answer("sync.getAvailableTerminals", c.terminals);
-    LoginController::to().onSelectedStore({{"storeId", "S1"}});
-    LoginController::to().onSelectedTerminal({{"storeId", "S1"}, {"terminalId", "T1"}});
+    LoginController::to().onSelectedStore(pelmo::Json{{"storeId", "S1"}});
+    LoginController::to().onSelectedTerminal(pelmo::Json{{"storeId", "S1"}, {"terminalId", "T1"}});
     GetInitDeviceAction start;
     start.context = &local.router;
     Action action = start;
@@ -325,9 +325,9 @@ TEST_F(StartupChainTest, StateChangeEventsRecheckPauseOrReloadTheMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (std::string(c.name) == "menu download") {
-      cart.addToBasket(latte);
-      cart.addToBasket(green);
-      cart.addToBasket(gone);
+      cart.addItemToBasket(latte, 1, std::nullopt, true);
+      cart.addItemToBasket(green, 1, std::nullopt, true);
+      cart.addItemToBasket(gone, 1, std::nullopt, true);
       CategoryMd tea = CategoryMd::fromJson(category("G2", "Tea", 2));
       app.engine.replace("item.menuItemList",
                          ok(pelmo::Json::array({menuEntry("latte", "G1", 4500, true),

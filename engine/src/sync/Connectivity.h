@@ -1,11 +1,13 @@
 // Whether the device has a network connection, for the sync status.
 //
 // The query is a seam: by default (Linux) a network interface other than loopback that is
-// up and has an address counts as a connection; tests install their own answer. The query
-// may throw, which its caller counts as offline. Engine thread only.
+// up and has an address counts as a connection, and so does a back office configured on this
+// machine (the demo and test peers), which needs none; tests install their own answer. The
+// query may throw, which its caller counts as offline. Engine thread only.
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace pelmo {
 
@@ -19,6 +21,10 @@ class Connectivity {
   static Query setQuery(Query query);
   // The platform's own answer.
   static bool interfacesUp();
+  // True when the selected server's addresses all name this machine (and there is one).
+  static bool serversOnLoopback();
+  // "http://127.0.0.1:8080/x", "http://localhost", "http://[::1]:9": true.
+  static bool isLoopbackUrl(std::string_view url);
 };
 
 }  // namespace pelmo
