@@ -8,6 +8,7 @@
 #include "boxes/Constants.h"
 #include "controllers/CartController.h"
 #include "controllers/Keyboardk21vController.h"
+#include "controllers/LoginController.h"
 #include "controllers/TimerController.h"
 #include "intl/AppIntl.h"
 #include "nav/PopupAction.h"
@@ -48,6 +49,7 @@ class VerticalScreensTest : public ::testing::Test {
   }
 
   static QPoint centre(QQuickItem* item) {
+    for (QQuickItem* at = item; at; at = at->parentItem()) at->ensurePolished();
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
   }
   // Taps a visible item found by name; false when there is none.
@@ -62,6 +64,8 @@ class VerticalScreensTest : public ::testing::Test {
   static bool tap(KioskHarness& kiosk, const QString& name, QQuickItem* under = nullptr) {
     QQuickItem* item = visibleIn(under ? under : kiosk.window->contentItem(), name);
     if (!item) return false;
+    // Rows and columns place new children when polished, before the next frame.
+    for (QQuickItem* at = item; at; at = at->parentItem()) at->ensurePolished();
     QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(item));
     return true;
   }
@@ -833,6 +837,139 @@ TEST_F(VerticalScreensTest, ReceiptPrintsOnceThenTheCompletedPopupGoesHomeOnce) 
     EXPECT_EQ(kiosk.router.rowCount(), 1);
     EXPECT_EQ(kiosk.player->stops, stops + 1);
   }
+}
+
+TEST_F(VerticalScreensTest, LoginChecksItsFieldsBeforeSendingAnything) {
+  struct Case {
+    const char* id;
+    const char* password;
+    const char* idError;
+    const char* passwordError;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "아이디를 입력해주세요.", "숫자 4자리를 입력해주세요."},
+      {"cafe", "123", "", "숫자 4자리를 입력해주세요."},
+      {"", "abcd", "아이디를 입력해주세요.", ""},
+      {"cafe", "ab12", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + "/" + c.password);
+    KioskHarness kiosk;
+    ASSERT_TRUE(start(kiosk));
+    kiosk.router.replace("LoginWrapperRoute");
+    ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "loginButton"); }));
+    LoginController* login = kiosk.app.login();
+    ASSERT_TRUE(login->idKeyboardV && login->passwordKeyboardV);
+    for (const char* ch = c.id; *ch; ++ch) login->idKeyboardV->onCharPress(QString(*ch));
+    for (const char* ch = c.password; *ch; ++ch) login->passwordKeyboardV->onCharPress(QString(*ch));
+    settle(10);
+    ASSERT_TRUE(tap(kiosk, "loginButton"));
+    settle();
+    EXPECT_EQ(KioskHarness::findIn(kiosk.find("loginIdField"), "fieldError")->property("text").toString(), c.idError);
+    EXPECT_EQ(KioskHarness::findIn(kiosk.find("loginPasswordField"), "fieldError")->property("text").toString(), c.passwordError);
+    const auto auth = sent(kiosk, "sync.setAuth");
+    if (QString(c.idError).isEmpty() && QString(c.passwordError).isEmpty()) {
+      ASSERT_EQ(auth.size(), 1u);
+      EXPECT_EQ(auth[0], (pelmo::Json{{"loginId", c.id}, {"password", c.password}, {"userType", "store"}, {"serverIndex", 0}}));
+    } else {
+      EXPECT_TRUE(auth.empty());
+    }
+  }
+}
+
+TEST_F(VerticalScreensTest, LoginKeyboardsSwitchFieldsAndPairingFollowsTheChoices) {
+  KioskHarness kiosk;
+  AppLayout::setHorizontalLayout(true);
+  LoginController* login = kiosk.app.login();  // made under the other layout: no vertical pair yet
+  ASSERT_FALSE(login->idKeyboardV);
+  AppLayout::setHorizontalLayout(false);
+  ASSERT_TRUE(start(kiosk));
+  kiosk.router.replace("LoginWrapperRoute");
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "loginButton"); }));
+  ASSERT_TRUE(login->idKeyboardV && login->passwordKeyboardV) << "the page gets its keyboards";
+
+  auto fieldTap = [&](const char* name) { QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(kiosk.find(name))); settle(10); };
+  fieldTap("loginIdField");
+  EXPECT_EQ(login->openKeyboardIndex, -1);
+  advance(kiosk, 250);
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "key:q"); }));
+  EXPECT_EQ(login->openKeyboardIndex, 0);
+  for (const char* key : {"key:c", "keyShift", "key:A", "keyShift", "key:f", "key:e", "key:e", "keyBackspace", "key:1"}) ASSERT_TRUE(tap(kiosk, key)) << key;
+  EXPECT_EQ(login->loginId, "cAfe1");
+  EXPECT_EQ(kiosk.find("loginIdField")->property("text").toString(), "cAfe1");
+  fieldTap("loginIdField");
+  advance(kiosk, 250);
+  EXPECT_TRUE(shows(kiosk, "key:q")) << "the selected field again: nothing";
+  fieldTap("loginPasswordField");
+  EXPECT_FALSE(shows(kiosk, "keyboardPanel")) << "the old keyboard goes at once";
+  advance(kiosk, 250);
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "key:q"); }));
+  EXPECT_EQ(login->openKeyboardIndex, 1);
+  for (const char* key : {"key:9", "key:8", "key:7", "key:6"}) ASSERT_TRUE(tap(kiosk, key));
+  EXPECT_EQ(login->password, "9876");
+  ASSERT_TRUE(tap(kiosk, "keyboardClose"));
+  settle(10);
+  EXPECT_EQ(login->openKeyboardIndex, -1);
+  EXPECT_FALSE(shows(kiosk, "keyboardPanel"));
+
+  // The server asks for pairing: the store list, then the terminals of the chosen store.
+  const pelmo::Json stores = pelmo::Json::array({{{"storeId", "S1"}, {"storeName", "One"}}, {{"storeId", "S2"}}});
+  const pelmo::Json terminals = pelmo::Json::array({{{"storeId", "S2"}, {"terminalId", "T9"}, {"terminalName", "Front"}}});
+  const pelmo::Json refused = {{"common", {{"resCode", 552}, {"resMessage", "not registered"}}}};
+  kiosk.engine.answer("sync.setAuth", ok());
+  kiosk.engine.answer("sync.getStatus", ok({{"networkStatus", true}, {"syncStatus", true}, {"syncLastTime", ""}}));
+  kiosk.engine.answer("device.initDevice", ok());
+  kiosk.engine.answer("sync.login", refused);
+  kiosk.engine.answer("sync.getAuth", ok({{"loginId", "cAfe1"}}));
+  kiosk.engine.answer("sync.getAvailableStores", ok(stores));
+  kiosk.engine.answer("sync.getAvailableTerminals", ok(terminals));
+  kiosk.engine.answer("sync.registerApp", ok());
+  auto pump = [&] { for (int i = 0; i < 20; ++i) advance(kiosk, 50); };
+  ASSERT_TRUE(tap(kiosk, "loginButton"));
+  pump();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "storeChoice"); }));
+  EXPECT_FALSE(shows(kiosk, "storeListEmpty"));
+  EXPECT_TRUE(sent(kiosk, "sync.getAvailableTerminals").empty());
+  QQuickItem* choice = kiosk.find("storeChoice");
+  EXPECT_EQ(choice->property("items").toStringList(), QStringList({"One", ""})) << "a nameless store: a blank row";
+  QMetaObject::invokeMethod(choice, "open");
+  settle();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "dropdownRow1"); }));
+  ASSERT_TRUE(tap(kiosk, "dropdownRow1"));
+  settle();
+  EXPECT_EQ(login->selectedStore, stores[1]);
+  ASSERT_TRUE(tap(kiosk, "loginButton"));
+  pump();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "terminalChoice"); }));
+  EXPECT_EQ(sent(kiosk, "sync.getAvailableTerminals").back(), (pelmo::Json{{"storeId", "S2"}}));
+  QQuickItem* terminal = kiosk.find("terminalChoice");
+  QMetaObject::invokeMethod(terminal, "open");
+  settle();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "dropdownRow0"); }));
+  EXPECT_EQ(visibleIn(kiosk.window->contentItem(), "dropdownRow0")->property("modelData").toString(), "Front");
+  ASSERT_TRUE(tap(kiosk, "dropdownRow0"));
+  settle();
+  EXPECT_EQ(login->selectedTerminal, terminals[0]);
+  ASSERT_TRUE(tap(kiosk, "loginButton"));
+  pump();
+  ASSERT_FALSE(sent(kiosk, "sync.registerApp").empty());
+  EXPECT_EQ(sent(kiosk, "sync.registerApp").back(), (pelmo::Json{{"storeId", "S2"}, {"storeTerminalId", "T9"}}));
+}
+
+TEST_F(VerticalScreensTest, LoginShowsTheRedTextsForEmptyLists) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(start(kiosk));
+  kiosk.router.replace("LoginWrapperRoute");
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "loginButton"); }));
+  LoginController* login = kiosk.app.login();
+  login->onShowStores(pelmo::Json::array());
+  settle(10);
+  EXPECT_TRUE(shows(kiosk, "storeListEmpty"));
+  EXPECT_EQ(textOf(kiosk, "storeListEmpty"), "선택 가능한 상점이 없습니다.\n관리자에게 문의하세요.");
+  EXPECT_FALSE(kiosk.find("storeChoice")->property("enabledMenu").toBool()) << "nothing to choose";
+  login->onShowTerminals(pelmo::Json::array());
+  settle(10);
+  EXPECT_EQ(textOf(kiosk, "terminalListEmpty"), "선택 가능한 키오스크가 없습니다.\n관리자에게 문의하세요.");
 }
 
 TEST_F(VerticalScreensTest, KeyboardBuildsItsKeysTypesShiftsAndClears) {
