@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "nav/NavigationService.h"
 #include "platform/AppTimers.h"
 #include "platform/PlatformInfo.h"
+#include "platform/ProgramExit.h"
 #include "store/Middlewares.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -109,7 +111,11 @@ int main(int argc, char** argv) {
   pelmo::installEngineDomains();
   if (terminalPort > 0) pelmo::payment::ReqVestranPtrm::instance().setPort(terminalPort);
 
-  kiosk::EngineBridge bridge;
+  // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
+  kiosk::EngineBridge bridge([] {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  });
   auto store = kiosk::makeAppStore(bridge);
   auto access = std::make_shared<kiosk::AdminAccess>([&store] {
     return store->state().pelmoState.settings.kioskSettings.adminPin;
@@ -121,6 +127,12 @@ int main(int argc, char** argv) {
   container.put<kiosk::AppTimers>(std::make_shared<kiosk::QtTimers>());
   container.put<kiosk::AdminAccess>(access);
   kiosk::registerAppServices(*store, bridge);
+  QQuickWindow* root = nullptr;
+  auto exit = std::make_shared<kiosk::OrderlyExit>(bridge, [&root] {
+    if (root && root->contentItem()) root->contentItem()->setEnabled(false);
+  });
+  container.put<kiosk::ProgramExit>(exit);
+  exit->installSignalHandlers();
 
   kiosk::QtWindowControl window;
   kiosk::ShellEnvironment environment;
@@ -138,7 +150,7 @@ int main(int argc, char** argv) {
   qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
   qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml")));
   if (qml.rootObjects().isEmpty()) return 1;
-  auto* root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
+  root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
   window.attach(root);
   if (kiosk::PlatformInfo::isWindows()) {
     [](kiosk::WindowControl& control) -> QCoro::Task<> {
@@ -149,10 +161,10 @@ int main(int argc, char** argv) {
   if (exitAfterFirstFrame && root) {
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &app,
-        [&bridge] {
-          if (bridge.isRefusing()) return;
+        [exit] {
+          if (exit->isExiting()) return;
           std::cout << "first frame" << std::endl;  // start-up measurements stop the clock here
-          quitAfter(&bridge);
+          exit->exitProgram();
         },
         Qt::QueuedConnection);
   }
@@ -163,10 +175,12 @@ int main(int argc, char** argv) {
       if (!bridge.isRefusing()) quitAfter(&bridge, ok ? 0 : 1);
     });
   }
-  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
-    if (!bridge.isRefusing()) quitAfter(&bridge);
-  });
+  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [exit] { exit->exitProgram(); });
   const int status = app.exec();
-  if (!bridge.isRefusing()) pelmo::Engine::instance().shutdown();
+  if (!bridge.isRefusing()) {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  }
+  container.reset();  // the exit's signal notifier goes before the application object
   return status;
 }

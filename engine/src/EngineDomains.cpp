@@ -16,6 +16,7 @@
 #include "store/Store.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
+#include "tender/Tender.h"
 
 namespace pelmo {
 
@@ -32,6 +33,7 @@ void installEngineDomains() {
     DomainRegistry::install("inventory", [] { return std::make_shared<inventory::Inventory>(); });
     DomainRegistry::install("store", [] { return std::make_shared<store::Store>(); });
     DomainRegistry::install("report", [] { return std::make_shared<store::Report>(); });
+    DomainRegistry::install("tender", [] { return std::shared_ptr<Domain>(tender::Tender::instance()); });
     // The item domain edits the catalogue on the real back office and reads pictures from
     // the object store.
     item::setCatalogServer(std::make_shared<GRpcCatalogServer>());
@@ -41,6 +43,10 @@ void installEngineDomains() {
     payment::VanDrivers::registerWithPlatform();
     // Orders print through the print service.
     serviceprint::installPrinting();
+    // The settings' "payments" are the tender domain's listing.
+    Settings::neighbours().paymentMethods = []() -> asio::awaitable<Json> {
+      co_return tender::Tender::instance()->getPaymentMethods();
+    };
   });
 }
 

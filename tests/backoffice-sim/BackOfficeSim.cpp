@@ -175,8 +175,18 @@ bool BackOfficeSim::acceptsAuthorization(const std::string& authorization) const
 }
 
 void BackOfficeSim::record(Received received) {
+  std::function<void(const Received&)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    received_.push_back(received);
+    observer = observer_;
+  }
+  if (observer) observer(received);
+}
+
+void BackOfficeSim::onReceived(std::function<void(const Received&)> observer) {
   std::lock_guard lock(mutex_);
-  received_.push_back(std::move(received));
+  observer_ = std::move(observer);
 }
 
 Step BackOfficeSim::nextStep(const std::string& method) {

@@ -131,6 +131,8 @@ class BackOfficeSim {
 
   // What arrived.
   std::vector<Received> received(const std::string& method) const;
+  // Called with each request as it arrives (on a gRPC thread), after it is kept.
+  void onReceived(std::function<void(const Received&)> observer);
   std::vector<AuthRequest> authRequests() const;
   std::vector<std::string> issuedTokens() const;
 
@@ -156,6 +158,7 @@ class BackOfficeSim {
   std::map<std::string, Responder> responders_;
   std::deque<AuthReply> authScript_;
   std::vector<Received> received_;
+  std::function<void(const Received&)> observer_;
   std::vector<AuthRequest> authRequests_;
   std::vector<std::string> issued_;
   std::set<std::string> valid_;

@@ -159,8 +159,10 @@ std::string pictureKey(const std::string& name) {
 }
 
 // One terminal setting row: group, item and its data fields from 1.
-void setting(api::v1::table::AllTables& t, const std::string& group, const std::string& item,
-             std::initializer_list<const char*> data) {
+api::v1::table::StoreTerminalBasicDataItem* setting(api::v1::table::AllTables& t,
+                                                    const std::string& group,
+                                                    const std::string& item,
+                                                    std::initializer_list<const char*> data) {
   auto* row = t.add_storeterminalbasicdataitem();
   row->set_storeterminalbasicdataitemid("STI-" + group + "-" + item);
   row->set_storeterminalbasicdataid("STB-" + group);
@@ -181,6 +183,7 @@ void setting(api::v1::table::AllTables& t, const std::string& group, const std::
   std::size_t at = 0;
   for (const char* value : data) (row->*setters[at++])(value);
   stamp(row);
+  return row;
 }
 
 // Receipt and order-number ticket in the print templates' language: one template, the
@@ -355,7 +358,8 @@ api::v1::table::AllTables demoTables(const ObjectStore& store) {
     data->set_storeterminalbasicdataname(group);
     stamp(data);
   }
-  for (const auto& [id, type, name] : methods) setting(t, "PAY", id, {"1"});
+  for (const auto& [id, type, name] : methods)
+    setting(t, "PAY", id, {"1"})->set_storeterminalbasicdataitemname(name);
   // Vertical screen, eat-in and take-out, points on, messages off, the deployment's PIN
   // (field 6 left empty), four languages.
   setting(t, "SELF", "SELF_ORDER_SETTING", {"0", "1", "1", "1", "0", "", "KOR,ENG,CHN,JPN"});

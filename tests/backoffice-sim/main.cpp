@@ -3,11 +3,15 @@
 // that passes port 0 learns the ports chosen.
 //
 //   backoffice-sim --port N --auth-port M [--user-type T] [--login-id I]
-//                  [--domain D] [--password P] [--s3rver URL [--bucket B]]
+//                  [--domain D] [--password P] [--s3rver URL [--bucket B]] [--record PATH]
 //
 // With --s3rver (an S3-compatible store such as s3rver, credentials S3RVER/S3RVER) a
-// demo catalogue is published there and named in the AllTables reply.
+// demo catalogue is published there and named in the AllTables reply. --record appends one
+// line per call received: its method path and "accepted" or "refused".
 #include <csignal>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -22,7 +26,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: backoffice-sim --port N --auth-port M [--user-type T] [--login-id I]"
-               " [--domain D] [--password P] [--s3rver URL [--bucket B]]\n";
+               " [--domain D] [--password P] [--s3rver URL [--bucket B]] [--record PATH]\n";
   return 2;
 }
 
@@ -39,7 +43,7 @@ bool parsePort(const char* text, int& port) {
 int main(int argc, char** argv) {
   backoffice::Options options;
   std::optional<backoffice::ObjectStore> store;
-  std::string bucket;
+  std::string bucket, record;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) return usage();
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
       store->endpoint = value;
     } else if (flag == "--bucket") {
       bucket = value;
+    } else if (flag == "--record") {
+      record = value;
     } else {
       return usage();
     }
@@ -73,8 +79,18 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts
 
   try {
+    std::ofstream recording;  // declared first: outlives the simulator's threads
+    std::mutex lock;
     backoffice::BackOfficeSim sim(options);
     backoffice::installDemoStore(sim);
+    if (!record.empty()) {
+      recording.open(record, std::ios::app);
+      if (!recording) throw std::runtime_error("cannot write " + record);
+      sim.onReceived([&recording, &lock](const backoffice::Received& call) {
+        std::lock_guard guard(lock);
+        recording << call.method << ' ' << (call.accepted ? "accepted" : "refused") << std::endl;
+      });
+    }
     if (store) {
       if (!bucket.empty()) store->bucket = bucket;
       backoffice::publishDemoCatalogue(sim, *store);

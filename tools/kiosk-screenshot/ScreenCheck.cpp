@@ -21,11 +21,12 @@ QRectF clipOf(const QQuickItem* item, const QRectF& window) {
   return window;
 }
 
-// Whether the closest clipping ancestor scrolls: its rows may lie partly or wholly outside
-// the visible part, which is no fault of the text.
-bool scrolledIn(const QQuickItem* item) {
+// Scrolled content (inside a list, a flickable or a swipe view up to the clipping frame) may
+// lie partly or wholly outside the frame: that is scrolling, not a cut text.
+bool scrolls(const QQuickItem* item) {
   for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
-    if (at->clip()) return at->inherits("QQuickFlickable");
+    if (at->inherits("QQuickFlickable")) return true;
+    if (at->clip()) return false;
   }
   return false;
 }
@@ -46,7 +47,7 @@ void checkTexts(QQuickItem* item, const QRectF& window, QStringList& faults) {
       }
       const qreal drawnWidth = elides ? item->width() : std::max(item->width(), contentWidth);
       const QRectF drawn = item->mapRectToScene(QRectF(0, 0, drawnWidth, std::max(item->height(), contentHeight)));
-      if (!scrolledIn(item) && !clipOf(item, window).adjusted(-1, -1, 1, 1).contains(drawn)) {
+      if (!scrolls(item) && !clipOf(item, window).adjusted(-1, -1, 1, 1).contains(drawn)) {
         faults << "text outside the screen or its frame: " + where;
       }
     }

@@ -4,7 +4,8 @@
 //   kiosk-screenshot --list
 //   kiosk-screenshot --layouts-of NAME     (a screen's "layouts" list, else "h v")
 //
-// Screens are listed in app/screens.json (name → route, optional popup and its props).
+// Screens are listed in app/screens.json (name → route, optional service page and popup with
+// their props; "pageV"/"popupV" name the vertical layout's own).
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
 // every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
 // picture is still written, and a blank picture or a cut or overflowing text exits 3.
@@ -87,11 +88,41 @@ int main(int argc, char** argv) {
       return fail("the fixture is not JSON");
     }
   }
+  // A screen may carry engine answers of its own ({"answers": {...}} as a fixture holds them).
+  if (screen.contains("answers")) {
+    const QJsonObject answers{{"answers", screen.value("answers")}};
+    kiosk.engine.loadFixture(pelmo::Json::parse(QJsonDocument(answers).toJson().toStdString()));
+  }
   const bool horizontal = layout == "h";
   kiosk::AppLayout::setHorizontalLayout(horizontal);
   kiosk.admin.language = kiosk::strToLanguages(
       QMap<QString, QString>{{"ko", "KOR"}, {"en", "ENG"}, {"ja", "JPN"}, {"zh", "CHN"}}.value(lang));
   kiosk::AppIntl::loadNow(lang);
+  kiosk.admin.deviceSize = kiosk::Constants::availableDeviceSizes().at(horizontal ? 0 : 1);
+  {
+    // The admin pages reload the controller from the settings: they name this language and
+    // layout, and a sample store.
+    kiosk::AppSettingsMd settings;
+    settings.localeSettings.language = kiosk::settingsCode(kiosk.admin.language);
+    settings.kioskSettings.screenType = horizontal ? QStringLiteral("1") : QStringLiteral("0");
+    settings.kioskSettings.returnTime = QStringLiteral("90");
+    settings.kioskSettings.supportedLanguage = QStringLiteral("KOR,ENG");
+    settings.kioskSettings.pagerNumberStart = QStringLiteral("1");
+    settings.kioskSettings.pagerNumberEnd = QStringLiteral("999");
+    settings.kioskSettings.pointType = QStringLiteral("1");
+    settings.storeSettings.name = QStringLiteral("Sample Store");
+    settings.storeSettings.ceoName = QStringLiteral("Kim Minsu");
+    settings.storeSettings.businessRegistrationNumber = QStringLiteral("123-45-67890");
+    settings.storeSettings.primaryAddress = QStringLiteral(R"({"primary":"12 Sample-ro","detail":"3F"})");
+    settings.printerSettings.receiptType = QStringLiteral("SERIAL");
+    settings.posSettings.storeTerminalName = QStringLiteral("Kiosk 1");
+    kiosk::TenderListPaymentMethodsRes card;
+    card.paymentMethodCode = QStringLiteral("CARD");
+    card.paymentMethodName = QStringLiteral("Card");
+    settings.paymentsSettings.payments = {card};
+    kiosk::Action update = kiosk::UpdatePelmoStateAction{std::nullopt, settings};
+    kiosk.store->dispatch(std::move(update));
+  }
   if (!kiosk.start()) return fail("the root view did not load");
 
   // Kiosk settings of the screen ("settings": {key: value}) over the defaults, and its menu
@@ -169,9 +200,16 @@ int main(int argc, char** argv) {
     kiosk.access->unlock(kiosk.adminPin);
   }
   if (route != "HomeRoute" && !kiosk.router.replace(route)) return fail("cannot open the route " + route.toStdString());
+  // A layout's own page or popup ("pageV", "popupV") stands in for the shared name.
+  const auto forLayout = [&](const QString& key) {
+    const QString own = key + QStringLiteral("V");
+    return (!horizontal && screen.contains(own) ? screen.value(own) : screen.value(key)).toString();
+  };
+  if (screen.contains("page")) {
+    kiosk.router.pushServicePage(forLayout("page"), screen.value("pageProps").toObject().toVariantMap());
+  }
   if (screen.contains("popup")) {
-    kiosk.router.openPopup(screen.value("popup").toString(), screen.value("props").toObject().toVariantMap(),
-                           true);
+    kiosk.router.openPopup(forLayout("popup"), screen.value("props").toObject().toVariantMap(), true);
   }
   const QSize design = horizontal ? QSize(1024, 600) : QSize(1080, 1920);
   int frames = 0;
@@ -182,6 +220,8 @@ int main(int argc, char** argv) {
   // One more frame after the start hooks (texts, prompts) have run.
   kiosk.timers->advance(std::chrono::seconds(1));
   QCoreApplication::processEvents();
+  // Controls fade to the values loaded meanwhile (200 ms animations).
+  kiosk.until([] { return false; }, 300);
   const int drawn = frames;
   kiosk.window->update();
   kiosk.until([&] { return frames > drawn; }, 2000);

@@ -9,7 +9,7 @@ GalleryFrame {
     readonly property bool horizontal: App.isHorizontalLayout
     function intro(count) {
         const map = { "kiosk.slideTime": "3" }
-        for (let n = 1; n <= count; ++n) map["kiosk.imageUrl.intro" + n] = "https://slides.example.com/" + n + ".png"
+        for (let n = 1; n <= count; ++n) map["kiosk.imageUrl.intro" + n] = "http://127.0.0.1:9/slide" + n + ".png"  // loopback: nothing leaves the machine
         return map
     }
     Column {

@@ -1,0 +1,698 @@
+// Voids and refunds: the guards, the executor of each payment kind, and the negated rows.
+#include <algorithm>
+#include <set>
+
+#include "Database/BusinessLogic/CashierBL.h"
+#include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/OrderBL.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
+#include "Database/Dao/SalesHistoryDao.h"
+#include "Database/PosDatabase.h"
+#include "Database/Sqlite/Transaction.h"
+#include "Util/BuildConfig.h"
+#include "Util/ProcessValues.h"
+#include "device/serviceprint/DevicePrint.h"
+#include "device/serviceprint/PrintMapData.h"
+#include "device/serviceprint/PrintService.h"
+#include "grpc/GRpcException.h"
+#include "payment/ExtSend.h"
+#include "payment/halyk/HalykQr.h"
+#include "tender/Tender.h"
+#include "tender/TenderCommon.h"
+
+namespace pelmo::tender {
+
+using namespace detail;
+using payment::ExtSend;
+using payment::IntentContentRequest;
+using payment::IntentContentResponse;
+
+namespace {
+
+bool blank(const std::optional<std::string>& text) { return !text || text->empty(); }
+
+// The payment rows with exactly this receipt number (latest first); rows of several sales
+// count as more than one.
+std::vector<SaleBL::Payment> exactReceipt(const std::string& receiptNo, bool* ambiguous = nullptr) {
+  try {
+    return posDatabaseSlot.get().salesAccountHistoryDao().findAllByExactReceiptNo(receiptNo);
+  } catch (const dao::AmbiguousReceiptNumber&) {
+    if (ambiguous) *ambiguous = true;
+    return {};
+  }
+}
+
+ResVan cancelRecord() {
+  ResVan van;
+  van.appType = "2";
+  return van;
+}
+
+// What proves a cancellation the executor made but that could not be recorded.
+Json cancelEvidence(const ResVan& van, const SaleBL::Payment& payment) {
+  return Json{{"transactionNo", van.transactionNo.value_or("")},
+              {"approvalNo", van.appNo.value_or("")},
+              {"amount", van.amount + van.tax},
+              {"cardNo", OrderCheck::maskCreditCard(van.cardNo)},
+              {"cancelledReceiptNo", payment.receiptNumber.value_or("")}};
+}
+
+std::optional<std::string> responseMessage(const Json& reply) {
+  return reply["message"].is_string() ? reply["message"].get<std::string>() : "";
+}
+
+}  // namespace
+
+bool Tender::_isCanVoid(const SaleBL::Payment& payment) {
+  if (!blank(payment.cancelSerialNumber)) return false;
+  return !TenderConstants::isCanceled(payment.approvalTypeCode);
+}
+
+IntentContentRequest Tender::cancelRequest(const SaleBL::Payment& payment,
+                                           const std::string& currency) const {
+  IntentContentRequest request;
+  request.appr_type = payment.paymentMethodCode;
+  request.tran_type = "C";
+  request.total_amount = IntentContentRequest::amountText(payment.getTotalAmount());
+  request.price = IntentContentRequest::amountText(payment.getSupplyValue());
+  request.tax = IntentContentRequest::amountText(payment.getTaxAmount());
+  request.appro_tr_no = payment.approvalTransactionNo;
+  request.appro_no = payment.paymentApprovalNumber;
+  request.appro_date = payment.approvalDate;
+  request.currency = currency;
+  return request;
+}
+
+asio::awaitable<bool> Tender::_isVoidBlocked(const SaleBL::Payment& payment) {
+  OperationBL& operation = OperationBL::instance();
+  VoidBlockQuery query;
+  query.storeId = operation.getStoreId();
+  query.storeTerminalId = operation.getStoreTerminalId();
+  query.paymentMethodCode = payment.paymentMethodCode.value_or("");
+  query.approvalDatePrimaryPattern = payment.approvalDatePrimaryPattern.value_or("");
+  query.amount = payment.getTotalAmount();
+  try {
+    const bool blocked = co_await neighbours().isVoidBlocked(query);
+    if (blocked) TLog::dd(kTag, "_isVoidBlocked: true");
+    co_return blocked;
+  } catch (const GRpcException& error) {
+    TLog::e(kTag, std::string("_isVoidBlocked: ") + error.what());
+  }
+  // The back office cannot be asked: what was taken today by the listed kinds must cover
+  // what is given back.
+  const auto& codes = paySecCodesToBeChecked();
+  if (std::find(codes.begin(), codes.end(), query.paymentMethodCode) == codes.end())
+    co_return false;
+  const SaleBL::Amounts sums = SaleBL::instance().todaySalesSum(codes);
+  const double sum = sums.count("sum") ? sums.at("sum") : 0;
+  if (query.amount > sum) {
+    Json map = Json::object();
+    for (const auto& [key, value] : sums) map[key] = value;
+    TLog::dd(kTag, "_isVoidBlocked: true (todaySalesSum: " + map.dump() +
+                       " request: " + decimalText(query.amount) + ")");
+    co_return true;
+  }
+  co_return false;
+}
+
+// ---- voids
+
+asio::awaitable<Json> Tender::cancelPayment(Json params) {
+  const double amount = numberOf(params, "amount");
+  const std::optional<std::string> receiptNo = nonBlankOf(params, "receiptNo");
+  const std::optional<std::string> salesId = nonBlankOf(params, "salesId");
+  const std::optional<std::string> currency = nonBlankOf(params, "currency");
+  const std::optional<std::string> cancelMethod = nonBlankOf(params, "cancelMethod");
+  SaleBL& sales = SaleBL::instance();
+
+  if (receiptNo) {
+    bool ambiguous = false;
+    std::vector<SaleBL::Payment> rows = exactReceipt(*receiptNo, &ambiguous);
+    if (ambiguous) throw ApiException(500, "no receipt or ambiguous: " + *receiptNo);
+    if (rows.empty()) throw ApiException(404, "Receipt not found");
+    const SaleBL::Payment& first = rows.front();
+    std::optional<SaleBL::Sale> sale = sales.getSaleH(first.commonDate, first.saleSerialNumber);
+    if (sale && sale->cancelTypeCode == "R")
+      throw ApiException(500, "Cannot be canceled because it is refunded");
+    if (amount != first.getTotalAmount())
+      throw ApiException(400, "Invalid amount: should be " + decimalText(first.getTotalAmount()));
+    co_return co_await _cancelPayment(first, currency, std::nullopt);
+  }
+  if (!salesId) throw ApiException(400, "Missing parameters");
+  std::optional<SaleBL::Sale> sale = sales.getSaleHById(*salesId);
+  if (!sale) throw ApiException(404, "Sale not found");
+  if (sale->cancelTypeCode == "R")
+    throw ApiException(500, "Cannot be canceled because it is refunded");
+  const double total = sale->getTotalAmount();
+  if (total <= 0) throw ApiException(500, "Already canceled");
+  if (amount != total) throw ApiException(500, "Invalid amount: should be " + decimalText(total));
+
+  std::optional<Json> first;
+  for (const SaleBL::Payment& row : sale->getSaleACs()) {
+    if (!blank(row.cancelSerialNumber) || TenderConstants::isCanceled(row.approvalTypeCode))
+      continue;
+    Json answer = co_await _cancelPayment(row, currency, cancelMethod);
+    if (!isSuccess(codeOf(answer))) co_return bizResponse(codeOf(answer), messageOf(answer));
+    if (!first) {
+      first = std::move(answer);
+    } else {
+      Json& content = (*first)["content"];
+      if (!content.contains("otherReceipts")) content["otherReceipts"] = Json::array();
+      content["otherReceipts"].push_back(answer["content"]);
+    }
+  }
+  if (!first) throw ApiException(500, "Already canceled");
+  co_return *first;
+}
+
+asio::awaitable<Json> Tender::_cancelPayment(SaleBL::Payment payment,
+                                             std::optional<std::string> currency,
+                                             std::optional<std::string> cancelMethod) {
+  const std::string currencyCode = currency ? *currency : _defaultCurrency();
+  if (clockInvalid()) {
+    TLog::e(kTag, "System time invalid");
+    co_return bizResponse(500, "System time invalid");
+  }
+  openShiftIfNeeded();
+  if (blank(payment.paymentMethodCode)) co_return bizResponse(400, "Invalid paymentMethodCode");
+  selectVan(payment.paymentMethodCode);
+  co_return co_await _cancelPaymentContinue(methodOfPayment(payment),
+                                            payment.receiptNumber.value_or(""), currencyCode,
+                                            cancelMethod);
+}
+
+Tender::Method Tender::methodOfPayment(const SaleBL::Payment& payment) {
+  if (std::optional<Method> method = methodOf(*payment.paymentMethodCode)) return *method;
+  // A method deleted since the payment: the row keeps its payment type, so the payment is
+  // still cancelled by whoever took it.
+  Method method;
+  method.code = *payment.paymentMethodCode;
+  method.paymentType = payment.paymentSectionCode.value_or("");
+  method.section = &TenderConstants_Section::getSection(std::string_view(method.paymentType));
+  return method;
+}
+
+asio::awaitable<Json> Tender::_cancelPaymentContinue(Method method, std::string receiptNo,
+                                                     std::string currency,
+                                                     std::optional<std::string> cancelMethod) {
+  bool ambiguous = false;
+  std::vector<SaleBL::Payment> rows = exactReceipt(receiptNo, &ambiguous);
+  if (rows.empty() && !ambiguous) {
+    Log::e(kTag, "_cancelPaymentContinue: No account history: " + receiptNo);
+    co_return bizResponse(404, "Receipt not found");
+  }
+  ResVan van = cancelRecord();
+  if (rows.size() != 1) {
+    TLog::e(kTag, "no receipt or ambiguous: " + receiptNo);
+    co_return bizResponse(500, "no receipt or ambiguous: " + receiptNo);
+  }
+  const SaleBL::Payment payment = rows.front();
+  if (!_isCanVoid(payment)) co_return bizResponse(500, "Already canceled");
+  if (!BuildConfig::IS_ZUVRA && co_await _isVoidBlocked(payment))
+    co_return bizResponse(500, "Fail to cancel (blocked)");
+  const std::string voidReceiptNo = SaleBL::instance().createReceiptNo2(payment);
+  IntentContentRequest request = cancelRequest(payment, currency);
+  auto record = [this, method, payment, voidReceiptNo](ResVan& result) {
+    return _doPaymentCancel(method, result, payment, voidReceiptNo);
+  };
+  co_return co_await _executeCancel(method, payment, std::move(request), cancelMethod,
+                                    voidReceiptNo, van, std::move(record));
+}
+
+asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment payment,
+                                             IntentContentRequest request,
+                                             std::optional<std::string> cancelMethod,
+                                             std::string receiptNo, ResVan& van,
+                                             std::function<asio::awaitable<Json>(ResVan&)> record) {
+  const std::string& type = method.paymentType;
+  const std::string transactionData = payment.receiptNumber.value_or("");
+  ExtSend& bridge = ExtSend::instance();
+
+  // Records an executed cancel; a failure keeps the executor's evidence.
+  auto recordExecuted = [&](std::string failText) -> asio::awaitable<Json> {
+    const Json evidence = cancelEvidence(van, payment);
+    try {
+      co_return co_await record(van);
+    } catch (const std::exception& error) {
+      Log::e(kTag, std::string("_cancelPaymentContinue: ") + error.what());
+      TLog::e(kTag, std::string("Cancelled but not recorded: ") + error.what() + " " +
+                        evidence.dump());
+      co_return bizResponse(500, failText.empty() ? std::string(error.what()) : failText + error.what(),
+                            Json{{"approved", evidence}});
+    }
+  };
+  auto printFailure = [&] {
+    if (BuildConfig::IS_ZUVRA || !van.resCode) return;
+    startDetached(serviceprint::DevicePrint::printCardFailReceipt(van, receiptNo),
+                  "printCardFailReceipt");
+  };
+
+  if (method.isCash() && type.starts_with("KRC")) {
+    request.param = Json{{"received", payment.getTakenAmount()},
+                         {"personal", payment.cashReceiptTypeCode != "01"},
+                         {"idStr", payment.cashReceiptIdentifyNumber ? Json(*payment.cashReceiptIdentifyNumber) : Json(nullptr)}};
+    Json reply =
+        co_await bridge.sendTransactionIntent("cashReceipt/cancel", transactionData, request).get();
+    const std::int64_t code = reply.value("code", std::int64_t{500});
+    const std::string message = *responseMessage(reply);
+    if (code == ExtSend::kBusyCode) co_return bizResponse(429, message);
+    if (reply["response"].is_null()) {
+      Json data;
+      try {
+        data = co_await _getVanData(reply.value("tranNo", std::string()), van);
+      } catch (const ApiException& error) {
+        co_return bizResponse(error.resCode(), error.message());
+      }
+      if (!isSuccess(data["code"].get<std::int64_t>()))
+        co_return bizResponse(data["code"].get<std::int64_t>(), data["message"].get<std::string>());
+      co_return co_await recordExecuted("");
+    }
+    if (!isSuccess(code)) co_return bizResponse(code, message);
+    van.vanPrintMsg = message;
+    _convertResponseToResVan(van, method.code, IntentContentResponse::fromJson(reply["response"]),
+                             reply.value("tranNo", std::string()), 0);
+    Json answer = co_await recordExecuted("");
+    if (!isSuccess(codeOf(answer)))
+      co_return bizResponse(codeOf(answer), "Fail to cancel", answer["content"]);
+    co_return answer;
+  }
+  if (method.isCash() || TenderConstants::isQRPay(std::string_view(type))) {
+    try {
+      co_return co_await record(van);
+    } catch (const std::exception& error) {
+      Log::e(kTag, std::string("_cancelPaymentContinue: ") + error.what());
+      TLog::e(kTag, std::string("_cancelPaymentContinue: ") + error.what());
+    }
+    co_return bizResponse(500, "Fail to cancel");
+  }
+  if (TenderConstants::isHalykQR(std::string_view(type))) {
+    halyk::HalykQr& qr = halyk::HalykQr::instance();
+    Json qrRequest = request.toJson();
+    Json reply = co_await qr.cancel(std::move(qrRequest));
+    // A refund the bank refused is no cancellation: nothing is recorded.
+    const std::string resultCode = reply.value("result_code", std::string());
+    std::size_t used = 0;
+    const std::int64_t code = std::stoll(resultCode, &used);
+    if (used != resultCode.size()) throw std::invalid_argument("result_code: " + resultCode);
+    if (!isSuccess(code)) co_return bizResponse(code, reply.value("result_msg", std::string()));
+    _convertResVan(van, method.code, reply, qr.transactionId());
+    co_return co_await recordExecuted("");
+  }
+
+  // A card: the terminal through the payment intent.
+  if (cancelMethod) request.param = Json{{"cancelMethod", *cancelMethod}};
+  Json reply = co_await bridge.sendTransactionIntent("payment/cancel", transactionData, request).get();
+  const std::int64_t code = reply.value("code", std::int64_t{500});
+  const std::string message = *responseMessage(reply);
+  if (code == ExtSend::kBusyCode) co_return bizResponse(429, message);
+  if (reply["response"].is_null()) {
+    Json data;
+    try {
+      data = co_await _getVanData(reply.value("tranNo", std::string()), van);
+    } catch (const ApiException& error) {
+      co_return bizResponse(error.resCode(), error.message());
+    }
+    const std::int64_t dataCode = data["code"].get<std::int64_t>();
+    const std::string dataMessage = data["message"].get<std::string>();
+    if (isSuccess(dataCode)) co_return co_await recordExecuted(dataMessage + ";");
+    printFailure();
+    co_return bizResponse(dataCode, dataMessage);
+  }
+  van.vanPrintMsg = message;
+  _convertResponseToResVan(van, method.code, IntentContentResponse::fromJson(reply["response"]),
+                           reply.value("tranNo", std::string()), 0);
+  if (!isSuccess(code)) {
+    printFailure();
+    co_return bizResponse(code, message);
+  }
+  co_return co_await recordExecuted(message + ";");
+}
+
+asio::awaitable<Json> Tender::_doPaymentCancel(Method method, ResVan& van, SaleBL::Payment payment,
+                                               std::string receiptNo) {
+  SaleBL& sales = SaleBL::instance();
+  const bool local = method.isCash() || TenderConstants::isQRPay(std::string_view(method.paymentType));
+  std::optional<std::string> cashReceiptCode;
+  if (local) {
+    van.amount = payment.getSupplyValue();
+    van.tax = payment.getTaxAmount();
+    if (payment.cashReceiptTypeCode == "00") cashReceiptCode = "15";
+    if (payment.cashReceiptTypeCode == "01") cashReceiptCode = "11";
+  }
+  const std::optional<std::string_view> cancelType =
+      TenderConstants::getCancelAppTypeCode(payment.approvalTypeCode);
+  std::vector<SaleBL::SaleLine> lines;
+  std::optional<SaleBL::Payment> cancel;
+  {
+    // The void row, the voided payment's mark and the sale's changes stand or fall together.
+    sqlite::Transaction transaction(posDatabaseSlot.get().database());
+    cancel = sales.insertNewSaleAcForVoid(van, payment, std::string(cancelType.value_or("2")),
+                                          cashReceiptCode, receiptNo);
+    if (!cancel) {
+      Log::e(kTag, "_doPaymentCancel, salesAccountHistory is null");
+      throw std::runtime_error("salesAccountHistory is null");
+    }
+    if (method.isCash()) CashierBL::instance().addCashDrawLog(*cancel);
+    if (!SaleBL::isFinalizeSalesAccount(payment)) {
+      OrderBL::instance().initOrderItemPaidSno(payment.commonDate.value_or(""),
+                                               payment.saleSerialNumber.value_or(0),
+                                               payment.salesAccountSerialNumber.value_or(0));
+    } else {
+      std::optional<SaleBL::Sale> sale = sales.getSaleH(cancel->commonDate, cancel->saleSerialNumber);
+      if (!sale) {
+        Log::e(kTag, "_doPaymentCancel, saleBL.getSaleH is null");
+        throw std::runtime_error("Sale not found");
+      }
+      if (payment.paymentOption == "01")
+        lines = sales.insertNewSaleItemForVoid2(payment, *cancel, currentEmployeeId);
+      if (sales.getSaleACListWithoutCanceled(sale->commonDate, sale->saleSerialNumber).empty()) {
+        lines = sales.insertNewSaleItemForVoid(*sale, *sale, currentEmployeeId);
+        sales.insertNewSaleDiscountForVoid(*sale, currentEmployeeId);
+      }
+      sale = sales.getSaleH(sale->commonDate, sale->saleSerialNumber);
+      sale->cancelTypeCode = "V";
+      sale->cancelEmployeeId = currentEmployeeId;
+      SaleBL::Sale recomputed = sales.calcSaleHistory(*sale);
+      sales.updateSaleH(recomputed);
+    }
+    transaction.commit();
+  }
+  if (method.isCash()) serviceprint::PrintService::instance().openDrawer();
+  if (!BuildConfig::IS_ZUVRA)
+    startDetached(serviceprint::DevicePrint::printReceiptCardCancel(*cancel, method.paymentType,
+                                                                    lines),
+                  "printReceiptCardCancel");
+  // Answering (`_donePaymentCancel`).
+  Json result = Json::object();
+  _makeCashApprovalResult(receiptNo, result);
+  _uploadSales();
+  Json answer = bizResponse(200, "Canceled; receiptNo=" + receiptNo, result);
+  startDetached(OrderBL::instance().updatePaymentInitiator(payment.commonDate.value_or(""),
+                                                           payment.saleSerialNumber.value_or(0)),
+                "updatePaymentInitiator");
+  co_return answer;
+}
+
+// ---- refunds
+
+asio::awaitable<Json> Tender::refundPreparation(Json params) {
+  const std::optional<std::string> salesId = nonBlankOf(params, "salesId");
+  if (!salesId) throw ApiException(400, "Missing parameters");
+  const double amount = numberOf(params, "amount");
+  const Json items = params.contains("items") && !params["items"].is_null() ? params["items"]
+                                                                          : Json::object();
+  if (!items.is_object()) throw ApiException(400, "Invalid items");
+  SaleBL& sales = SaleBL::instance();
+  std::optional<SaleBL::Sale> sale = sales.getSaleHById(*salesId);
+  if (!sale) throw ApiException(404, "Sale not found");
+
+  std::vector<SaleBL::SaleLine> taken;
+  for (SaleBL::SaleLine line : sale->getSaleItems()) {
+    if (!items.empty()) {
+      auto found = items.find(line.id.value_or(""));
+      if (found == items.end()) continue;
+      const double wanted = found->is_number() ? found->get<double>()
+                            : found->is_string() ? CommonUtil::toDouble(found->get<std::string>())
+                                                 : 0;
+      const double stored = MonetaryCalculator::value(line.quantity);
+      const double ratio = stored == 0 ? 0 : wanted / stored;
+      auto scale = [ratio](std::optional<double>& field) {
+        field = MonetaryCalculator::value(field) * ratio;
+      };
+      line.quantity = wanted;
+      scale(line.supplyValue);
+      scale(line.supplyAmount);
+      scale(line.taxAmount0);
+      scale(line.taxAmount1);
+      scale(line.taxAmount2);
+      scale(line.discountAmount);
+      scale(line.orderDiscountAmount);
+    }
+    taken.push_back(std::move(line));
+  }
+  if (taken.empty()) throw ApiException(500, "Already refunded");
+  MonetaryCalculator sum;
+  for (const SaleBL::SaleLine& line : taken) sum.add(MonetaryCalculator::value(line.supplyAmount));
+  const double expected = sum.getValue();
+  if (expected != amount)
+    throw ApiException(500, "Invalid amount: should be " + decimalText(expected));
+
+  openShiftIfNeeded();
+  SaleBL::Sale refundSale = sales.refundPreparation(*sale, taken);
+  co_return bizResponse(200, "Refunded",
+                        Json{{"salesId", sale->id.value_or("")},
+                             {"cancelLink", refundSale.id.value_or("")}});
+}
+
+asio::awaitable<Json> Tender::cancelPaymentForRefund(Json params) {
+  const double taxationAmt = numberOf(params, "taxationAmt");
+  const double taxExemptAmt = numberOf(params, "taxExemptAmt");
+  const std::optional<std::string> cancelLink = nonBlankOf(params, "cancelLink");
+  const std::optional<std::string> receiptNo = nonBlankOf(params, "receiptNo");
+  const std::optional<std::string> salesAccountId = nonBlankOf(params, "salesAccountId");
+  const std::optional<std::string> currency = nonBlankOf(params, "currency");
+  const std::optional<std::string> cancelMethod = nonBlankOf(params, "cancelMethod");
+  if (!cancelLink) throw ApiException(400, "first, tender.refundPreparation");
+  SaleBL& sales = SaleBL::instance();
+
+  SaleBL::Payment payment;
+  if (receiptNo) {
+    bool ambiguous = false;
+    std::vector<SaleBL::Payment> rows = exactReceipt(*receiptNo, &ambiguous);
+    if (ambiguous) throw ApiException(500, "no receipt or ambiguous: " + *receiptNo);
+    if (rows.empty()) throw ApiException(404, "Receipt not found");
+    std::optional<SaleBL::Sale> sale =
+        sales.getSaleH(rows.front().commonDate, rows.front().saleSerialNumber);
+    if (sale && sale->cancelTypeCode == "R")
+      throw ApiException(500, "Cannot be canceled because it is refunded");
+    payment = rows.front();
+  } else if (!salesAccountId) {
+    throw ApiException(400, "Missing parameters");
+  } else {
+    std::optional<SaleBL::Payment> found = sales.getSalesAccountHistoryById(*salesAccountId);
+    if (!found) throw ApiException(404, "Sale not found");
+    if (TenderConstants::isCanceled(found->approvalTypeCode))
+      throw ApiException(500, "Cannot be canceled because it is refunded");
+    if (found->getTotalAmount() <= 0) throw ApiException(500, "Already canceled");
+    payment = *found;
+  }
+
+  // The refund sale must be one of this payment's own sale, and the amount must be one the
+  // payment can give back: both before anything is asked of an executor.
+  std::optional<SaleBL::Sale> refundSale = sales.getSaleHById(*cancelLink);
+  if (!refundSale) throw ApiException(404, "Sale not found");
+  std::optional<SaleBL::Sale> paid = sales.getSaleH(payment.commonDate, payment.saleSerialNumber);
+  if (!paid || refundSale->cancelTypeCode != "U" || !refundSale->cancelLink ||
+      refundSale->cancelLink != paid->id)
+    throw ApiException(400, "cancelLink does not belong to this sale");
+  const double total = MonetaryCalculator(taxationAmt).add(taxExemptAmt).getValue();
+  if (total <= 0 || total > payment.getTotalAmount()) throw ApiException(400, "Invalid amount");
+
+  // The guards of a void, in the same order.
+  const std::string currencyCode = currency ? *currency : _defaultCurrency();
+  if (clockInvalid()) {
+    TLog::e(kTag, "System time invalid");
+    co_return bizResponse(500, "System time invalid");
+  }
+  openShiftIfNeeded();
+  if (blank(payment.paymentMethodCode)) co_return bizResponse(400, "Invalid paymentMethodCode");
+  selectVan(payment.paymentMethodCode);
+  co_return co_await _cancelPaymentForRefundContinue(methodOfPayment(payment), payment,
+                                                     taxationAmt, taxExemptAmt, *refundSale,
+                                                     currencyCode, cancelMethod);
+}
+
+asio::awaitable<Json> Tender::_cancelPaymentForRefundContinue(
+    Method method, SaleBL::Payment payment, double taxationAmt, double taxExemptAmt,
+    SaleBL::Sale refundSale, std::string currency, std::optional<std::string> cancelMethod) {
+  ResVan van = cancelRecord();
+  van.paymentMethodCode = method.code;
+  if (!_isCanVoid(payment)) co_return bizResponse(500, "Already canceled");
+  if (co_await _isVoidBlocked(payment)) co_return bizResponse(500, "Fail to cancel (blocked)");
+  SaleBL& sales = SaleBL::instance();
+  std::optional<std::vector<SaleBL::Payment>> refundRows =
+      sales.getSaleACList(refundSale.commonDate, refundSale.saleSerialNumber.value_or(0));
+  const std::string receiptNo =
+      !refundRows || refundRows->empty()
+          ? sales.createReceiptNo3(refundSale.commonDate.value_or(""),
+                                   refundSale.saleSerialNumber.value_or(0))
+          : sales.createReceiptNo2(refundRows->front());
+  IntentContentRequest request = cancelRequest(payment, currency);
+  request.total_amount =
+      IntentContentRequest::amountText(MonetaryCalculator(taxationAmt).add(taxExemptAmt).getValue());
+  const std::string cancelLink = refundSale.id.value_or("");
+  auto record = [this, method, payment, taxationAmt, taxExemptAmt, cancelLink,
+                 receiptNo](ResVan& result) {
+    return _doPaymentCancelForRefund(method, result, payment, taxationAmt, taxExemptAmt,
+                                     cancelLink, receiptNo);
+  };
+  co_return co_await _executeCancel(method, payment, std::move(request), cancelMethod, receiptNo,
+                                    van, std::move(record));
+}
+
+asio::awaitable<Json> Tender::_doPaymentCancelForRefund(Method method, ResVan& van,
+                                                        SaleBL::Payment payment,
+                                                        double taxationAmt, double taxExemptAmt,
+                                                        std::string cancelLink,
+                                                        std::string receiptNo) {
+  if (method.isCash() || TenderConstants::isQRPay(std::string_view(method.paymentType))) {
+    van.amount = payment.getSupplyValue();
+    van.tax = payment.getTaxAmount();
+  }
+  Json card = Json::object();
+  _makeCardApprovalResult(van, receiptNo, card);
+  std::optional<SaleBL::Payment> row;
+  {
+    sqlite::Transaction transaction(posDatabaseSlot.get().database());
+    row = SaleBL::instance().insertNewSaleAcForRefund(van, payment, taxationAmt, taxExemptAmt,
+                                                      cancelLink, receiptNo);
+    if (!row) {
+      Log::e(kTag, "_doPaymentCancelForRefund, salesAccountHistory is null");
+      throw std::runtime_error("salesAccountHistory is null");
+    }
+    if (method.isCash()) CashierBL::instance().addCashDrawLog(*row);
+    transaction.commit();
+  }
+  if (method.isCash()) serviceprint::PrintService::instance().openDrawer();
+  if (!BuildConfig::IS_ZUVRA)
+    startDetached(serviceprint::DevicePrint::printReceiptCardCancel(
+                      *row, method.paymentType, std::vector<SaleBL::SaleLine>()),
+                  "printReceiptCardCancel");
+  Json result = {{"receiptNo", receiptNo},        {"approvalDate", ""},
+                 {"cardName", ""},                {"acquirerName", ""},
+                 {"paymentMethodCode", ""},       {"amount", 0.0},
+                 {"paymentSectionCode", std::string(method.section->paymentSectionCode)}};
+  if (method.isCash()) {
+    _makeCashApprovalResult(receiptNo, result);
+  } else {
+    result.update(card);
+  }
+  _uploadSales();
+  co_return bizResponse(200, "refund; receiptNo=" + receiptNo, result);
+}
+
+Json Tender::refundPreparationCancel(const Json& params) {
+  const std::optional<std::string> cancelLink = nonBlankOf(params, "cancelLink");
+  if (!cancelLink) throw ApiException(400, "Missing parameters");
+  SaleBL& sales = SaleBL::instance();
+  std::optional<SaleBL::Sale> refundSale = sales.getSaleHById(*cancelLink);
+  if (!refundSale) throw ApiException(404, "Sale not found");
+  if (!refundSale->getSaleACs().empty())
+    throw ApiException(404, "the payment is complete, it cannot be canceled.");
+
+  sqlite::Transaction transaction(posDatabaseSlot.get().database());
+  const std::vector<SaleBL::SaleLine> copies = refundSale->getSaleItems();
+  sales.deleteSaleData(refundSale->commonDate.value_or(""), refundSale->saleSerialNumber.value_or(0));
+  // The refunded sale goes back to how it stood before this preparation: its lines are no
+  // longer marked as given back, and it is no longer refunded unless another refund of it
+  // remains.
+  std::optional<SaleBL::Sale> refunded =
+      refundSale->cancelLink ? sales.getSaleHById(*refundSale->cancelLink) : std::nullopt;
+  if (refunded) {
+    std::set<std::pair<std::int64_t, std::string>> marks;
+    for (const SaleBL::SaleLine& copy : copies)
+      if (copy.itemSerialNumber) marks.insert({*copy.itemSerialNumber, copy.itemId.value_or("")});
+    for (SaleBL::SaleLine line : refunded->getSaleItems()) {
+      if (!line.cancelSerialNumber || *line.cancelSerialNumber <= 0) continue;
+      if (!marks.count({*line.cancelSerialNumber, line.itemId.value_or("")})) continue;
+      line.cancelSerialNumber = std::nullopt;
+      line.cancelEmployeeId = std::nullopt;
+      sales.updateSaleItem(line);
+    }
+    std::optional<std::string> remaining;
+    for (const SaleBL::Sale& other : sales.findRefundSubSalesHistory(*refunded))
+      if (other.id != refundSale->id && other.stateCode != "99") remaining = other.id;
+    if (remaining) {
+      refunded->cancelLink = remaining;
+    } else {
+      bool voided = false;
+      for (const SaleBL::Payment& row : refunded->getSaleACs())
+        if (TenderConstants::isCanceled(row.approvalTypeCode)) voided = true;
+      refunded->cancelTypeCode = voided ? std::optional<std::string>("V") : std::nullopt;
+      refunded->cancelLink = std::nullopt;
+      refunded->cancelEmployeeId = std::nullopt;
+    }
+    sales.updateSaleH(*refunded);
+  }
+  transaction.commit();
+  return bizResponse(200, "Refund canceled");
+}
+
+asio::awaitable<Json> Tender::refund(Json params) {
+  const std::optional<std::string> salesId = nonBlankOf(params, "salesId");
+  if (!salesId) throw ApiException(400, "Missing parameters");
+  const double amount = numberOf(params, "amount");
+  std::optional<std::set<std::string>> wanted;
+  if (params.contains("items") && !params["items"].is_null()) {
+    if (!params["items"].is_array()) throw ApiException(400, "Invalid items");
+    wanted.emplace();
+    for (const Json& id : params["items"]) {
+      if (!id.is_string()) throw ApiException(400, "Invalid items");
+      wanted->insert(id.get<std::string>());
+    }
+  }
+  SaleBL& sales = SaleBL::instance();
+  std::optional<SaleBL::Sale> sale = sales.getSaleHById(*salesId);
+  if (!sale) throw ApiException(404, "Sale not found");
+
+  std::vector<SaleBL::SaleLine> taken;
+  for (SaleBL::SaleLine& line : sale->getSaleItems()) {
+    if (line.cancelSerialNumber.value_or(0) != 0) continue;
+    if (wanted && !wanted->count(line.id.value_or(""))) continue;
+    taken.push_back(std::move(line));
+  }
+  if (taken.empty()) throw ApiException(500, "Already refunded");
+  MonetaryCalculator sum;
+  for (const SaleBL::SaleLine& line : taken) sum.add(MonetaryCalculator::value(line.supplyAmount));
+  const double expected = sum.getValue();
+  if (expected != amount)
+    throw ApiException(500, "Invalid amount: should be " + decimalText(expected));
+
+  // `_refund`
+  openShiftIfNeeded();
+  SaleBL::Payment row = sales.doRefund(*sale, taken);
+  CashierBL::instance().addCashDrawLog(row);
+  serviceprint::PrintService& printer = serviceprint::PrintService::instance();
+  printer.openDrawer();
+  if (!BuildConfig::IS_ZUVRA) {
+    // The refund is written: a receipt that does not print is reported, not the refund.
+    try {
+      serviceprint::PrintMapData::instance().createReceiptData(row, taken);
+      co_await printer.print(serviceprint::PrintService::kReceipt,
+                             serviceprint::PrintService::cashReceipt(true), false);
+    } catch (const std::exception& error) {
+      TLog::e(kTag, std::string("refund receipt: ") + error.what());
+    }
+  }
+  Json result = Json::object();
+  _makeCashApprovalResult(row.receiptNumber.value_or(""), result);
+  co_return bizResponse(200, "Refunded", result);
+}
+
+Json Tender::refundWriteOffItem(const Json& params) {
+  const std::optional<std::string> salesId = nonBlankOf(params, "salesId");
+  if (!salesId) throw ApiException(400, "salesId is null");
+  SaleBL& sales = SaleBL::instance();
+  std::optional<SaleBL::Sale> sale = sales.getSaleHById(*salesId);
+  if (!sale) throw ApiException(400, "salesId is invalid");
+  const Json items = params.contains("items") && !params["items"].is_null() ? params["items"]
+                                                                          : Json::array();
+  if (!items.is_array()) throw ApiException(400, "Invalid items");
+  for (const Json& item : items)
+    if (!item.is_object()) throw ApiException(400, "Invalid items");
+  for (SaleBL::SaleLine line : sale->getSaleItems()) {
+    for (const Json& item : items) {
+      const Json id = item.value("salesItemId", Json());
+      if (!id.is_string() || id.get<std::string>() != line.id.value_or("")) continue;
+      std::optional<double> qty;
+      if (item.contains("qty") && item["qty"].is_number()) qty = item["qty"].get<double>();
+      line.trackingInfo = sales.toJsonTrackingInfoRefund(qty, line.trackingInfo);
+      sales.updateSaleItem(line);
+      break;
+    }
+  }
+  return bizResponse(200, "success");
+}
+
+}  // namespace pelmo::tender

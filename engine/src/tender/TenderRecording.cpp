@@ -1,0 +1,386 @@
+// Recording approved payments: the executor's reply into the terminal result record, the
+// payment row, the sale when the order is paid in full, and the approval result maps.
+#include "Database/BusinessLogic/CashierBL.h"
+#include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/OrderBL.h"
+#include "Database/BusinessLogic/OrderFinalizerBL.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
+#include "Database/PosDatabase.h"
+#include "Database/Sqlite/Transaction.h"
+#include "Util/BuildConfig.h"
+#include "Util/MyPrefs.h"
+#include "device/serviceprint/DevicePrint.h"
+#include "device/serviceprint/PrintService.h"
+#include "payment/ExtSend.h"
+#include "tender/Tender.h"
+#include "tender/TenderCommon.h"
+
+namespace pelmo::tender {
+
+using namespace detail;
+using payment::ExtSend;
+using payment::IntentContentRequest;
+using payment::IntentContentResponse;
+
+namespace {
+
+// A number written as text in a reply; 0 when absent, empty or not numeric.
+double numberText(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return 0;
+  const double value = CommonUtil::toDouble(*text);
+  return std::isfinite(value) ? value : 0;
+}
+
+std::optional<std::string> resultText(const Json& map, const char* key) {
+  auto found = map.find(key);
+  if (found == map.end() || found->is_null()) return std::nullopt;
+  if (found->is_string()) return found->get<std::string>();
+  return found->dump();
+}
+
+// What proves an approval that could not be recorded: enough to find it at the acquirer.
+Json evidenceOf(const ResVan& van, const std::string& methodCode) {
+  return Json{{"transactionNo", van.transactionNo.value_or("")},
+              {"approvalNo", van.appNo.value_or("")},
+              {"approvalDate", van.appDatePriPtn.value_or("")},
+              {"amount", van.amount + van.tax + van.gratuity + van.gratuityTax},
+              {"cardNo", OrderCheck::maskCreditCard(van.cardNo)},
+              {"paymentMethodCode", methodCode}};
+}
+
+Json notRecorded(const Json& evidence, std::int64_t code, const std::string& message) {
+  TLog::e(kTag, "Approved but not recorded (" + message + "): " + evidence.dump());
+  return Utils::bizResponse(code, message, Json{{"approved", evidence}});
+}
+
+}  // namespace
+
+void Tender::_convertResponseToResVan(ResVan& van, const std::string& methodCode,
+                                      const IntentContentResponse& reply,
+                                      const std::string& transactionNo, double taxExempt) {
+  van.paymentMethodCode = methodCode;
+  van.transactionNo = transactionNo;
+  van.appDate = reply.appro_date;
+  van.appDatePriPtn =
+      CommonUtil::convertDateFormSeconds(CommonUtil::convertStringToDate(reply.appro_date));
+  van.appNo = reply.appro_no;
+  van.cardNo = reply.device_code;
+  van.cardName = reply.device_name;
+  van.ctCode = reply.issuer_code;
+  van.ctName = reply.issuer_name;
+  van.aqCode = reply.acquirer_code;
+  van.aqName = reply.acquirer_name;
+  van.amount = numberText(reply.price);
+  if (van.amount == 0) van.amount = numberText(reply.appro_amount);
+  van.tax = numberText(reply.tax);
+  van.gratuity = numberText(reply.tip);
+  van.taxExempt = taxExempt;
+  if (!reply.approval_res || !reply.approval_res->is_object()) return;
+  const Json& res = *reply.approval_res;
+  van.batchId = resultText(res, "batchId");
+  van.stan = resultText(res, "stan");
+  van.rrn = resultText(res, "rrn");
+  van.currencyCode = resultText(res, "currencyCode");
+  van.secureReference = resultText(res, "secureReference");
+  van.transactionFee = resultText(res, "transactionFee");
+  van.aid = resultText(res, "aid");
+  van.resCode = resultText(res, "resCode");
+  van.authorizedAmount = resultText(res, "authorizedAmount");
+  van.inmm = resultText(res, "installment");
+  van.idStr = resultText(res, "idStr");
+  van.issueType = resultText(res, "issueType");
+  if (std::optional<std::string> type = resultText(res, "cardReadType")) {
+    std::size_t used = 0;
+    try {
+      const long long value = std::stoll(*type, &used);
+      if (used != type->size()) throw std::invalid_argument(*type);
+      van.cardReadType = value;
+    } catch (const std::exception&) {
+      TLog::e(kTag, "cardReadType is not an integer: " + *type);
+    }
+  }
+  van.orderNo = resultText(res, "orderNo");
+  van.companyNo = resultText(res, "companyNo");
+  van.transactionId = resultText(res, "transactionId");
+  van.tokenId = resultText(res, "tokenId");
+  van.userAddress = resultText(res, "userAddress");
+  van.exchangeDateIndex = resultText(res, "exchangeDateIndex");
+  van.exchangeRate = resultText(res, "exchangeRate");
+  van.exchangeAmount = resultText(res, "exchangeAmount");
+  van.tokenAmount = resultText(res, "tokenAmount");
+  van.setVanResMsg();
+}
+
+void Tender::_convertResVan(ResVan& van, const std::string& methodCode, const Json& reply,
+                            const std::string& transactionId) {
+  const IntentContentResponse content = IntentContentResponse::fromJson(reply);
+  _convertResponseToResVan(van, methodCode, content, transactionId,
+                           numberText(content.tax_exempt));
+}
+
+asio::awaitable<Json> Tender::_getVanData(const std::string& transactionNo, ResVan& van) {
+  van.transactionNo = transactionNo;
+  IntentContentRequest request;
+  request.appro_tr_no = transactionNo;
+  Json reply =
+      co_await ExtSend::instance().sendIntent("payment/get_van_data", request).get();
+  const std::int64_t code = reply.value("code", std::int64_t{500});
+  std::string message = reply["message"].is_string() ? reply["message"].get<std::string>() : "";
+  if (code == ExtSend::kBusyCode || reply["response"].is_null())
+    throw ApiException(429, message);
+  const IntentContentResponse content = IntentContentResponse::fromJson(reply["response"]);
+  if (content.approval_res && content.approval_res->is_object()) van.fromMap(*content.approval_res);
+  if (!isSuccess(code) && message.empty()) message = "user_canceled";
+  MyPrefs& prefs = MyPrefs::instance();
+  if (transactionNo == prefs.transactionNo()) {
+    if (!prefs.setTransactionNo("")) TLog::w(kTag, "The running transaction was not cleared");
+    prefs.setTransactionData("");
+  }
+  co_return Json{{"code", code}, {"message", message}};
+}
+
+void Tender::_makeCardApprovalResult(const ResVan& van, const std::string& receiptNo,
+                                     Json& result) {
+  auto text = [](const std::optional<std::string>& value) {
+    return value ? Json(*value) : Json(nullptr);
+  };
+  result["receiptNo"] = receiptNo;
+  result["approvalNo"] = text(van.appNo);
+  result["approvalDate"] = approvalDateText(van.appDatePriPtn);
+  result["amount"] = van.amount + van.tax + van.gratuity + van.gratuityTax;
+  result["cardNo"] = text(van.cardNo);
+  result["cardName"] = text(van.cardName);
+  result["issuerName"] = text(van.ctName);
+  result["acquirerName"] = text(van.aqName);
+  result["company"] = "";
+  result["companyNo"] = text(van.companyNo);
+  result["vanResMsg"] = text(van.vanResMsg);
+  result["orderNo"] = text(van.orderNo);
+  result["paymentSectionCode"] = "002";
+  result["paymentMethodCode"] = text(van.paymentMethodCode);
+}
+
+void Tender::_makeCashApprovalResult(const std::string& receiptNo, Json& result) {
+  std::vector<SaleBL::Payment> rows;
+  try {
+    rows = posDatabaseSlot.get().salesAccountHistoryDao().findAllByExactReceiptNo(receiptNo);
+  } catch (const dao::AmbiguousReceiptNumber&) {
+    Log::e(kTag, "_makeCashApprovalResult: More account history: " + receiptNo);
+    return;
+  }
+  if (rows.size() != 1) {
+    Log::e(kTag, std::string("_makeCashApprovalResult: ") +
+                     (rows.empty() ? "No account history: " : "More account history: ") +
+                     receiptNo);
+    return;
+  }
+  const SaleBL::Payment& row = rows.front();
+  auto text = [](const std::optional<std::string>& value) {
+    return value ? Json(*value) : Json(nullptr);
+  };
+  result["receiptNo"] = text(row.receiptNumber);
+  result["approvalDate"] = approvalDateText(row.approvalDatePrimaryPattern);
+  result["amount"] = row.getTotalAmount();
+  result["cardName"] = text(row.cardName);
+  result["acquirerName"] = text(row.cardPurchaseCompanyName);
+  result["paymentSectionCode"] = text(row.paymentSectionCode);
+  result["paymentMethodCode"] = text(row.paymentMethodCode);
+}
+
+asio::awaitable<std::optional<std::string>> Tender::_finishOrder(const OrderCheck& check,
+                                                                 const ResVan& van, Json& result,
+                                                                 bool advancePager,
+                                                                 const std::string& failText) {
+  const entity::OrderHistory& order = *check.orderHistory;
+  if (!BuildConfig::IS_ZUVRA) {
+    try {
+      co_await serviceprint::DevicePrint::printOrder(order.id.value_or(""));
+    } catch (const std::exception& error) {
+      TLog::e(kTag, std::string("printOrder: ") + error.what());
+    }
+  }
+  std::optional<Json> finalized = co_await OrderFinalizerBL::instance().finalize(
+      order.commonDate.value_or(""), order.commonSerialNumber.value_or(0),
+      OperationBL::instance().isAutoClearTable(), van.iin);
+  if (!finalized) {
+    TLog::e(kTag, failText);
+    co_return "finalizerBL.finalize fail";
+  }
+  SaleBL& sales = SaleBL::instance();
+  std::optional<SaleBL::Sale> sale =
+      sales.getSaleH((*finalized)["saleCommonDate"].get<std::string>(),
+                     (*finalized)["saleSerialNumber"].get<std::int64_t>());
+  std::vector<SaleBL::SaleLine> lines;
+  if (sale) lines = sale->getSaleItems();
+  for (SaleBL::SaleLine& line : lines) {
+    if (line.orderOptionCode.value_or("000") == "002") line.stateCode = "99";
+    sales.updateSaleItem(line);
+  }
+  if (sale) {
+    result["salesId"] = sale->id.value_or("");
+    if (!BuildConfig::IS_ZUVRA) {
+      try {
+        co_await serviceprint::DevicePrint::printPaymentReceiptBySalesHistory(sale, lines);
+      } catch (const std::exception& error) {
+        TLog::e(kTag, std::string("printPaymentReceiptBySalesHistory: ") + error.what());
+      }
+    }
+  }
+  if (advancePager && BuildConfig::IS_ZUVRA) OperationBL::instance().increasePagerNumber();
+  co_return std::nullopt;
+}
+
+asio::awaitable<Json> Tender::_doPayment(Method method, ResVan van, OrderCheck check,
+                                         double amount, std::optional<std::string> deviceCode,
+                                         std::optional<std::string> message) {
+  const Json evidence = evidenceOf(van, method.code);
+  SaleBL& sales = SaleBL::instance();
+  const bool cash = method.isCash();
+  double balance = 0;
+  double change = 0;
+  std::optional<SaleBL::Payment> row;
+  try {
+    balance = check.getBalance();
+    if (amount > balance) change = MonetaryCalculator(amount).subtract(balance).getValue();
+    // The payment row and its completion are one write: an approved payment is stored
+    // whole or, failing that, kept as evidence.
+    sqlite::Transaction transaction(posDatabaseSlot.get().database());
+    row = sales.insertNewSaleACAll(van, check);
+    if (!row) {
+      Log::e(kTag, "_doPayment, salesAccountHistory is null");
+      co_return notRecorded(evidence, 500, "salesAccountHistory is null");
+    }
+    row->paymentSectionCode = method.paymentType;
+    const bool buy = check.getOperationTypeCode() == "1";
+    row->approvalTypeCode = buy && van.cardNo && !van.cardNo->empty() ? "1" : buy ? "6" : "1";
+    row->receiptNumber = sales.createReceiptNo(check);
+    if (cash) {
+      row->takenAmount = amount;
+      row->changeAmount = change;
+    } else {
+      row->cashReceiptIdentifyNumber = deviceCode;
+    }
+    row->transactionTypeCode = "1";
+    sales.updateSaleAC(*row);
+    transaction.commit();
+  } catch (const std::exception& error) {
+    Log::e(kTag, std::string("_doPayment: ") + error.what());
+    co_return notRecorded(evidence, 500, std::string("Approved but not recorded: ") + error.what());
+  }
+
+  Json result = Json::object();
+  try {
+    if (cash) {
+      CashierBL::instance().addCashDrawLog(*row);
+      serviceprint::PrintService::instance().openDrawer();
+    } else if (!BuildConfig::IS_ZUVRA) {
+      try {
+        co_await serviceprint::DevicePrint::printCardReceipt(check, *row);
+      } catch (const std::exception& error) {
+        TLog::e(kTag, std::string("printCardReceipt: ") + error.what());
+      }
+    }
+    const double remaining = money(check.getBalance());
+    Log::i(kTag, "Remaining balance = " + decimalText(remaining));
+    if (remaining <= 0) {
+      std::optional<std::string> failed = co_await _finishOrder(
+          check, van, result, true, "_doPayment, finalizerBL.finalize fail");
+      if (failed) co_return bizResponse(500, *failed, Json{{"approved", evidence}});
+    }
+    // Answering: the result map of the section, then the uploads.
+    result["balance"] = remaining;
+    const std::string receiptNo = row->receiptNumber.value_or("");
+    if (cash) {
+      result["change"] = change;
+      result["received"] = amount;
+      if (!receiptNo.empty()) _makeCashApprovalResult(receiptNo, result);
+    } else {
+      _makeCardApprovalResult(van, receiptNo, result);
+    }
+    van.reset();
+    Json answer = bizResponse(200, message.value_or("") + ";receipt no=" + receiptNo, result);
+    _uploadSales();
+    const entity::OrderHistory& order = *check.orderHistory;
+    startDetached(OrderBL::instance().updatePaymentInitiator(order.commonDate.value_or(""),
+                                                             order.commonSerialNumber.value_or(0)),
+                  "updatePaymentInitiator");
+    co_return answer;
+  } catch (const std::exception& error) {
+    Log::e(kTag, std::string("_doPayment: ") + error.what());
+    TLog::e(kTag, std::string("_doPayment: ") + error.what());
+    co_return bizResponse(500, error.what(), Json{{"approved", evidence}});
+  }
+}
+
+asio::awaitable<Json> Tender::_doCashPayment(Method method, ResVan van, OrderCheck check,
+                                             double amount, double received, double taxFree,
+                                             bool cashReceipt, std::string issueType) {
+  const Json evidence = evidenceOf(van, method.code);
+  SaleBL& sales = SaleBL::instance();
+  const bool cash = method.isCash();
+  const double change = MonetaryCalculator(received).subtract(amount).getValue();
+  van.paymentMethodCode = method.code;
+  std::optional<SaleBL::Payment> row;
+  auto failed = [&](const std::string& message) {
+    // Only a cash receipt was approved by someone else; cash and QR leave nothing behind.
+    return cashReceipt ? notRecorded(evidence, 500, message) : bizResponse(500, message);
+  };
+  try {
+    sqlite::Transaction transaction(posDatabaseSlot.get().database());
+    row = sales.insertNewSaleAC(van, check, MonetaryCalculator(amount).subtract(taxFree).getValue(),
+                                taxFree, cashReceipt, issueType, method.paymentType);
+    if (!row) {
+      Log::e(kTag, "_doCashPayment, salesAccountHistory is null");
+      co_return failed("salesAccountHistory is null");
+    }
+    row->paymentSectionCode = method.paymentType;
+    row->approvalTypeCode = check.getOperationTypeCode() == "1" && !cashReceipt ? "6" : "1";
+    row->receiptNumber = sales.createReceiptNo(check);
+    if (cash) {
+      row->takenAmount = received;
+      row->changeAmount = change;
+    }
+    row->transactionTypeCode = "1";
+    sales.updateSaleAC(*row);
+    transaction.commit();
+  } catch (const std::exception& error) {
+    Log::e(kTag, std::string("_doCashPayment: ") + error.what());
+    TLog::e(kTag, std::string("_doCashPayment: ") + error.what());
+    co_return failed(cashReceipt ? std::string("Approved but not recorded: ") + error.what()
+                                 : std::string(error.what()));
+  }
+
+  Json result = Json::object();
+  try {
+    if (cash) {
+      CashierBL::instance().addCashDrawLog(*row);
+      serviceprint::PrintService::instance().openDrawer();
+    }
+    const double remaining = money(check.getBalance());
+    Log::i(kTag, "Remaining balance = " + decimalText(remaining));
+    if (remaining <= 0) {
+      std::optional<std::string> failedFinish = co_await _finishOrder(
+          check, van, result, false, "_doCashPayment, finalizerBL.finalize fail");
+      if (failedFinish) co_return bizResponse(500, *failedFinish);
+    }
+    const std::string receiptNo = row->receiptNumber.value_or("");
+    result["change"] = change;
+    result["received"] = received;
+    result["balance"] = remaining;
+    if (!receiptNo.empty()) _makeCashApprovalResult(receiptNo, result);
+    _uploadSales();
+    Json answer = bizResponse(200, "Approved; receipt no=" + receiptNo, result);
+    const entity::OrderHistory& order = *check.orderHistory;
+    startDetached(OrderBL::instance().updatePaymentInitiator(order.commonDate.value_or(""),
+                                                             order.commonSerialNumber.value_or(0)),
+                  "updatePaymentInitiator");
+    co_return answer;
+  } catch (const std::exception& error) {
+    Log::e(kTag, std::string("_doCashPayment: ") + error.what());
+    TLog::e(kTag, std::string("_doCashPayment: ") + error.what());
+    co_return bizResponse(500, error.what());
+  }
+}
+
+}  // namespace pelmo::tender
