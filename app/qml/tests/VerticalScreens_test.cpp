@@ -62,6 +62,7 @@ class VerticalScreensTest : public ::testing::Test {
     return nullptr;
   }
   static bool tap(KioskHarness& kiosk, const QString& name, QQuickItem* under = nullptr) {
+    settle(5);  // pending layout and frames first, as between two real taps
     QQuickItem* item = visibleIn(under ? under : kiosk.window->contentItem(), name);
     if (!item) return false;
     // Rows and columns place new children when polished, before the next frame.
@@ -530,6 +531,7 @@ TEST_F(VerticalScreensTest, OptionsPopupLoadsChoosesPricesAndAddsOneLine) {
 
   // A rule fails: its message shows, popup and choices stay.
   ASSERT_TRUE(tap(kiosk, "selectionComplete"));
+  settle();
   ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("OptionCheckDialog").has_value(); }));
   EXPECT_EQ(kiosk.router.entries().back().props.value("message").toString(), "[소스] 적어도 하나이상의 옵션을 선택해야 합니다.");
   kiosk.router.pop();
