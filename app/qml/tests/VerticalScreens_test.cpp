@@ -33,10 +33,20 @@ class VerticalScreensTest : public ::testing::Test {
     AppLayout::setHorizontalLayout(true);
   }
 
+  // The root view at design size, after the root page registered the screen context that
+  // the controllers open their popups on.
   bool start(KioskHarness& kiosk) {
     AppIntl::loadNow(QStringLiteral("ko"));
     if (!kiosk.start()) return false;
-    return kiosk.until([&] { return kiosk.window->isExposed() && kiosk.window->width() == 1080; });
+    if (!kiosk.until([&] {
+          return kiosk.window->isExposed() && kiosk.window->width() == 1080 && kiosk.app.deviceStarts() > 0;
+        })) {
+      return false;
+    }
+    // The start-up chain stops at its first unanswered command; let it end (with its error
+    // popup, which the test's own route replaces) before the test moves the clock.
+    for (int round = 0; round < 20; ++round) advance(kiosk, 50);
+    return true;
   }
 
   QQuickItem* make(KioskHarness& kiosk, const QByteArray& qml) {
@@ -375,7 +385,8 @@ TEST_F(VerticalScreensTest, CountdownRestartsOnReleasesAndGoesHomeWithAFreshCart
   kiosk.admin.language = Languages::zh;
   kiosk.admin.returnTime = 5;
   ASSERT_TRUE(kiosk.start());
-  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed() && kiosk.app.deviceStarts() > 0; }));
+  for (int round = 0; round < 20; ++round) advance(kiosk, 50);
   setMenu(kiosk, {entry("I1", "A", 1000)}, {{{"menuGroupName", "커피"}, {"menuGroupId", "G1"}, {"sno", 1}}});
   kiosk.router.replace("CartRouteWrapper");
   ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "countdownText"); }));
