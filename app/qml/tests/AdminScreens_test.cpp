@@ -209,6 +209,8 @@ TEST_F(AdminScreensTest, MainPageShowsTheDateAndLeadsToItsPages) {
       click(kiosk, "adminBack");
       ASSERT_TRUE(kiosk.until([&] { return kiosk.router.entries().size() == depth; })) << page;
       EXPECT_EQ(kiosk.router.entries().back().component, "AdminPageWrapper");
+      ASSERT_TRUE(kiosk.until([&] { return kiosk.find(page) == nullptr; })) << page << " is destroyed";
+      EXPECT_EQ(Container::global().find<RefundController>(), nullptr) << "and took its controller along";
     }
     EXPECT_EQ(kiosk.find("exitProgram") != nullptr, !layout.horizontal);
     EXPECT_EQ(kiosk.find("deleteLoginInfo") != nullptr, !layout.horizontal);
