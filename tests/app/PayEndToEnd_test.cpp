@@ -100,6 +100,9 @@ TEST_F(PayEndToEnd, ABasketPaidByCardLeavesOneSaleAndOneApprovalOnTheTerminal) {
   };
   auto paying = run();
   ASSERT_TRUE(until([&] { return done; }));
+  // The user info is sent without waiting: let its answer arrive before looking.
+  ASSERT_TRUE(until([&] { return bridge.inFlight() == 0; }));
+  for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
 
   EXPECT_EQ(statuses, QStringList({"pending"}));
   EXPECT_EQ(player->played, QStringList({"sounds/ko/2_insert_card.mp3"}));

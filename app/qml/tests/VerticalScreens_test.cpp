@@ -409,6 +409,7 @@ TEST_F(VerticalScreensTest, CountdownRestartsOnReleasesAndGoesHomeWithAFreshCart
   EXPECT_TRUE(cart().basket().isEmpty());
   EXPECT_TRUE(cart().isTakeout());
   EXPECT_EQ(cart().selectedCategory().menuGroupId, "-1");
+  advance(kiosk, 200);  // the reset's item load ends before the kiosk does
 }
 
 TEST_F(VerticalScreensTest, BasketPanelRisesWithTheFirstLineAndTheBarTotalsTheRows) {
