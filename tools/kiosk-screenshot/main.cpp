@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
   const QSize design = horizontal ? QSize(1024, 600) : QSize(1080, 1920);
   int frames = 0;
   QObject::connect(kiosk.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+  kiosk.window->update();  // a still screen drawn before the count started draws once more
   if (!kiosk.until([&] { return kiosk.window->size() == design && frames >= 1; }, 10000)) {
     return fail("the screen did not settle");
   }
