@@ -1,6 +1,5 @@
-// Frame times while scrolling a 500-item menu grid, offscreen with the software renderer.
-// Prints the 99th percentile and its ratio to 16.7 ms (goal: at most 1). The grid is a
-// stand-in of the menu's cards (picture, name, price) until the cart grid exists.
+// Frame times while scrolling the cart page's 500-item menu grid, offscreen with the
+// software renderer. Prints the 99th percentile and its ratio to 16.7 ms (goal: at most 1).
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "AppContext.h"
 #include "KioskFonts.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -21,24 +21,19 @@ int main(int argc, char** argv) {
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication app(argc, argv);
   kiosk::installFontFallbacks();
+  kiosk::AppContext context{{}};  // the views' `App`, without store or router
   QQuickView view;
   view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   view.setResizeMode(QQuickView::SizeRootObjectToView);
+  // The cart page's item grid over 500 entries (a plain object stands in for the cart's menu
+  // list); pictures fall back to the placeholder.
   const QByteArray qml = R"(import QtQuick
 import Kiosk
-GridView {
-    id: grid
-    objectName: "grid"
-    width: 1024; height: 600
-    cellWidth: 200; cellHeight: 260
-    model: 500
-    delegate: Rectangle {
-        required property int index
-        width: 190; height: 250; radius: 12; color: "white"; border.color: "#D6D6D6"
-        Rectangle { x: 8; y: 8; width: 174; height: 168; radius: 8; color: "#EEEEEE" }
-        Text { x: 10; y: 184; text: "메뉴 " + index; font: ThemeTextSemiBold.k18 }
-        Text { x: 10; y: 212; text: App.priceText(4500 + index * 100); font: ThemeTextBold.k19; color: "#E95B1A" }
-    }
+ItemsWidget {
+    width: 545; height: 600
+    cart: ({ menuItems: Array.from({ length: 500 }, (_, n) => ({
+        menuId: "m" + n, menuGroupId: "G", item: { itemId: "i" + n, name: "메뉴 " + n, price: 4500 + n * 100,
+        isRecommended: n % 7 === 0, soldOut: n % 11 === 0 } })) })
 })";
   QQmlComponent component(view.engine());
   component.setData(qml, QUrl(QStringLiteral("qrc:/bench/Grid.qml")));
@@ -53,6 +48,11 @@ GridView {
   view.grabWindow();
 
   std::vector<double> frames;
+  grid = grid->findChild<QQuickItem*>(QStringLiteral("itemGrid"));
+  if (!grid) {
+    std::fprintf(stderr, "no item grid\n");
+    return 1;
+  }
   const double contentHeight = grid->property("contentHeight").toDouble();
   double y = 0, step = 24;
   for (int frame = 0; frame < 600; ++frame) {

@@ -36,6 +36,15 @@ QCoro::Task<> playThenReload(QPointer<AppContext> app, SoundController* sound) {
   if (app) app->reloadTexts();
 }
 
+QCoro::Task<> playLogged(SoundController* sound) {
+  try {
+    co_await sound->playPayFinish();
+  } catch (const std::exception& failure) {
+    const QString why = QString::fromUtf8(failure.what());
+    AppLog::error([why] { return QStringLiteral("pay-finish prompt failed: ") + why; }, "Sound");
+  }
+}
+
 }  // namespace
 
 AppContext::AppContext(Parts parts, QObject* parent) : QObject(parent), parts_(parts) {
@@ -99,6 +108,10 @@ void AppContext::notifyUserActivity() {
   emit userActivity();
 }
 
+void AppContext::playPayFinish() {
+  if (parts_.sound) playLogged(parts_.sound);
+}
+
 QString AppContext::pageUrl(const QString& component) const {
   static const QMap<QString, QString> folders = {
       {"HomePage", "pages"},         {"HomePageWrapper", "pages"}, {"CartPageWrapper", "pages"},
@@ -109,8 +122,14 @@ QString AppContext::pageUrl(const QString& component) const {
   if (folder.isEmpty() && QFile::exists(QStringLiteral(":/qt/qml/Kiosk/admin/%1.qml").arg(component)))
     folder = QStringLiteral("admin");
   if (folder.isEmpty()) {
-    const bool popup = QFile::exists(QStringLiteral(":/qt/qml/Kiosk/popups/%1.qml").arg(component));
-    folder = popup ? QStringLiteral("popups") : QStringLiteral("pages");
+    // Popups live with the shared parts or with the screens of their layout.
+    for (const char* place : {"popups", "horizontal", "vertical", "admin"}) {
+      if (QFile::exists(QStringLiteral(":/qt/qml/Kiosk/%1/%2.qml").arg(QLatin1String(place), component))) {
+        folder = QLatin1String(place);
+        break;
+      }
+    }
+    if (folder.isEmpty()) folder = QStringLiteral("pages");
   }
   return QStringLiteral("qrc:/qt/qml/Kiosk/%1/%2.qml").arg(folder, component);
 }

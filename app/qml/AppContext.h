@@ -77,6 +77,8 @@ class AppContext : public QObject {
   // A pointer release on the cart page or in a customer popup: restarts the idle countdown
   // when one is running.
   Q_INVOKABLE void notifyUserActivity();
+  // The pay-finish prompt of the current language (silent with sound off); not awaited.
+  Q_INVOKABLE void playPayFinish();
   Q_INVOKABLE QString pageUrl(const QString& component) const;
   Q_INVOKABLE void closePopup(int handle);
   Q_INVOKABLE QString priceText(double amount) const;

@@ -21,12 +21,14 @@ QRectF clipOf(const QQuickItem* item, const QRectF& window) {
   return window;
 }
 
-// Scrolled content (inside a list, a flickable or a swipe view up to the clipping frame) may
-// lie partly or wholly outside the frame: that is scrolling, not a cut text.
+// Scrolled content (inside a list, a flickable or a swipe view up to the clipping frame, or
+// anywhere inside a clipping one, such as a grid's clipped cards) may lie partly or wholly
+// outside the frame: that is scrolling, not a cut text.
 bool scrolls(const QQuickItem* item) {
+  bool clipped = false;
   for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
-    if (at->inherits("QQuickFlickable")) return true;
-    if (at->clip()) return false;
+    if (at->inherits("QQuickFlickable") && (!clipped || at->clip())) return true;
+    if (at->clip()) clipped = true;
   }
   return false;
 }

@@ -19,6 +19,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <iostream>
 
+#include "HorizontalParts.h"
 #include "KioskFonts.h"
 #include "ScreenCheck.h"
 #include "controllers/CartController.h"
@@ -26,6 +27,7 @@
 #include "intl/AppIntl.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
+#include "testing/HorizontalFixture.h"
 #include "testing/KioskHarness.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   if (out.isEmpty()) return fail("--out FILE is required");
 
   const QJsonObject screen = all.value(name).toObject();
+  kiosk::HorizontalParts::setMotion(false);
   kiosk::testing::KioskHarness kiosk;
   if (parser.isSet("fixture")) {
     QFile fixture(parser.value("fixture"));
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
   }
   if (!kiosk.start()) return fail("the root view did not load");
 
+  kiosk::testing::horizontal::applyBefore(kiosk, screen);
   // Kiosk settings of the screen ("settings": {key: value}) over the defaults, and its menu
   // ("categories", "items": engine maps), as the start-up loads would leave them.
   if (screen.contains("settings")) {
@@ -199,7 +203,7 @@ int main(int argc, char** argv) {
     kiosk.adminPin = QStringLiteral("screenshot");
     kiosk.access->unlock(kiosk.adminPin);
   }
-  if (route != "HomeRoute" && !kiosk.router.replace(route)) return fail("cannot open the route " + route.toStdString());
+  if (route != "HomeRoute" && kiosk.router.currentRouteName() != route && !kiosk.router.replace(route)) return fail("cannot open the route " + route.toStdString());
   // A layout's own page or popup ("pageV", "popupV") stands in for the shared name.
   const auto forLayout = [&](const QString& key) {
     const QString own = key + QStringLiteral("V");
@@ -214,9 +218,12 @@ int main(int argc, char** argv) {
   const QSize design = horizontal ? QSize(1024, 600) : QSize(1080, 1920);
   int frames = 0;
   QObject::connect(kiosk.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+  kiosk.window->update();  // a still screen drawn before the count started draws once more
   if (!kiosk.until([&] { return kiosk.window->size() == design && frames >= 1; }, 10000)) {
     return fail("the screen did not settle");
   }
+  QString missing;
+  if (!kiosk::testing::horizontal::applyAfter(kiosk, screen, &missing, true)) return fail("nothing to tap: " + missing.toStdString());
   // One more frame after the start hooks (texts, prompts) have run.
   kiosk.timers->advance(std::chrono::seconds(1));
   QCoreApplication::processEvents();
