@@ -130,7 +130,7 @@ class Tender : public Domain, public Utils {
  private:
   // {"code", "message"} of the terminal-data query; a busy or empty answer throws
   // ApiException 429 with its message.
-  asio::awaitable<Json> _getVanData(const std::string& transactionNo, ResVan& van);
+  asio::awaitable<Json> _getVanData(std::string transactionNo, ResVan& van);
   asio::awaitable<Json> _doPayment(Method method, ResVan van, OrderCheck check, double amount,
                                    std::optional<std::string> deviceCode,
                                    std::optional<std::string> message);
