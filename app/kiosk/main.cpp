@@ -1,13 +1,14 @@
 // The kiosk program: the engine in-process and the Qt Quick app over it.
 //
 //   kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]
-//         [--terminal-port N] [--script FILE [--shots DIR]]
+//         [--terminal-port N] [--script FILE [--shots DIR]] [--log]
 //
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
 // folder of test or demo serial devices a receipt port may point into; --receipt-port
 // stores that port in the kiosk's settings, as staff would on the settings page.
 // --exit-after-first-frame prints "first frame" once it is drawn and quits (start-up
 // measurements).
+// --log keeps the app's console log on (start-up switches it off, as on a kiosk in a store).
 // --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
 // --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
 // ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
@@ -35,6 +36,7 @@
 #include "di/Shell.h"
 #include "engine/EngineBridge.h"
 #include "nav/NavigationService.h"
+#include "platform/AppLog.h"
 #include "platform/AppTimers.h"
 #include "platform/PlatformInfo.h"
 #include "platform/ProgramExit.h"
@@ -46,7 +48,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]"
-    " [--terminal-port N] [--script FILE [--shots DIR]]\n";
+    " [--terminal-port N] [--script FILE [--shots DIR]] [--log]\n";
 
 QString assetFolder() {
   const QDir here(QCoreApplication::applicationDirPath());
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   QString data, serialDir, receiptPort, script, shots;
   bool exitAfterFirstFrame = false;
   int terminalPort = 0;
+  bool appLog = false;
   for (int at = 1; at < argc; ++at) {
     const QString option = QString::fromLocal8Bit(argv[at]);
     if (option == "--data" && at + 1 < argc) {
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
       script = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--shots" && at + 1 < argc) {
       shots = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--log") {
+      appLog = true;
     } else if (option == "--exit-after-first-frame") {
       exitAfterFirstFrame = true;
     } else {
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
   QCoro::waitFor(kiosk::Shell::_setup(environment));
+  if (appLog) kiosk::AppLog::setEnabled(true);
   if (!receiptPort.isEmpty()) kiosk::LocalBoxClient::setPort(receiptPort);
 
   kiosk::AppContext context({store.get(), &router, &container.get<kiosk::AdminController>(),

@@ -35,6 +35,12 @@ class KioskHarness {
   }
   ~KioskHarness() {
     qml.reset();
+    // Work the views started as they went (the basket reset's item load, a closing popup)
+    // waits on the manual clock: let it end while the store and engine still live.
+    for (int round = 0; round < 40; ++round) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (timers->waiting() > 0) timers->advance(std::chrono::milliseconds(100));
+    }
     Container::global().reset();
   }
 

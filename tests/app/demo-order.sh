@@ -7,8 +7,9 @@
 #
 # paid: the terminal got one approval request carrying the order's amount; the database
 # holds one sale with its lines, one card payment, the take-out flag and (vertical) the phone
-# number; the receipt printer printed the store name, the items, the total and the receipt
-# number; the back office received the sale's upload.
+# number; the printer printed the store name and the receipt number, with the items and the
+# total (vertical: a receipt) or the order number (horizontal: the ticket); the back office
+# received the sale's upload.
 # refused: the order ends in the failed payment view; no sale, nothing printed.
 set -euo pipefail
 source=$1 build=$2 work=$3 layout=$4 outcome=$5
@@ -34,20 +35,22 @@ receipts=$work/receipts.txt
 
 check "the terminal got one approval request" [ "$(grep -c . "$requests" 2>/dev/null)" = 1 ]
 if [ "$outcome" = refused ]; then
-  check "no sale was stored" [ "$(query 'SELECT count(*) FROM SL1_SLS_HIS')" = 0 ]
+  check "no sale was stored" [ "$(query "SELECT count(*) FROM SL1_SLS_HIS WHERE STAT_CD <> '99'")" = 0 ]
   check "nothing was printed" [ ! -s "$receipts" ]
   exit $((failures > 0))
 fi
 
-sales=$(query 'SELECT count(*) FROM SL1_SLS_HIS')
+# Rows marked deleted ("99") are the order's working copies, not sales.
+sales=$(query "SELECT count(*) FROM SL1_SLS_HIS WHERE STAT_CD <> '99'")
 check "one sale" [ "$sales" = 1 ]
-total=$(query 'SELECT CAST(TOT_AMT AS INTEGER) FROM SL1_SLS_HIS LIMIT 1')
-lines=$(query 'SELECT count(*) FROM SL1_SLS_HIS_ITM')
+total=$(query "SELECT CAST(TOT_AMT AS INTEGER) FROM SL1_SLS_HIS WHERE STAT_CD <> '99' LIMIT 1")
+lines=$(query "SELECT count(*) FROM SL1_SLS_HIS_ITM WHERE STAT_CD <> '99'")
 check "the sale has its lines (items and options)" [ "${lines:-0}" -ge 2 ]
-check "one card payment of the sale's total" [ "$(query "SELECT count(*) FROM SL1_SLS_ACC_HIS WHERE PAY_METHOD_CD = 'PM-CARD' AND CAST(TOT_AMT AS INTEGER) = $total")" = 1 ]
-receipt=$(query "SELECT RECPT_NO FROM SL1_SLS_ACC_HIS WHERE PAY_METHOD_CD = 'PM-CARD' LIMIT 1")
+payments="FROM SL1_SLS_ACC_HIS WHERE STAT_CD <> '99' AND PAY_METHOD_CD = 'PM-CARD'"
+check "one card payment of the sale's total" [ "$(query "SELECT count(*) $payments AND CAST(TOT_AMT AS INTEGER) = $total")" = 1 ]
+receipt=$(query "SELECT RECPT_NO $payments LIMIT 1")
 check "the approval request carries the order's amount ($total)" grep -q "$total" "$requests"
-user_info=$(query 'SELECT DAT_9 FROM SL1_SLS_HIS LIMIT 1')
+user_info=$(query "SELECT DAT_9 FROM SL1_SLS_HIS WHERE STAT_CD <> '99' LIMIT 1")
 check "the take-out flag reached the sale ($user_info)" grep -q '"isPacking":true' <<<"$user_info"
 if [ "$layout" = vertical ]; then
   check "the phone number reached the sale" grep -q '"userPhoneNo":"01012345678"' <<<"$user_info"
@@ -55,11 +58,14 @@ fi
 
 # The printer peer writes as lines arrive; give the last one a moment.
 for _ in $(seq 50); do grep -q -- "---- cut ----" "$receipts" 2>/dev/null && break; sleep 0.1; done
-check "the receipt shows the store" grep -q "Demo store" "$receipts"
-check "the receipt shows the items" grep -q "비빔밥" "$receipts"
-check "the receipt shows the receipt number ($receipt)" grep -q -- "$receipt" "$receipts"
-if [ "$layout" = vertical ]; then
-  check "the receipt shows the total" grep -q "$(printf "%'d" "$total" 2>/dev/null || echo "$total")" "$receipts"
+check "the paper shows the store" grep -q "Demo store" "$receipts"
+check "the paper shows the receipt number ($receipt)" grep -q -- "$receipt" "$receipts"
+if [ "$layout" = vertical ]; then  # a receipt
+  grouped=$(sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$total")
+  check "the receipt shows the items" grep -q "비빔밥" "$receipts"
+  check "the receipt shows the total ($grouped)" grep -q "$grouped" "$receipts"
+else  # the order-number ticket
+  check "the ticket shows the order number" grep -q "주문 번호" "$receipts"
 fi
 check "the back office received the sale" grep -q "UploadSales accepted" "$work/run/backoffice.calls"
 exit $((failures > 0))

@@ -4,7 +4,8 @@
 // Every method of every service is served from the schema's descriptors: a call is
 // answered with a success envelope (result code "00"); a call whose request and reply
 // types are the same (the uploads, order sync, registration) echoes its request, as
-// the real back office echoes the rows it took. The server-message stream sends only
+// the real back office echoes the rows it took, stamping every row's server revision
+// time ("serverLastRevisionDatetime") with `kServerStamp`. The server-message stream sends only
 // what a test queues and stays open until the client ends it; the log streams echo
 // each message. Every call but the login-domain query (asked before any login) must
 // carry "authorization: Bearer <token>" with a token
@@ -24,6 +25,7 @@
 #include <grpcpp/support/status.h>
 
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -46,6 +48,8 @@ namespace backoffice {
 
 class AuthEndpoint;
 class SimCall;
+
+inline constexpr const char* kServerStamp = "20261214000000000";
 
 struct Credentials {
   std::string userType = "1";
@@ -72,13 +76,14 @@ struct Step {
   std::optional<std::string> reply;  // a whole encoded reply
   std::vector<std::string> stream;   // encoded messages a stream sends first
   bool hold = true;                  // a stream then stays open until the client ends it
+  int echoes = -1;  // an echoing stream: ends with `status` after this many echoes
 };
 
 struct Received {
   std::string method;
   std::string authorization;  // the raw metadata value, "" when absent
   std::string bytes;          // one request message as encoded on the wire
-  bool accepted = false;      // false: refused for its token
+  bool accepted = false;      // false: refused (for its token, or a failing stream's opening)
 
   template <class Message>
   Message as() const {
@@ -120,6 +125,10 @@ class BackOfficeSim {
   void setResponder(const std::string& method, Responder responder);
   // Makes every issued token invalid, as a server restart or a token expiry would.
   void revokeTokens();
+  // While unavailable, every gRPC call is refused UNAVAILABLE (and recorded as refused),
+  // as a server out of reach would be.
+  void setAvailable(bool available) { available_ = available; }
+  bool available() const { return available_; }
 
   // The open server-message streams (ListenMessage calls not yet ended).
   int openStreams() const;
@@ -167,6 +176,7 @@ class BackOfficeSim {
   // is pushed to or ended under this one.
   mutable std::recursive_mutex streamsMutex_;
   std::set<SimCall*> streams_;
+  std::atomic<bool> available_{true};
 
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;

@@ -30,6 +30,26 @@ grpc::ByteBuffer toBuffer(const std::string& bytes) {
   return grpc::ByteBuffer(&slice, 1);
 }
 
+// Every row message's server revision time, as the back office stamps the rows it takes.
+void stampServerTimes(Message& message) {
+  const auto* reflection = message.GetReflection();
+  const Descriptor* type = message.GetDescriptor();
+  for (int i = 0; i < type->field_count(); ++i) {
+    const auto* field = type->field(i);
+    if (field->name() == "serverLastRevisionDatetime" &&
+        field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_STRING && !field->is_repeated()) {
+      reflection->SetString(&message, field, kServerStamp);
+    } else if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) {
+      if (field->is_repeated()) {
+        for (int k = 0; k < reflection->FieldSize(message, field); ++k)
+          stampServerTimes(*reflection->MutableRepeatedMessage(&message, field, k));
+      } else if (reflection->HasField(message, field)) {
+        stampServerTimes(*reflection->MutableMessage(&message, field));
+      }
+    }
+  }
+}
+
 // The reply of one call: the standing reply, an echo of a request of the reply's
 // own type, or an empty envelope; its header's result code "00" unless the step
 // names one.
@@ -39,8 +59,10 @@ std::string buildReply(const MethodDescriptor& method, const std::string& reques
   std::unique_ptr<Message> reply(MessageFactory::generated_factory()->GetPrototype(type)->New());
   if (standing)
     reply->ParseFromString(*standing);
-  else if (method.input_type() == type)
+  else if (method.input_type() == type) {
     reply->ParseFromString(request);
+    stampServerTimes(*reply);
+  }
 
   Message* common =
       reply->GetReflection()->MutableMessage(reply.get(), type->FindFieldByName("common"));
@@ -72,6 +94,11 @@ SimCall::SimCall(BackOfficeSim& sim, grpc::GenericCallbackServerContext* context
   descriptor_ = google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(name);
   if (!descriptor_) {
     finishOnce(grpc::Status(grpc::StatusCode::UNIMPLEMENTED, "no such method: " + method_));
+    return;
+  }
+  if (!sim_.available()) {
+    sim_.record({method_, authorization_, "", false});
+    finishOnce(grpc::Status(grpc::StatusCode::UNAVAILABLE, "the back office is out of reach"));
     return;
   }
   // The login domains are asked before any login, so that call needs no token.
@@ -106,9 +133,15 @@ void SimCall::OnReadDone(bool ok) {
     if (method_ == kListenMessage && streamStep_.status == grpc::StatusCode::OK &&
         streamStep_.hold)
       sim_.attachStream(this);
-    sim_.record({method_, authorization_, request, true});
+    const bool echoing = streamStep_.echoes >= 0;
+    sim_.record({method_, authorization_, request,
+                 streamStep_.status == grpc::StatusCode::OK || streamStep_.echoes > 0});
     for (const auto& message : streamStep_.stream) enqueue(message);
-    if (streamStep_.status != grpc::StatusCode::OK || !streamStep_.hold) {
+    if (echoing && streamStep_.echoes == 0) {
+      finishWhenWritten(grpc::Status(streamStep_.status, streamStep_.message));
+      return;
+    }
+    if (!echoing && (streamStep_.status != grpc::StatusCode::OK || !streamStep_.hold)) {
       finishWhenWritten(grpc::Status(streamStep_.status, streamStep_.message));
       return;
     }
@@ -168,6 +201,11 @@ void SimCall::streamRead(const std::string& request) {
   if (echoes()) {
     Step plain;
     enqueue(buildReply(*descriptor_, request, std::nullopt, plain));
+    if (streamStep_.echoes >= 0 && ++echoed_ >= streamStep_.echoes) {
+      // A stream that breaks after its scripted echoes.
+      finishWhenWritten(grpc::Status(streamStep_.status, streamStep_.message));
+      return;
+    }
   }
   StartRead(&in_);
 }

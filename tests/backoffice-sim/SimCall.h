@@ -54,6 +54,7 @@ class SimCall final : public grpc::ServerGenericBidiReactor {
   bool finished_ = false;
   bool cancelled_ = false;
   bool firstRead_ = true;
+  int echoed_ = 0;
   // gRPC may report the call done while a held stream's timer is still queued; the call is
   // then deleted by whichever of the two comes last.
   bool timerPending_ = false;

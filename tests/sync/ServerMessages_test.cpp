@@ -57,7 +57,7 @@ TEST_F(ServerMessagesTest, StartingNeedsALoginThenReportsTheTokenAndOpensTheStre
   ASSERT_EQ(opening.size(), 1u);
   EXPECT_EQ(opening[0].common().targetapi(), "listenMessage");
 
-  const Json other = invoke("sync.downloadSales");
+  const Json other = invoke("sync.noSuchCommand");
   EXPECT_EQ(Pelmo::resCode(other), 501);
 }
 

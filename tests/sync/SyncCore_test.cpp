@@ -481,8 +481,8 @@ TEST_F(SyncCoreTest, RegisterAppPairsLocallyAndRefusesAStoreIdThatIsNoPlainId) {
 }
 
 TEST_F(SyncCoreTest, DispatchServesExactNamesAndAnswersOnlyTwoCommandsAtOnce) {
-  for (const char* name : {"LISTSERVERS", "listservers", "downloadSales", "uploadNow",
-                           "updateApp", "nothing", ""}) {
+  for (const char* name : {"LISTSERVERS", "listservers", "DownloadSales", "uploadnow",
+                           "nothing", ""}) {
     SCOPED_TRACE(name);
     const Json answer = invoke(std::string("sync.") + name);
     EXPECT_EQ(Pelmo::resCode(answer), 501);

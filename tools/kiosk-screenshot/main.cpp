@@ -22,6 +22,7 @@
 #include "KioskFonts.h"
 #include "ScreenCheck.h"
 #include "controllers/CartController.h"
+#include "controllers/LoginController.h"
 #include "intl/AppIntl.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -180,6 +181,18 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
       return fail(std::string("bad basket in the catalogue: ") + error.what());
     }
+  }
+  // The login page's state ("login": {"stores": [...], "terminals": [...], "keyboard": 0|1}),
+  // as the pairing steps and a tapped field would leave it.
+  if (screen.contains("login")) {
+    const QJsonObject state = screen.value("login").toObject();
+    kiosk::LoginController& login = kiosk::LoginController::to();
+    login.ensureKeyboards();
+    if (state.contains("stores"))
+      login.onShowStores(pelmo::Json::parse(QJsonDocument(state.value("stores").toArray()).toJson().toStdString()));
+    if (state.contains("terminals"))
+      login.onShowTerminals(pelmo::Json::parse(QJsonDocument(state.value("terminals").toArray()).toJson().toStdString()));
+    if (state.contains("keyboard")) login.setOpenKeyboardIndex(state.value("keyboard").toInt());
   }
   const QString route = screen.value("route").toString();
   if (route == "AdminRouteWrapper") {

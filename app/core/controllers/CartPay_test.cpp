@@ -241,7 +241,9 @@ TEST(CartAfterPaymentTest, AnApprovalOpensTheAfterPaymentDialogAndItsCallbacksSe
     EXPECT_EQ(fresh.controller.salesId(), "S-9");
     EXPECT_EQ(fresh.app().popups(), c.dialogs) << "the order popup was popped";
     for (const auto& entry : fresh.app().router.entries()) {
-      if (entry.kind == AppRouter::Kind::Popup) EXPECT_FALSE(entry.dismissible);
+      if (entry.kind == AppRouter::Kind::Popup) {
+        EXPECT_FALSE(entry.dismissible);
+      }
     }
     if (std::string(c.answer).empty()) {
       ASSERT_EQ(fresh.app().count("tender.setPaymentUserInfo"), 1);
@@ -341,7 +343,9 @@ TEST(CartAfterPaymentTest, TheCountdownStopsForThePaymentAndRunsAgainOnlyWhenItE
     ASSERT_TRUE(fresh.done);
     EXPECT_EQ(timer.isRunning(), c.runsAfter);
     fresh.advance(1000ms);
-    if (c.runsAfter) EXPECT_EQ(timer.remainingSeconds(), 29) << "from the full return time";
+    if (c.runsAfter) {
+      EXPECT_EQ(timer.remainingSeconds(), 29) << "from the full return time";
+    }
   }
 }
 

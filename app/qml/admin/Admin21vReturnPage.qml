@@ -12,9 +12,11 @@ Rectangle {
     readonly property var rows: refund ? refund.saleRows : []
     readonly property var selectedRow: refund && refund.selectedIndex >= 0 && refund.selectedIndex < rows.length
                                        ? rows[refund.selectedIndex] : null
+    // The first search opens its overlay on the router: not while the router's view is still
+    // making this page (a nested change of its model), but right after.
     Component.onCompleted: {
         AdminScreens.adoptClock(refund)
-        refund.onReady()
+        Qt.callLater(function() { if (page.refund) page.refund.onReady() })
     }
     Component.onDestruction: App.deleteRefundController(refund)
 

@@ -5,15 +5,12 @@
 // every release inside restarts the idle countdown.
 import QtQuick
 import Kiosk
-import "../vertical/Lines.js" as Lines
 
 PopupFrame {
     id: popup
     dismissible: false
     property var entry: null
     readonly property var options: loader.item
-
-    function close() { App.closePopup(handle) }
 
     PopupLayout {
         Rectangle {

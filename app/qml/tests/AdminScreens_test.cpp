@@ -209,6 +209,8 @@ TEST_F(AdminScreensTest, MainPageShowsTheDateAndLeadsToItsPages) {
       click(kiosk, "adminBack");
       ASSERT_TRUE(kiosk.until([&] { return kiosk.router.entries().size() == depth; })) << page;
       EXPECT_EQ(kiosk.router.entries().back().component, "AdminPageWrapper");
+      ASSERT_TRUE(kiosk.until([&] { return kiosk.find(page) == nullptr; })) << page << " is destroyed";
+      EXPECT_EQ(Container::global().find<RefundController>(), nullptr) << "and took its controller along";
     }
     EXPECT_EQ(kiosk.find("exitProgram") != nullptr, !layout.horizontal);
     EXPECT_EQ(kiosk.find("deleteLoginInfo") != nullptr, !layout.horizontal);
@@ -443,6 +445,69 @@ TEST_F(AdminScreensTest, HorizontalReturnsKeepTheirSelectionAndSendOnlyTheSalesL
   EXPECT_EQ(sent, (QStringList{"tender.listSales", "tender.listSales", "tender.listSales"}));
   EXPECT_EQ(kiosk.engine.calls()[before].params,
             pelmo::Json({{"salesId", ""}, {"receiptNo", ""}, {"amount", 0.0}}));
+}
+
+TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
+  const Layout& layout = kLayouts[1];
+  KioskHarness kiosk;
+  start(kiosk, layout);
+  const auto row = [](const char* receipt, double amount, bool canceled, bool original, const char* date) {
+    return pelmo::Json{{"receiptNo", receipt},     {"isCanceled", canceled}, {"approvalDate", date},
+                       {"approvalAmount", amount}, {"paymentMethodCode", "CARD"}, {"isOriginalSale", original},
+                       {"itemCount", 3},           {"firstItemName", "Americano"}, {"cardName", "Shinhan"}};
+  };
+  kiosk.engine.answer("tender.listSalesAccounts",
+                      ok(pelmo::Json::array({row("R1", 12500, false, true, "20260304091502"),
+                                             row("R2", -12500, true, false, "20260304101122"),
+                                             row("R3", 4500, false, false, "20260305083015")})));
+  kiosk.engine.answer("device.printReceipt", ok());
+  openAdmin(kiosk, layout);
+  click(kiosk, "cancelManagement");
+  ASSERT_TRUE(settle(kiosk, [&] { return shown(kiosk, "saleCard_2"); }));
+  ASSERT_EQ(count(kiosk, "tender.listSalesAccounts"), 1);
+  for (const auto& call : kiosk.engine.calls()) {
+    if (call.method == "tender.listSalesAccounts")
+      EXPECT_EQ(call.params, pelmo::Json({{"startDate", "20260304"}, {"endDate", "20260305"}})) << "yesterday and today";
+  }
+  EXPECT_EQ(kiosk.find("saleAmount_0")->property("text").toString(), "4,500원") << "newest first";
+  const auto type = [&](const char* button) { return kiosk.find(button)->property("buttonType").toInt(); };
+  const int enabled = 0, disabled = 2;
+  EXPECT_EQ(type("reissueReceipt"), disabled);
+  EXPECT_EQ(type("cancelProcess"), disabled);
+  click(kiosk, "saleCard_1");
+  EXPECT_EQ(type("reissueReceipt"), enabled);
+  EXPECT_EQ(type("cancelProcess"), disabled) << "a cancellation cannot be refunded";
+  click(kiosk, "saleCard_2");
+  EXPECT_EQ(type("cancelProcess"), disabled) << "nor a sale already refunded";
+  click(kiosk, "saleCard_0");
+  EXPECT_EQ(type("cancelProcess"), enabled);
+
+  // Reissue prints the selected row's receipt behind the loading popup.
+  click(kiosk, "reissueReceipt");
+  ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "device.printReceipt") == 1 && !kiosk.router.topPopup("LoadingPopup"); }));
+  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json({{"receiptNo", "R3"}}));
+
+  // Either radio flips the mode and the hint; the entry keeps 8 digits and is sent as typed.
+  RefundController* refund = Container::global().find<RefundController>().get();
+  ASSERT_TRUE(refund);
+  QQuickItem* entry = kiosk.find("searchEntry");
+  EXPECT_EQ(entry->property("label").toString(), "주문번호");
+  click(kiosk, "radioByOrder");
+  EXPECT_TRUE(refund->isSearchByDate);
+  EXPECT_EQ(entry->property("label").toString(), "yyyyMMdd");
+  click(kiosk, "radioByOrder");
+  EXPECT_FALSE(refund->isSearchByDate);
+  click(kiosk, "radioByDate");
+  EXPECT_TRUE(refund->isSearchByDate);
+  click(kiosk, entry);
+  EXPECT_TRUE(refund->isKeyboardOpen);
+  for (const QChar digit : QStringLiteral("202603321")) refund->searchKeyboard->onCharPress(digit);
+  EXPECT_EQ(refund->searchField, "20260332") << "a 9th digit is dropped";
+  click(kiosk, "inquiry");
+  EXPECT_FALSE(refund->isKeyboardOpen);
+  ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.listSalesAccounts") == 2; }));
+  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json({{"startDate", "20260332"}, {"endDate", "20260332"}}));
+  EXPECT_EQ(refund->searchDateText, "2026-04-01") << "out-of-range days carry over";
 }
 
 TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSettings) {

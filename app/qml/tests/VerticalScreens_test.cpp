@@ -5,10 +5,13 @@
 #include <QQmlComponent>
 #include <QTest>
 
+#include "boxes/Constants.h"
 #include "controllers/CartController.h"
 #include "controllers/Keyboardk21vController.h"
+#include "controllers/LoginController.h"
 #include "controllers/TimerController.h"
 #include "intl/AppIntl.h"
+#include "nav/PopupAction.h"
 #include "platform/PlatformInfo.h"
 #include "store/Actions.h"
 #include "testing/KioskHarness.h"
@@ -30,10 +33,20 @@ class VerticalScreensTest : public ::testing::Test {
     AppLayout::setHorizontalLayout(true);
   }
 
+  // The root view at design size, after the root page registered the screen context that
+  // the controllers open their popups on.
   bool start(KioskHarness& kiosk) {
     AppIntl::loadNow(QStringLiteral("ko"));
     if (!kiosk.start()) return false;
-    return kiosk.until([&] { return kiosk.window->isExposed() && kiosk.window->width() == 1080; });
+    if (!kiosk.until([&] {
+          return kiosk.window->isExposed() && kiosk.window->width() == 1080 && kiosk.app.deviceStarts() > 0;
+        })) {
+      return false;
+    }
+    // The start-up chain stops at its first unanswered command; let it end (with its error
+    // popup, which the test's own route replaces) before the test moves the clock.
+    for (int round = 0; round < 20; ++round) advance(kiosk, 50);
+    return true;
   }
 
   QQuickItem* make(KioskHarness& kiosk, const QByteArray& qml) {
@@ -46,6 +59,7 @@ class VerticalScreensTest : public ::testing::Test {
   }
 
   static QPoint centre(QQuickItem* item) {
+    for (QQuickItem* at = item; at; at = at->parentItem()) at->ensurePolished();
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
   }
   // Taps a visible item found by name; false when there is none.
@@ -58,8 +72,11 @@ class VerticalScreensTest : public ::testing::Test {
     return nullptr;
   }
   static bool tap(KioskHarness& kiosk, const QString& name, QQuickItem* under = nullptr) {
+    settle(5);  // pending layout and frames first, as between two real taps
     QQuickItem* item = visibleIn(under ? under : kiosk.window->contentItem(), name);
     if (!item) return false;
+    // Rows and columns place new children when polished, before the next frame.
+    for (QQuickItem* at = item; at; at = at->parentItem()) at->ensurePolished();
     QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(item));
     return true;
   }
@@ -368,7 +385,8 @@ TEST_F(VerticalScreensTest, CountdownRestartsOnReleasesAndGoesHomeWithAFreshCart
   kiosk.admin.language = Languages::zh;
   kiosk.admin.returnTime = 5;
   ASSERT_TRUE(kiosk.start());
-  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed() && kiosk.app.deviceStarts() > 0; }));
+  for (int round = 0; round < 20; ++round) advance(kiosk, 50);
   setMenu(kiosk, {entry("I1", "A", 1000)}, {{{"menuGroupName", "커피"}, {"menuGroupId", "G1"}, {"sno", 1}}});
   kiosk.router.replace("CartRouteWrapper");
   ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "countdownText"); }));
@@ -391,6 +409,7 @@ TEST_F(VerticalScreensTest, CountdownRestartsOnReleasesAndGoesHomeWithAFreshCart
   EXPECT_TRUE(cart().basket().isEmpty());
   EXPECT_TRUE(cart().isTakeout());
   EXPECT_EQ(cart().selectedCategory().menuGroupId, "-1");
+  advance(kiosk, 200);  // the reset's item load ends before the kiosk does
 }
 
 TEST_F(VerticalScreensTest, BasketPanelRisesWithTheFirstLineAndTheBarTotalsTheRows) {
@@ -524,6 +543,7 @@ TEST_F(VerticalScreensTest, OptionsPopupLoadsChoosesPricesAndAddsOneLine) {
 
   // A rule fails: its message shows, popup and choices stay.
   ASSERT_TRUE(tap(kiosk, "selectionComplete"));
+  settle();
   ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("OptionCheckDialog").has_value(); }));
   EXPECT_EQ(kiosk.router.entries().back().props.value("message").toString(), "[소스] 적어도 하나이상의 옵션을 선택해야 합니다.");
   kiosk.router.pop();
@@ -572,6 +592,398 @@ TEST_F(VerticalScreensTest, OptionsPopupWithoutOptionsStaysClosable) {
     ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.topPopup("Popupk21vFood").has_value(); }));
     EXPECT_TRUE(cart().basket().isEmpty());
   }
+}
+
+TEST_F(VerticalScreensTest, ReviewCountsLinesListsOptionsAndRunsThePaymentViews) {
+  KioskHarness kiosk;
+  kiosk.admin.payGifPath = Constants::payGif().at(2);
+  ASSERT_TRUE(openCart(kiosk));
+  setMenu(kiosk, {entry("I1", "A", 4000), entry("I2", "B", 1000)});
+  const pelmo::Json size = group("OG1", "사이즈", true, 1), extra = group("OG2", "추가", false, 2, 2);
+  cart().addItemToBasket(line(entry("I1", "A", 4000, {{"item", {{"isRecommended", true}}}}), 3,
+                              {{size, {option("E2", "OG1", "라지", 500)}}, {extra, {option("E3", "OG2", "시럽", 0), option("E4", "OG2", "샷", 1000)}}}),
+                         3, std::nullopt, true);
+  cart().addItemToBasket(line(entry("I2", "B", 1000), 3), 3, std::nullopt, true);
+  settle();
+  ASSERT_TRUE(tap(kiosk, "payButton"));
+  tap(kiosk, "payButton");
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "cartReview"); }));
+  settle();
+  EXPECT_EQ(kiosk.router.rowCount(), 2) << "one review";
+  EXPECT_EQ(textOf(kiosk, "reviewCount"), "총 2개") << "lines, not units";
+  EXPECT_EQ(textsOf(kiosk.find("reviewLine:0"), "reviewOptionLine"),
+            QStringList({"• 기본 : 4,000원", "• 사이즈 : 라지(+500원)", "• 추가 : 시럽,샷(+1,000원)"}));
+  EXPECT_TRUE(textsOf(kiosk.find("reviewLine:1"), "reviewOptionLine").isEmpty());
+  EXPECT_EQ(textsOf(kiosk.find("reviewList"), "reviewLinePrice"), QStringList({"16,500원", "3,000원"}));
+  EXPECT_EQ(textOf(kiosk, "reviewTotal"), "19,500원");
+
+  // Minus on the second line, plus on the first: the cards and the totals follow.
+  ASSERT_TRUE(tap(kiosk, "counterMinus", kiosk.find("reviewLine:1")));
+  ASSERT_TRUE(tap(kiosk, "counterPlus", kiosk.find("reviewLine:0")));
+  settle();
+  EXPECT_EQ(textsOf(kiosk.find("reviewList"), "reviewLinePrice"), QStringList({"22,000원", "2,000원"}));
+  EXPECT_EQ(textOf(kiosk, "reviewTotal"), "24,000원");
+
+  kiosk.engine.answer("order.saveOrder", ok({{"orderId", "O1"}, {"balance", 24000}}));
+  kiosk.engine.holdAnswersOf("tender.approvePayment");
+  kiosk.engine.answer("tender.approvePayment", {{"common", {{"resCode", 500}, {"resMessage", "declined"}}}});
+  kiosk.engine.answer("tender.processPayment", ok());
+  ASSERT_TRUE(tap(kiosk, "reviewPay"));
+  tap(kiosk, "reviewPay");  // a double tap
+  for (int i = 0; i < 10; ++i) advance(kiosk, 100);
+  EXPECT_EQ(sent(kiosk, "order.saveOrder").size(), 1u);
+  EXPECT_TRUE(cart().isPaying());
+  kiosk.engine.sendEvent("PAY", {{"type", "showPage"}, {"amount", 24000}});
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "payCancel"); }));
+  EXPECT_TRUE(kiosk.find("payImage")->property("source").toString().endsWith(Constants::payGif().at(2)));
+  EXPECT_EQ(textOf(kiosk, "payAmount"), "24,000원");
+  EXPECT_FALSE(shows(kiosk, "cartReview"));
+  kiosk.engine.sendEvent("PAY", {{"type", "showPage"}, {"amount", 24000}});
+  kiosk.engine.sendEvent("PAY", {{"type", "unknown"}});
+  kiosk.engine.sendEvent("PAY", {{"type", "showPage"}});
+  settle();
+  EXPECT_TRUE(shows(kiosk, "payCancel")) << "more pages, odd events: the view stays";
+
+  kiosk.engine.releaseAnswers();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "cartReview"); })) << "the review for 100 ms";
+  advance(kiosk, 99);
+  EXPECT_TRUE(shows(kiosk, "cartReview"));
+  advance(kiosk, 1);
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "payRetry"); }));
+  EXPECT_FALSE(shows(kiosk, "cartReview"));
+  EXPECT_EQ(cart().basket().size(), 2) << "the basket stays";
+
+  ASSERT_TRUE(tap(kiosk, "payRetry"));
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "cartReview"); }));
+  settle();
+  EXPECT_EQ(kiosk.router.rowCount(), 2) << "a fresh review in place of the old one";
+  EXPECT_FALSE(kiosk.router.entries().back().dismissible);
+  EXPECT_EQ(textOf(kiosk, "reviewCount"), "총 2개");
+  ASSERT_TRUE(tap(kiosk, "reviewClose"));
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.rowCount() == 1; }));
+  EXPECT_EQ(cart().basket().size(), 2);
+}
+
+TEST_F(VerticalScreensTest, ReviewEmptiesOnlyAfterTheQuestionAndTheSecondOfPicture) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(openCart(kiosk));
+  setMenu(kiosk, {entry("I1", "A", 4000)});
+  cart().addItemToBasket(line(entry("I1", "A", 4000)), 1, std::nullopt, true);
+  settle();
+  ASSERT_TRUE(tap(kiosk, "payButton"));
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "cartReview"); }));
+  ASSERT_TRUE(tap(kiosk, "counterMinus", kiosk.find("reviewLine:0")));
+  settle();
+  EXPECT_TRUE(shows(kiosk, "reviewEmpty")) << "the last line removed: the review stays, empty";
+  EXPECT_EQ(textOf(kiosk, "reviewCount"), "총 0개");
+  ASSERT_TRUE(tap(kiosk, "reviewPay"));
+  ASSERT_TRUE(tap(kiosk, "reviewEmptyImage"));
+  settle();
+  EXPECT_TRUE(sent(kiosk, "order.saveOrder").empty());
+  EXPECT_FALSE(kiosk.router.topPopup("ClearCartPopup").has_value());
+
+  cart().addItemToBasket(line(entry("I1", "A", 4000)), 2, std::nullopt, true);
+  settle();
+  ASSERT_TRUE(tap(kiosk, "reviewEmptyImage"));
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "clearCartConfirm"); }));
+  ASSERT_TRUE(tap(kiosk, "clearCartConfirm"));
+  settle();
+  EXPECT_FALSE(kiosk.router.topPopup("ClearCartPopup").has_value());
+  EXPECT_EQ(cart().basket().size(), 1) << "emptied after the picture's second";
+  EXPECT_TRUE(kiosk.find("reviewEmptyImage")->property("playing").toBool());
+  advance(kiosk, 1000);
+  EXPECT_TRUE(cart().basket().isEmpty());
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.rowCount() == 1; })) << "and the review closed";
+}
+
+TEST_F(VerticalScreensTest, PointsKeypadFollowsTheNumberAndConsentRules) {
+  struct Case {
+    const char* keys;  // d = 지움, c = consent box, t = terms view and back
+    const char* shown;
+    bool saveEnabled;
+  };
+  const std::vector<Case> cases = {
+      {"1234", "1234", false},
+      {"12345", "1234-5", false},
+      {"12345678", "1234-5678", true},
+      {"123456789", "1234-5678", true},
+      {"12345678c", "1234-5678", false},
+      {"12345678cc", "1234-5678", true},
+      {"c12345678", "1234-5678", false},
+      {"c12345678c", "1234-5678", true},
+      {"12345d", "1234-", false},
+      {"12345dd", "1234", false},
+      {"d", "", false},
+      {"12345678C", "", false},
+      {"12345678t", "1234-5678", true},
+  };
+  KioskHarness kiosk;
+  ASSERT_TRUE(start(kiosk));
+  kiosk.router.replace("CartRouteWrapper");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    QStringList phones;
+    PopupAction confirm([&](const QVariant& phone) { phones << phone.toString(); });
+    PopupAction skip([](const QVariant&) {});
+    const int handle = kiosk.router.openPopup("PopUpk21vOrderPointNotice",
+        {{"confirm", QVariant::fromValue<QObject*>(&confirm)}, {"skip", QVariant::fromValue<QObject*>(&skip)}}, false);
+    ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "pointKey:1"); }));
+    for (const char* key = c.keys; *key; ++key) {
+      if (*key == 'c') { ASSERT_TRUE(tap(kiosk, "pointConsent")); }
+      else if (*key == 'd') { ASSERT_TRUE(tap(kiosk, "pointKey:deleted")); }
+      else if (*key == 't') {
+        ASSERT_TRUE(tap(kiosk, "pointFullView"));
+        ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "pointTerms"); }));
+        ASSERT_TRUE(tap(kiosk, "pointTermsBack"));
+      } else { ASSERT_TRUE(tap(kiosk, QString("pointKey:") + *key)); }
+    }
+    settle(10);
+    EXPECT_EQ(textOf(kiosk, "pointDigits"), c.shown);
+    ASSERT_TRUE(tap(kiosk, "pointSave"));
+    tap(kiosk, "pointSave");
+    EXPECT_EQ(phones, c.saveEnabled ? QStringList{"010" + QString(c.shown).remove('-')} : QStringList{}) << "reported once";
+    EXPECT_EQ(confirm.runs(), c.saveEnabled ? 1 : 0);
+    EXPECT_TRUE(kiosk.router.isOpen(handle)) << "the opener closes it";
+    kiosk.router.closePopup(handle);
+    settle(10);
+  }
+}
+
+TEST_F(VerticalScreensTest, ApprovedWithPointsLeadsThroughTheSavedNoticeToOneReceiptPopup) {
+  KioskHarness kiosk;
+  kiosk.admin.isPointOn = true;
+  ASSERT_TRUE(openCart(kiosk));
+  setMenu(kiosk, {entry("I1", "A", 4000)});
+  cart().addItemToBasket(line(entry("I1", "A", 4000)), 1, std::nullopt, true);
+  settle();
+  kiosk.engine.answer("order.saveOrder", ok({{"orderId", "O1"}, {"balance", 4000}}));
+  kiosk.engine.answer("tender.approvePayment", ok({{"receiptNo", "R-77"}, {"salesId", "S-9"}}));
+  kiosk.engine.answer("tender.setPaymentUserInfo", ok());
+  ASSERT_TRUE(tap(kiosk, "payButton"));
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "reviewPay"); }));
+  ASSERT_TRUE(tap(kiosk, "reviewPay"));
+  for (int i = 0; i < 10 && !shows(kiosk, "pointKey:1"); ++i) advance(kiosk, 100);
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "pointKey:1"); }));
+  for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8"}) ASSERT_TRUE(tap(kiosk, QString("pointKey:") + key));
+  ASSERT_TRUE(tap(kiosk, "pointSave"));
+  settle();
+  const auto infos = sent(kiosk, "tender.setPaymentUserInfo");
+  ASSERT_FALSE(infos.empty());
+  EXPECT_EQ(infos.back()["userPhoneNo"], "01012345678");
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("PopUpChecked").has_value(); }));
+  advance(kiosk, 1000);
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("PopUpOrderReceiptIssue").has_value(); }));
+  advance(kiosk, 10000);
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup("PopUpk21vOrderReceipt").has_value(); }));
+  settle();
+  int receipts = 0;
+  for (const auto& e : kiosk.router.entries()) receipts += e.component == "PopUpk21vOrderReceipt";
+  EXPECT_EQ(receipts, 1);
+  EXPECT_EQ(sent(kiosk, "tender.setPaymentUserInfo").back(),
+            (pelmo::Json{{"isPacking", true}, {"salesId", "S-9"}, {"userPhoneNo", "01012345678"}})) << "sent again when the receipt popup opens";
+}
+
+TEST_F(VerticalScreensTest, ReceiptPrintsOnceThenTheCompletedPopupGoesHomeOnce) {
+  struct Case {
+    const char* name;
+    const char* button;
+    QString receiptNo;
+    pelmo::Json printAnswer;
+    bool tapHome;  // else the 10 s timer
+    std::optional<pelmo::Json> printed;
+  };
+  const std::vector<Case> cases = {
+      {"receipt, printed, home tapped", "receiptOnly", "R-1", {{"common", {{"resCode", 200}, {"resMessage", "ok"}}}}, true, pelmo::Json{{"receiptNo", "R-1"}}},
+      {"ticket, print fails, timer", "receiptTicket", "R-2", {{"common", {{"resCode", 500}, {"resMessage", "no paper"}}}}, false, pelmo::Json{{"receiptNo", "R-2"}, {"simple", true}}},
+      {"no receipt number", "receiptTicket", "", {}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KioskHarness kiosk;
+    ASSERT_TRUE(openCart(kiosk));
+    cart().setReceiptNo(c.receiptNo);
+    cart().setSalesId("S-1");
+    cart().setIsTakeout(false);
+    if (!c.printAnswer.is_null()) kiosk.engine.answer("device.printReceipt", c.printAnswer);
+    kiosk.router.openPopup("PopUpk21vOrderReceipt", {}, false);
+    ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "receiptTicket"); }));
+    settle();
+    ASSERT_EQ(sent(kiosk, "tender.setPaymentUserInfo").size(), 1u);
+    EXPECT_EQ(sent(kiosk, "tender.setPaymentUserInfo")[0], (pelmo::Json{{"isPacking", false}, {"salesId", "S-1"}, {"userPhoneNo", nullptr}}));
+    kiosk.engine.holdAnswers();
+    ASSERT_TRUE(tap(kiosk, c.button));
+    ASSERT_TRUE(tap(kiosk, c.button));  // while the print is outstanding
+    settle();
+    const auto prints = sent(kiosk, "device.printReceipt");
+    if (c.printed) {
+      ASSERT_EQ(prints.size(), 1u);
+      EXPECT_EQ(prints[0], *c.printed);
+      EXPECT_FALSE(kiosk.router.topPopup("PopUpk21vOrderCompleted").has_value()) << "the print is awaited";
+    } else {
+      EXPECT_TRUE(prints.empty());
+    }
+    EXPECT_GE(kiosk.player->stops, 1);
+    kiosk.engine.releaseAnswers();
+    ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "completedHome"); }));
+    settle();
+    int completed = 0;
+    for (const auto& e : kiosk.router.entries()) completed += e.component == "PopUpk21vOrderCompleted";
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(kiosk.player->played.last(), "sounds/ko/3_payment_finish.mp3");
+    const int stops = kiosk.player->stops;
+    if (c.tapHome) {
+      advance(kiosk, 3000);
+      ASSERT_TRUE(tap(kiosk, "completedHome"));
+      tap(kiosk, "completedHome");
+    } else {
+      advance(kiosk, 9999);
+      EXPECT_EQ(kiosk.router.currentRouteName(), "CartRouteWrapper");
+      advance(kiosk, 1);
+    }
+    EXPECT_EQ(cart().receiptNo(), "");
+    EXPECT_EQ(cart().salesId(), "");
+    EXPECT_EQ(kiosk.player->stops, stops + 1) << "the prompt stops once";
+    EXPECT_EQ(kiosk.router.currentRouteName(), "CartRouteWrapper") << "300 ms later";
+    advance(kiosk, 300);
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "HomeRouteWrapper"; }));
+    EXPECT_EQ(kiosk.router.rowCount(), 1) << "every popup gone with the cart";
+    advance(kiosk, 10000);
+    EXPECT_EQ(kiosk.router.rowCount(), 1);
+    EXPECT_EQ(kiosk.player->stops, stops + 1);
+  }
+}
+
+TEST_F(VerticalScreensTest, LoginChecksItsFieldsBeforeSendingAnything) {
+  struct Case {
+    const char* id;
+    const char* password;
+    const char* idError;
+    const char* passwordError;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "아이디를 입력해주세요.", "숫자 4자리를 입력해주세요."},
+      {"cafe", "123", "", "숫자 4자리를 입력해주세요."},
+      {"", "abcd", "아이디를 입력해주세요.", ""},
+      {"cafe", "ab12", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + "/" + c.password);
+    KioskHarness kiosk;
+    ASSERT_TRUE(start(kiosk));
+    kiosk.router.replace("LoginWrapperRoute");
+    ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "loginButton"); }));
+    LoginController* login = kiosk.app.login();
+    ASSERT_TRUE(login->idKeyboardV && login->passwordKeyboardV);
+    for (const char* ch = c.id; *ch; ++ch) login->idKeyboardV->onCharPress(QString(*ch));
+    for (const char* ch = c.password; *ch; ++ch) login->passwordKeyboardV->onCharPress(QString(*ch));
+    settle(10);
+    ASSERT_TRUE(tap(kiosk, "loginButton"));
+    settle();
+    EXPECT_EQ(KioskHarness::findIn(kiosk.find("loginIdField"), "fieldError")->property("text").toString(), c.idError);
+    EXPECT_EQ(KioskHarness::findIn(kiosk.find("loginPasswordField"), "fieldError")->property("text").toString(), c.passwordError);
+    const auto auth = sent(kiosk, "sync.setAuth");
+    if (QString(c.idError).isEmpty() && QString(c.passwordError).isEmpty()) {
+      ASSERT_EQ(auth.size(), 1u);
+      EXPECT_EQ(auth[0], (pelmo::Json{{"loginId", c.id}, {"password", c.password}, {"userType", "store"}, {"serverIndex", 0}}));
+    } else {
+      EXPECT_TRUE(auth.empty());
+    }
+  }
+}
+
+TEST_F(VerticalScreensTest, LoginKeyboardsSwitchFieldsAndPairingFollowsTheChoices) {
+  KioskHarness kiosk;
+  AppLayout::setHorizontalLayout(true);
+  LoginController* login = kiosk.app.login();  // made under the other layout: no vertical pair yet
+  ASSERT_FALSE(login->idKeyboardV);
+  AppLayout::setHorizontalLayout(false);
+  ASSERT_TRUE(start(kiosk));
+  kiosk.router.replace("LoginWrapperRoute");
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "loginButton"); }));
+  ASSERT_TRUE(login->idKeyboardV && login->passwordKeyboardV) << "the page gets its keyboards";
+
+  auto fieldTap = [&](const char* name) { QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, centre(kiosk.find(name))); settle(10); };
+  fieldTap("loginIdField");
+  EXPECT_EQ(login->openKeyboardIndex, -1);
+  advance(kiosk, 250);
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "key:q"); }));
+  EXPECT_EQ(login->openKeyboardIndex, 0);
+  for (const char* key : {"key:c", "keyShift", "key:A", "keyShift", "key:f", "key:e", "key:e", "keyBackspace", "key:1"}) ASSERT_TRUE(tap(kiosk, key)) << key;
+  EXPECT_EQ(login->loginId, "cAfe1");
+  EXPECT_EQ(kiosk.find("loginIdField")->property("text").toString(), "cAfe1");
+  fieldTap("loginIdField");
+  advance(kiosk, 250);
+  EXPECT_TRUE(shows(kiosk, "key:q")) << "the selected field again: nothing";
+  fieldTap("loginPasswordField");
+  EXPECT_FALSE(shows(kiosk, "keyboardPanel")) << "the old keyboard goes at once";
+  advance(kiosk, 250);
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "key:q"); }));
+  EXPECT_EQ(login->openKeyboardIndex, 1);
+  for (const char* key : {"key:9", "key:8", "key:7", "key:6"}) ASSERT_TRUE(tap(kiosk, key));
+  EXPECT_EQ(login->password, "9876");
+  ASSERT_TRUE(tap(kiosk, "keyboardClose"));
+  settle(10);
+  EXPECT_EQ(login->openKeyboardIndex, -1);
+  EXPECT_FALSE(shows(kiosk, "keyboardPanel"));
+
+  // The server asks for pairing: the store list, then the terminals of the chosen store.
+  const pelmo::Json stores = pelmo::Json::array({{{"storeId", "S1"}, {"storeName", "One"}}, {{"storeId", "S2"}}});
+  const pelmo::Json terminals = pelmo::Json::array({{{"storeId", "S2"}, {"terminalId", "T9"}, {"terminalName", "Front"}}});
+  const pelmo::Json refused = {{"common", {{"resCode", 552}, {"resMessage", "not registered"}}}};
+  kiosk.engine.answer("sync.setAuth", ok());
+  kiosk.engine.answer("sync.getStatus", ok({{"networkStatus", true}, {"syncStatus", true}, {"syncLastTime", ""}}));
+  kiosk.engine.answer("device.initDevice", ok());
+  kiosk.engine.answer("sync.login", refused);
+  kiosk.engine.answer("sync.getAuth", ok({{"loginId", "cAfe1"}}));
+  kiosk.engine.answer("sync.getAvailableStores", ok(stores));
+  kiosk.engine.answer("sync.getAvailableTerminals", ok(terminals));
+  kiosk.engine.answer("sync.registerApp", ok());
+  auto pump = [&] { for (int i = 0; i < 20; ++i) advance(kiosk, 50); };
+  ASSERT_TRUE(tap(kiosk, "loginButton"));
+  pump();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "storeChoice"); }));
+  EXPECT_FALSE(shows(kiosk, "storeListEmpty"));
+  EXPECT_TRUE(sent(kiosk, "sync.getAvailableTerminals").empty());
+  QQuickItem* choice = kiosk.find("storeChoice");
+  EXPECT_EQ(choice->property("items").toStringList(), QStringList({"One", ""})) << "a nameless store: a blank row";
+  QMetaObject::invokeMethod(choice, "open");
+  settle();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "dropdownRow1"); }));
+  ASSERT_TRUE(tap(kiosk, "dropdownRow1"));
+  settle();
+  EXPECT_EQ(login->selectedStore, stores[1]);
+  ASSERT_TRUE(tap(kiosk, "loginButton"));
+  pump();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "terminalChoice"); }));
+  EXPECT_EQ(sent(kiosk, "sync.getAvailableTerminals").back(), (pelmo::Json{{"storeId", "S2"}}));
+  QQuickItem* terminal = kiosk.find("terminalChoice");
+  QMetaObject::invokeMethod(terminal, "open");
+  settle();
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "dropdownRow0"); }));
+  EXPECT_EQ(visibleIn(kiosk.window->contentItem(), "dropdownRow0")->property("modelData").toString(), "Front");
+  ASSERT_TRUE(tap(kiosk, "dropdownRow0"));
+  settle();
+  EXPECT_EQ(login->selectedTerminal, terminals[0]);
+  ASSERT_TRUE(tap(kiosk, "loginButton"));
+  pump();
+  ASSERT_FALSE(sent(kiosk, "sync.registerApp").empty());
+  EXPECT_EQ(sent(kiosk, "sync.registerApp").back(), (pelmo::Json{{"storeId", "S2"}, {"storeTerminalId", "T9"}}));
+}
+
+TEST_F(VerticalScreensTest, LoginShowsTheRedTextsForEmptyLists) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(start(kiosk));
+  kiosk.router.replace("LoginWrapperRoute");
+  ASSERT_TRUE(kiosk.until([&] { return shows(kiosk, "loginButton"); }));
+  LoginController* login = kiosk.app.login();
+  login->onShowStores(pelmo::Json::array());
+  settle(10);
+  EXPECT_TRUE(shows(kiosk, "storeListEmpty"));
+  EXPECT_EQ(textOf(kiosk, "storeListEmpty"), "선택 가능한 상점이 없습니다.\n관리자에게 문의하세요.");
+  EXPECT_FALSE(kiosk.find("storeChoice")->property("enabledMenu").toBool()) << "nothing to choose";
+  login->onShowTerminals(pelmo::Json::array());
+  settle(10);
+  EXPECT_EQ(textOf(kiosk, "terminalListEmpty"), "선택 가능한 키오스크가 없습니다.\n관리자에게 문의하세요.");
 }
 
 TEST_F(VerticalScreensTest, KeyboardBuildsItsKeysTypesShiftsAndClears) {

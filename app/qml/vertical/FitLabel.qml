@@ -1,5 +1,5 @@
 // A button label of the vertical screens: bold 46, centred in its button, shrinking to fit
-// a long translation on one line.
+// a long translation (or one with its own line break) into the button.
 import QtQuick
 import Kiosk
 
@@ -10,7 +10,7 @@ SizedText {
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     wrapMode: Text.NoWrap
-    fontSizeMode: Text.HorizontalFit
+    fontSizeMode: Text.Fit
     minimumPixelSize: Scaler.sp(20)
     style: ThemeTextBold.k46
 }

@@ -14,6 +14,7 @@ struct Values {
   bool loaded = false;
   std::optional<std::string> adminPin;
   std::map<std::string, DeploymentConfig::Endpoints> servers;
+  std::optional<std::string> updateServer;
 };
 
 Values& values() {
@@ -38,6 +39,7 @@ void DeploymentConfig::load(const std::filesystem::path& file) {
     if (!root.is_object())
       throw std::runtime_error("The deployment file " + file.string() + " is not a JSON object");
     fresh.adminPin = textAt(root, "adminPin");
+    fresh.updateServer = textAt(root, "updateServer");
     auto servers = root.find("servers");
     if (servers != root.end() && servers->is_object()) {
       for (const auto& [name, entry] : servers->items()) {
@@ -51,7 +53,19 @@ void DeploymentConfig::load(const std::filesystem::path& file) {
 
 void DeploymentConfig::set(std::optional<std::string> adminPin,
                            std::map<std::string, Endpoints> servers) {
-  values() = Values{true, std::move(adminPin), std::move(servers)};
+  const std::optional<std::string> updateServer = values().updateServer;
+  values() = Values{true, std::move(adminPin), std::move(servers), updateServer};
+}
+
+void DeploymentConfig::setUpdateServer(std::optional<std::string> address) {
+  ensureLoaded();
+  values().loaded = true;
+  values().updateServer = std::move(address);
+}
+
+const std::optional<std::string>& DeploymentConfig::updateServer() {
+  ensureLoaded();
+  return values().updateServer;
 }
 
 void DeploymentConfig::reset() {

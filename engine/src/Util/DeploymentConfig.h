@@ -3,7 +3,8 @@
 //
 // They are read from the JSON file "deployment.json" in the engine's data folder, e.g.
 //   {"adminPin": "…",
-//    "servers": {"development": {"auth": "https://…", "grpc": "https://…"}, …}}
+//    "servers": {"development": {"auth": "https://…", "grpc": "https://…"}, …},
+//    "updateServer": "http://…"}
 // on first use (or from a given file with `load`). The server keys are the entry names of
 // ServerList. A missing file or key leaves that value unset; a file that is not such a
 // JSON object throws std::runtime_error from the first read. Engine thread only.
@@ -35,6 +36,9 @@ class DeploymentConfig {
   static const std::optional<std::string>& defaultAdminPin();
   // The endpoints of a server entry; both unset when the entry is not configured.
   static Endpoints server(const std::string& entry);
+  // The plain-HTTP file server of application updates; unset when not configured.
+  static const std::optional<std::string>& updateServer();
+  static void setUpdateServer(std::optional<std::string> address);
 
  private:
   static void ensureLoaded();

@@ -28,6 +28,7 @@
 #include "device/serviceprint/DevicePrint.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
+#include "sync/BackgroundService.h"
 
 namespace pelmo {
 
@@ -143,7 +144,7 @@ Json withoutNone(Json map) {
 
 Device::Neighbours& Device::neighbours() {
   static auto* neighbours = new Neighbours{
-      .startBackgroundService = [] {},
+      .startBackgroundService = [] { BackgroundService::instance().start(); },
       .initCulture = []() -> asio::awaitable<void> {
         CultureManager::instance().initCulture();
         co_return;

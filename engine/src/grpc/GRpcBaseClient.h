@@ -34,6 +34,7 @@
 #include <asio.hpp>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,6 +127,18 @@ class GRpcBaseClient {
       std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(
           grpc::ClientContext*),
       std::vector<Request> requests, CallOptions options = {}) const;
+
+  // The same batch stream, but the replies are handed to `onReplies` on the calling
+  // coroutine's executor as they arrive, in order (those that arrived together in one
+  // list), so the replies read before a stream breaks are handled before its failure is
+  // thrown. An error of `onReplies` ends the handing over; it is thrown once the call has
+  // ended (before the call's own failure).
+  template <class Stub, class Request, class Reply>
+  asio::awaitable<void> exchangeEach(
+      std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(
+          grpc::ClientContext*),
+      std::vector<Request> requests, std::function<void(const std::vector<Reply>&)> onReplies,
+      CallOptions options = {}) const;
 
  protected:
   // Re-creates the stubs on the current channel with the given metadata.
@@ -239,6 +252,68 @@ asio::awaitable<std::vector<Reply>> GRpcBaseClient::exchange(
   };
   std::vector<Reply> replies = co_await offload(std::move(work));
   co_return replies;
+}
+
+template <class Stub, class Request, class Reply>
+asio::awaitable<void> GRpcBaseClient::exchangeEach(
+    std::unique_ptr<grpc::ClientReaderWriter<Request, Reply>> (Stub::*method)(grpc::ClientContext*),
+    std::vector<Request> requests, std::function<void(const std::vector<Reply>&)> onReplies,
+    CallOptions options) const {
+  if (!options.timeout) options.timeout = streamDeadline_;
+  // Replies wait here until the engine thread takes them; one hand-over is queued at a time.
+  struct Handing {
+    std::function<void(const std::vector<Reply>&)> onReplies;
+    std::mutex mutex;
+    std::vector<Reply> arrived;
+    std::exception_ptr error;
+  };
+  auto handing = std::make_shared<Handing>();
+  handing->onReplies = std::move(onReplies);
+  auto executor = co_await asio::this_coro::executor;
+  auto work = [stubs = stubs(), method, requests = std::move(requests), options, handing,
+               executor]() {
+    grpc::ClientContext context;
+    stubs->prepare(context, options);
+    auto stream = (stubs->template get<Stub>().*method)(&context);
+    for (const Request& request : requests)
+      if (!stream->Write(request)) break;  // the server ended the call: Finish says why
+    stream->WritesDone();
+    Reply reply;
+    while (stream->Read(&reply)) {
+      bool first = false;
+      {
+        std::lock_guard lock(handing->mutex);
+        first = handing->arrived.empty();
+        handing->arrived.push_back(std::move(reply));
+      }
+      reply = Reply();
+      if (!first) continue;
+      asio::post(executor, [handing] {
+        std::vector<Reply> batch;
+        {
+          std::lock_guard lock(handing->mutex);
+          batch.swap(handing->arrived);
+        }
+        if (handing->error) return;
+        try {
+          handing->onReplies(batch);
+        } catch (...) {
+          handing->error = std::current_exception();
+        }
+      });
+    }
+    const grpc::Status status = stream->Finish();
+    if (!status.ok()) throw GrpcStatusError(status.error_code(), status.error_message());
+  };
+  std::exception_ptr failure;
+  try {
+    co_await offload(std::move(work));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // Every hand-over was posted before the call's end, on the same loop: all done by now.
+  if (handing->error) std::rethrow_exception(handing->error);
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace pelmo

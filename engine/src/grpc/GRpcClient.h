@@ -20,7 +20,9 @@
 #include "grpc/GRpcBaseClient.h"
 #include "pelmo/Json.h"
 #include "sync/DownloadService.h"
+#include "sync/OrderSyncService.h"
 #include "sync/SerialGate.h"
+#include "sync/UploadService.h"
 
 namespace pelmo {
 
@@ -149,6 +151,45 @@ class GRpcClient : public GRpcBaseClient {
                                               std::vector<std::string> deviceTypes);
   asio::awaitable<Json> getTerms();
 
+  // --- Uploads (sync/GRpcClientUploads.cpp). Each sends the rows not yet uploaded of
+  // its family, nothing (no call, no line) when there are none, and marks the rows the
+  // server echoes. Uploads of one family run one at a time: a second waits for the first
+  // (a log stream holds its family until it has ended), so no row goes up twice.
+  // A refusal throws GRpcException "EC0000" with the server's message, a failed call the
+  // call wrapper's GRpcException; nothing is marked then.
+  asio::awaitable<void> uploadSales();
+  asio::awaitable<void> uploadCashierData();
+  asio::awaitable<void> uploadReports();
+  asio::awaitable<void> uploadSettings();
+  // The log streams: each completes once its stream has started; a failure of the
+  // stream is only logged. A trace database that is not open fails the trace upload.
+  asio::awaitable<void> uploadTraceLog();
+  asio::awaitable<void> uploadApprovalMaster();
+  asio::awaitable<void> uploadApprovalSrLog();
+  // Completes when no log stream started so far is still running.
+  asio::awaitable<void> awaitLogStreams();
+  // Whether the back office blocks voiding this payment: true exactly for "00". Asked
+  // with a 5-s deadline (an expiry throws GRpcException "4").
+  asio::awaitable<bool> isVoidBlocked(std::string storeId, std::string storeTerminalId,
+                                      std::string paymentCode, std::string approvalDate,
+                                      double amount);
+  // The daily "alive" report; the reply's code is only logged.
+  asio::awaitable<void> updateDeviceState();
+  // The sales, cashier and approval history of this terminal, stored in place of the
+  // uploaded rows (all tables or none). False when refused or anything after the reply
+  // fails; a failed call throws.
+  asio::awaitable<bool> downloadSalesAndReportData();
+  UploadService& uploadService() { return uploads_; }
+
+  // --- Order sync (sync/OrderSyncService.cpp): {"resCode", "message"}; a refusal is no
+  // error. Calls of one kind run one at a time.
+  asio::awaitable<Json> putOrder();
+  asio::awaitable<Json> deleteOrder();
+  OrderSyncService& orderSyncService() { return orderSync_; }
+
+  static constexpr std::chrono::seconds kVoidBlockDeadline{5};
+  static constexpr std::chrono::minutes kLogStreamDeadline{10};
+
   static constexpr std::chrono::seconds kPingInterval{60};
   static constexpr std::size_t kDefaultMaxSnapshotBytes = std::size_t{1} << 30;
 
@@ -163,6 +204,12 @@ class GRpcClient : public GRpcBaseClient {
 
   DownloadService downloads_;
   SerialGate downloadGate_;
+  UploadService uploads_;
+  OrderSyncService orderSync_;
+  struct Gates {
+    SerialGate sales, cashier, reports, settings, trace, approvalMaster, approvalSrLog, putOrder,
+        deleteOrder;
+  } gates_;
   std::size_t maxSnapshotBytes_ = kDefaultMaxSnapshotBytes;
 
   std::uint64_t listenGeneration_ = 0;

@@ -16,6 +16,7 @@
 #include <api/v1/table/snapshots.pb.h>
 
 #include <array>
+#include <functional>
 #include <asio.hpp>
 #include <string>
 #include <string_view>
@@ -107,6 +108,16 @@ class DownloadService {
 
   asio::awaitable<void> processAllTables(const api::v1::table::AllTables& tables);
   asio::awaitable<void> processItemTables(const api::v1::ItemData::Content& content);
+
+  // The terminal's own history (cashier, sales, approval masters) in place of its uploaded
+  // rows, the uploaded daily report rows removed and the reports of every sales day
+  // rebuilt: all in one transaction, so a failure anywhere leaves every table as it was.
+  // Rows not yet uploaded stay unless a downloaded row has the same id.
+  void processSalesAndReportTables(const api::v1::table::SalesAndReportTables& tables);
+  // Rebuilds the daily reports of the given business days from the sales; called inside
+  // the download's transaction. Replaceable: the report logic installs its own.
+  using ReportRebuild = std::function<void(const std::vector<std::string>& days)>;
+  static ReportRebuild& reportRebuild();
 
 #define PELMO_DECLARE_READER(Name, Table)                                \
   static std::vector<entity::Name> _get##Name##List(                     \

@@ -64,8 +64,7 @@ asio::awaitable<Json> later(Work work) {
 }  // namespace
 
 Domain::Answer Sync::invoke(const std::string& method, const Json& params) {
-  // Exact, case-sensitive names. "downloadSales", "uploadNow" and "updateApp" are not
-  // served yet and fall to the refusal below.
+  // Exact, case-sensitive names.
   if (method == "listServers") return later([] { return listServers(); });
   if (method == "clearAuth") return clearAuth();
   if (method == "setAuth") return setAuth(params);
@@ -89,6 +88,9 @@ Domain::Answer Sync::invoke(const std::string& method, const Json& params) {
   if (method == "setEmployee") return setEmployee(params);
   if (method == "initNotification") return initNotification(params);
   if (method == "sendMessage") return sendMessage(params);
+  if (method == "downloadSales") return downloadSales();
+  if (method == "uploadNow") return uploadNow();
+  if (method == "updateApp") return updateApp(params);
   throw ApiException(501, "Not implemented");
 }
 

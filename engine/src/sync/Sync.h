@@ -81,6 +81,17 @@ class Sync : public Domain, public Utils, public std::enable_shared_from_this<Sy
   static asio::awaitable<Json> intentSend(Json params);
   static asio::awaitable<Json> setEmployee(Json params);
 
+  // --- Uploads, history download and app update (sync/SyncUploads.cpp)
+  static asio::awaitable<Json> downloadSales();
+  // One upload cycle (after a running one), then {"syncStatus", "syncLastTime"}.
+  static asio::awaitable<Json> uploadNow();
+  // "packageName" and "versionName": letters, digits, ".", "_", "-" and no "..", else 400
+  // naming the parameter and nothing is fetched.
+  static asio::awaitable<Json> updateApp(Json params);
+  // The update file's path on the update server for the server region.
+  static std::string updatePath(const std::string& region, const std::string& packageName,
+                                const std::string& versionName);
+
   Json initNotification(const Json& params);
   asio::awaitable<Json> sendMessage(Json params);
 

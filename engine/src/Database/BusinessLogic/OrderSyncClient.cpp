@@ -1,29 +1,17 @@
 #include "Database/BusinessLogic/OrderSyncClient.h"
 
-#include <stdexcept>
+#include "grpc/GRpcClient.h"
 
 namespace pelmo {
 namespace {
 
-class MissingOrderSync final : public OrderSyncClient {
- public:
-  asio::awaitable<void> putOrder() override {
-    throw std::runtime_error("The order sync link is not available");
-    co_return;
-  }
-  asio::awaitable<void> deleteOrder() override {
-    throw std::runtime_error("The order sync link is not available");
-    co_return;
-  }
-};
-
-MissingOrderSync missing;
 OrderSyncClient* installed = nullptr;
 
 }  // namespace
 
 OrderSyncClient& OrderSyncClient::current() {
-  return installed ? *installed : missing;
+  // By default the pushes go to the back office through the server client.
+  return installed ? *installed : gRpcClient().orderSyncService();
 }
 
 OrderSyncClient* OrderSyncClient::install(OrderSyncClient* client) {

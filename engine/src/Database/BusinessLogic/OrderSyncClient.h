@@ -1,6 +1,6 @@
 // The order logic's link to the back office's order sync: pushing the orders not yet
 // uploaded and the recorded order deletions. The server link itself lands with the order
-// sync service; until then the installed client is one that reports the link as missing.
+// sync service (`OrderSyncService`), the default client.
 //
 // A push reads what to send through the order upload hooks and marks what the server took;
 // it fails (throws) when the server cannot be reached. Callers push only after their
