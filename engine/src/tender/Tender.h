@@ -59,9 +59,10 @@ struct VoidBlockQuery {
 class Tender : public Domain, public Utils {
  public:
   struct Neighbours {
-    // Starts the sales and cashier uploads without waiting; failures are the uploader's to
-    // log. Stand-in: nothing (the background cycle sends the rows later).
-    std::function<void()> uploadSales;
+    // Starts the sales upload (and the cashier upload with `withCashier`) without waiting;
+    // failures are the uploader's to log. Stand-in: nothing (the background cycle sends the
+    // rows later).
+    std::function<void(bool withCashier)> uploadSales;
     // Asks the back office whether a void is blocked; throws GRpcException when the back
     // office cannot be reached. Stand-in: always unreachable, so the local rule decides.
     std::function<asio::awaitable<bool>(VoidBlockQuery)> isVoidBlocked;
@@ -125,7 +126,7 @@ class Tender : public Domain, public Utils {
   static void _makeCardApprovalResult(const ResVan& van, const std::string& receiptNo,
                                       Json& result);
   static void _makeCashApprovalResult(const std::string& receiptNo, Json& result);
-  void _uploadSales();
+  void _uploadSales(bool withCashier = true);
 
  private:
   // {"code", "message"} of the terminal-data query; a busy or empty answer throws
