@@ -19,6 +19,8 @@ Rectangle {
         Qt.callLater(function() { if (page.refund) page.refund.onReady() })
     }
     Component.onDestruction: App.deleteRefundController(refund)
+    // A full page: touches beside its controls stay here, never reach the page below.
+    MouseArea { anchors.fill: parent }
 
     AdminHeader {
         id: header

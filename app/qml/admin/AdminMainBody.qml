@@ -12,6 +12,8 @@ Rectangle {
     readonly property real buttonHeight: Scaler.h(large ? 130 : 60)
     readonly property var buttonStyle: large ? ThemeTextBold.k40 : ThemeTextBold.k20
     readonly property string dateText: AdminScreens.today()
+    // A full page: touches beside its controls stay here, never reach the page below.
+    MouseArea { anchors.fill: parent }
 
     Item {
         id: header

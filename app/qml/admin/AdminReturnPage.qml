@@ -9,6 +9,8 @@ Rectangle {
     id: page
     objectName: "AdminReturnPage"
     color: "white"
+    // A full page: touches beside its controls stay here, never reach the page below.
+    MouseArea { anchors.fill: parent }
 
     AdminHeader {
         id: header

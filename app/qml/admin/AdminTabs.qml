@@ -22,6 +22,8 @@ Rectangle {
     }
     color: "white"
     Component.onCompleted: AdminScreens.initAdmin()
+    // A full page: touches beside its controls stay here, never reach the page below.
+    MouseArea { anchors.fill: parent }
 
     AdminHeader {
         id: header

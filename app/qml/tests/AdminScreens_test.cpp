@@ -66,14 +66,24 @@ class AdminScreensTest : public ::testing::Test {
     kiosk.engine.answer("settings.set", ok());
     kiosk.engine.answer("settings.get", ok(settings));
     ASSERT_TRUE(kiosk.start());
-    ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));
+    // Offscreen resizes land later: wait for the design size before any tap.
+    const int width = layout.horizontal ? 1024 : 1080, height = layout.horizontal ? 600 : 1920;
+    ASSERT_TRUE(kiosk.until([&] {
+      return kiosk.window->isExposed() && kiosk.window->width() == width && kiosk.window->height() == height &&
+             kiosk.window->contentItem()->height() == height;
+    }));
     kiosk.navigation->registerContext(&kiosk.router);
     kiosk.router.replace("HomeRouteWrapper");
+    quiet(kiosk);
   }
   void openAdmin(KioskHarness& kiosk, const Layout& layout) {
     ASSERT_TRUE(kiosk.access->unlock(kiosk.adminPin));
     ASSERT_TRUE(kiosk.router.push("AdminRouteWrapper"));
-    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.mainPage); }));
+    ASSERT_TRUE(kiosk.until([&] {
+      QQuickItem* page = kiosk.find(layout.mainPage);
+      return page && page->isVisible() && page->height() == kiosk.window->height();
+    }));
+    quiet(kiosk);
   }
   static bool shown(KioskHarness& kiosk, const QString& name) {
     QQuickItem* item = kiosk.find(name);
@@ -90,9 +100,36 @@ class AdminScreensTest : public ::testing::Test {
       return;
     }
   }
+  // Lets the start hooks (text reloads, the controller's reload and the rebuild it
+  // announces) run out: until no command was sent for a while and the frames were drawn.
+  static void quiet(KioskHarness& kiosk) {
+    std::size_t last = 0;
+    int still = 0;
+    kiosk.until([&] {
+      kiosk.timers->advance(std::chrono::milliseconds(100));
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      still = kiosk.engine.calls().size() == last ? still + 1 : 0;
+      last = kiosk.engine.calls().size();
+      return still >= 15;
+    }, 8000);
+  }
+  // Waits until the item's place on the screen holds still (layouts settle over a few
+  // passes of the loop, later under load).
+  static void steady(KioskHarness& kiosk, QQuickItem* item) {
+    QRectF last;
+    int still = 0;
+    kiosk.until([&] {
+      QCoreApplication::processEvents();
+      const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      still = now == last && now.width() > 0 ? still + 1 : 0;
+      last = now;
+      return still >= 3;
+    }, 2000);
+  }
   static void click(KioskHarness& kiosk, QQuickItem* item) {
     ASSERT_TRUE(item);
     reveal(item);
+    steady(kiosk, item);
     const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
@@ -108,6 +145,12 @@ class AdminScreensTest : public ::testing::Test {
       kiosk.timers->advance(std::chrono::milliseconds(100));
       return done();
     });
+  }
+  // The parameters of the last call of the command (null when none).
+  static pelmo::Json lastParams(KioskHarness& kiosk, const QString& method) {
+    for (auto at = kiosk.engine.calls().rbegin(); at != kiosk.engine.calls().rend(); ++at)
+      if (at->method == method) return at->params;
+    return nullptr;
   }
   static int count(KioskHarness& kiosk, const QString& method, const char* key = nullptr) {
     int found = 0;
@@ -130,6 +173,7 @@ TEST_F(AdminScreensTest, PinEntryMasksCapsAndOpensTheAdminRouteOnlyOnTheExactPin
 
     const int popup = kiosk.router.openPopup(layout.pinPopup, {}, false);
     ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "pinEntry"); }));
+    quiet(kiosk);
     const auto entry = [&] { return kiosk.find("pinEntry")->property("text").toString(); };
     const auto press = [&](const QString& label) { click(kiosk, "pinKey_" + label); };
 
@@ -194,10 +238,12 @@ TEST_F(AdminScreensTest, MainPageShowsTheDateAndLeadsToItsPages) {
     openAdmin(kiosk, layout);
     EXPECT_EQ(kiosk.find("adminDate")->property("text").toString(), "2026.03.05");
 
-    const std::size_t calls = kiosk.engine.calls().size();
+    // The home page below may fetch its pictures meanwhile; nothing else is sent.
+    const auto sent = [&] { return kiosk.engine.calls().size() - count(kiosk, "item.downloadImage"); };
+    const std::size_t calls = sent();
     const std::size_t depth = kiosk.router.entries().size();
     click(kiosk, "updateInfo");
-    EXPECT_EQ(kiosk.engine.calls().size(), calls) << "updateInfo does nothing";
+    EXPECT_EQ(sent(), calls) << "updateInfo does nothing";
     EXPECT_EQ(kiosk.router.entries().size(), depth);
 
     for (const char* page : {layout.returnPage, layout.tabPage}) {
@@ -233,6 +279,7 @@ TEST_F(AdminScreensTest, VerticalExitAndLogoutAskFirst) {
       click(kiosk, button);
       ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "confirmMessage"); }));
       if (QString(way) == "veil") {
+        steady(kiosk, kiosk.find("confirmVeil"));
         QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(5, 5));
         QCoreApplication::processEvents();
       } else {
@@ -262,8 +309,7 @@ TEST_F(AdminScreensTest, VerticalExitAndLogoutAskFirst) {
     kiosk.timers->advance(std::chrono::milliseconds(100));
     QCoreApplication::processEvents();
   }
-  EXPECT_EQ(kiosk.engine.calls()[kiosk.engine.calls().size() - 1].method, "sync.clearAuth");
-  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json::object());
+  EXPECT_EQ(lastParams(kiosk, "sync.clearAuth"), pelmo::Json::object());
   EXPECT_TRUE(shown(kiosk, "confirmMessage")) << "the popup stays after a refusal";
   EXPECT_EQ(kiosk.router.currentRouteName(), "AdminRouteWrapper");
   EXPECT_EQ(LocalBoxClient::getBaudRate(), "19200");
@@ -333,6 +379,7 @@ TEST_F(AdminScreensTest, KioskSettingsShowAndChangeTheControllerAndSaveOnce) {
     openAdmin(kiosk, layout);
     kiosk.router.pushServicePage(layout.tabPage, {{"currentTab", 1}});
     ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "settingsSave") && kiosk.admin.returnTime == 90; }));
+    quiet(kiosk);
     QCoreApplication::processEvents();
     const auto radio = [&](int seconds) {
       return kiosk.find(QString("returnTime_%1").arg(seconds))->property("value").toBool();
@@ -440,11 +487,13 @@ TEST_F(AdminScreensTest, HorizontalReturnsKeepTheirSelectionAndSendOnlyTheSalesL
   click(kiosk, "reissueReceipt");
   click(kiosk, "inquiry");
   ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.listSales") == 3; }));
-  QStringList sent;
-  for (std::size_t at = before; at < kiosk.engine.calls().size(); ++at) sent << kiosk.engine.calls()[at].method;
-  EXPECT_EQ(sent, (QStringList{"tender.listSales", "tender.listSales", "tender.listSales"}));
-  EXPECT_EQ(kiosk.engine.calls()[before].params,
-            pelmo::Json({{"salesId", ""}, {"receiptNo", ""}, {"amount", 0.0}}));
+  std::vector<pelmo::Json> sent;
+  for (std::size_t at = before; at < kiosk.engine.calls().size(); ++at) {
+    const auto& call = kiosk.engine.calls()[at];
+    if (call.method != "item.downloadImage") sent.push_back(call.method == "tender.listSales" ? call.params : pelmo::Json(call.method.toStdString()));
+  }
+  ASSERT_EQ(sent.size(), 3u) << "only the sales list, once per cancel";
+  EXPECT_EQ(sent[0], pelmo::Json({{"salesId", ""}, {"receiptNo", ""}, {"amount", 0.0}}));
 }
 
 TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
@@ -485,7 +534,7 @@ TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
   // Reissue prints the selected row's receipt behind the loading popup.
   click(kiosk, "reissueReceipt");
   ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "device.printReceipt") == 1 && !kiosk.router.topPopup("LoadingPopup"); }));
-  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json({{"receiptNo", "R3"}}));
+  EXPECT_EQ(lastParams(kiosk, "device.printReceipt"), pelmo::Json({{"receiptNo", "R3"}}));
 
   // Either radio flips the mode and the hint; the entry keeps 8 digits and is sent as typed.
   RefundController* refund = Container::global().find<RefundController>().get();
@@ -506,7 +555,7 @@ TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
   click(kiosk, "inquiry");
   EXPECT_FALSE(refund->isKeyboardOpen);
   ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.listSalesAccounts") == 2; }));
-  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json({{"startDate", "20260332"}, {"endDate", "20260332"}}));
+  EXPECT_EQ(lastParams(kiosk, "tender.listSalesAccounts"), pelmo::Json({{"startDate", "20260332"}, {"endDate", "20260332"}}));
   EXPECT_EQ(refund->searchDateText, "2026-04-01") << "out-of-range days carry over";
 }
 
@@ -519,12 +568,19 @@ TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSett
     click(kiosk, "langRow_en");
     const std::size_t before = kiosk.engine.calls().size();
     click(kiosk, "langConfirm");
-    ASSERT_TRUE(settle(kiosk, [&] { return kiosk.engine.calls().size() >= before + 2; }));
+    // The settings commands in order (the home page below may fetch pictures in between).
+    const auto settingsCalls = [&] {
+      std::vector<testing::ScriptedEngine::Call> found;
+      for (std::size_t at = before; at < kiosk.engine.calls().size(); ++at)
+        if (kiosk.engine.calls()[at].method.startsWith("settings.")) found.push_back(kiosk.engine.calls()[at]);
+      return found;
+    };
+    ASSERT_TRUE(settle(kiosk, [&] { return settingsCalls().size() >= 2; }));
     EXPECT_FALSE(kiosk.router.isOpen(popup));
     EXPECT_EQ(kiosk.admin.language, Languages::en);
-    EXPECT_EQ(kiosk.engine.calls()[before].method, "settings.set");
-    EXPECT_EQ(kiosk.engine.calls()[before].params, pelmo::Json({{"locale.language", "ENG"}}));
-    EXPECT_EQ(kiosk.engine.calls()[before + 1].method, "settings.get") << "then the settings are reloaded";
+    EXPECT_EQ(settingsCalls()[0].method, "settings.set");
+    EXPECT_EQ(settingsCalls()[0].params, pelmo::Json({{"locale.language", "ENG"}}));
+    EXPECT_EQ(settingsCalls()[1].method, "settings.get") << "then the settings are reloaded";
   }
 }
 
