@@ -3,7 +3,8 @@
 // "tender.processPayment", the engine's own platform implementation, the card-terminal
 // driver, the link library and an in-process terminal simulator (no reply delay), the
 // payment recorded and the order finalised into a sale. Kiosk brand on, so nothing prints;
-// the uploads are started and not awaited (no back office here).
+// the upload after each payment is started through the tender's hook, which here only counts
+// it (no back office).
 //
 // Baseline, in the same run and folder: a one-row INSERT + COMMIT into a fresh SQLite file
 // with the default rollback journal and synchronous=FULL. The payment database keeps its
@@ -42,11 +43,14 @@
 #include "payment/ReqVestranPtrm.h"
 #include "payment/Vestran.h"
 #include "pelmo/Pelmo.h"
+#include "tender/Tender.h"
 
 namespace {
 
 using namespace pelmo;
 using Seconds = std::chrono::duration<double>;
+
+int uploadsStarted = 0;
 
 void storeData(PosDatabase& db) {
   auto basic = [&](const std::string& id, const std::string& group, const std::string& code,
@@ -168,6 +172,9 @@ int main(int argc, char** argv) {
     MonetaryCalculator::decimalPlaces = 0;
     BuildConfig::IS_ZUVRA = true;
     installEngineDomains();
+    // There is no back office here: the upload the tender starts after each payment is left
+    // out of the measure (counted, not run).
+    tender::Tender::neighbours().uploadSales = [](bool) { ++uploadsStarted; };
     payment::ReqVestranPtrm::instance().setPort(sim.Port());
   });
   auto pay = Engine::instance().run([] {
@@ -190,6 +197,7 @@ int main(int argc, char** argv) {
     std::printf("card order, mean:     %.3f ms\n", perOrder * 1000);
     std::printf("INSERT+COMMIT, mean:  %.3f ms\n", perInsert * 1000);
     std::printf("ratio:                %.2f (goal <= 5)\n", perOrder / perInsert);
+    std::printf("uploads started:      %d (not run)\n", uploadsStarted);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_card_order: %s\n", error.what());
     status = 1;

@@ -14,6 +14,8 @@
 #include "pelmo/PelmoPayApiPluginWindows.h"
 #include "store/Report.h"
 #include "store/Store.h"
+#include "grpc/GRpcClient.h"
+#include "sync/BackgroundService.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
 #include "tender/Tender.h"
@@ -43,6 +45,16 @@ void installEngineDomains() {
     payment::VanDrivers::registerWithPlatform();
     // Orders print through the print service.
     serviceprint::installPrinting();
+    // A payment, void or refund is uploaded at once; a void asks the back office first.
+    tender::Tender::neighbours().uploadSales = [](bool withCashier) {
+      BackgroundService::startSalesUpload(withCashier);
+    };
+    tender::Tender::neighbours().isVoidBlocked =
+        [](tender::VoidBlockQuery q) -> asio::awaitable<bool> {
+      co_return co_await gRpcClient().isVoidBlocked(q.storeId, q.storeTerminalId,
+                                                    q.paymentMethodCode,
+                                                    q.approvalDatePrimaryPattern, q.amount);
+    };
     // The settings' "payments" are the tender domain's listing.
     Settings::neighbours().paymentMethods = []() -> asio::awaitable<Json> {
       co_return tender::Tender::instance()->getPaymentMethods();

@@ -36,7 +36,7 @@ namespace {
 
 Tender::Neighbours standIns() {
   Tender::Neighbours neighbours;
-  neighbours.uploadSales = [] {};
+  neighbours.uploadSales = [](bool) {};
   neighbours.isVoidBlocked = [](VoidBlockQuery) -> asio::awaitable<bool> {
     throw GRpcException("UNAVAILABLE", "The back office link is not installed");
     co_return false;
@@ -496,13 +496,13 @@ asio::awaitable<Json> Tender::setPaymentUserInfo(Json params) {
                {"isPacking", params.contains("isPacking") ? params["isPacking"] : Json()}};
   sale->data9 = data.dump();
   SaleBL::instance().updateSaleH(*sale);
-  _uploadSales();
+  _uploadSales(false);
   co_return bizResponse(200, "success");
 }
 
-void Tender::_uploadSales() {
+void Tender::_uploadSales(bool withCashier) {
   try {
-    if (neighbours().uploadSales) neighbours().uploadSales();
+    if (neighbours().uploadSales) neighbours().uploadSales(withCashier);
   } catch (const std::exception& error) {
     TLog::e(kTag, std::string("_uploadSales: ") + error.what());
   }

@@ -59,9 +59,10 @@ struct VoidBlockQuery {
 class Tender : public Domain, public Utils {
  public:
   struct Neighbours {
-    // Starts the sales and cashier uploads without waiting; failures are the uploader's to
-    // log. Stand-in: nothing (the background cycle sends the rows later).
-    std::function<void()> uploadSales;
+    // Starts the sales upload (and the cashier upload with `withCashier`) without waiting;
+    // failures are the uploader's to log. Stand-in: nothing (the background cycle sends the
+    // rows later).
+    std::function<void(bool withCashier)> uploadSales;
     // Asks the back office whether a void is blocked; throws GRpcException when the back
     // office cannot be reached. Stand-in: always unreachable, so the local rule decides.
     std::function<asio::awaitable<bool>(VoidBlockQuery)> isVoidBlocked;
@@ -125,12 +126,12 @@ class Tender : public Domain, public Utils {
   static void _makeCardApprovalResult(const ResVan& van, const std::string& receiptNo,
                                       Json& result);
   static void _makeCashApprovalResult(const std::string& receiptNo, Json& result);
-  void _uploadSales();
+  void _uploadSales(bool withCashier = true);
 
  private:
   // {"code", "message"} of the terminal-data query; a busy or empty answer throws
   // ApiException 429 with its message.
-  asio::awaitable<Json> _getVanData(const std::string& transactionNo, ResVan& van);
+  asio::awaitable<Json> _getVanData(std::string transactionNo, ResVan& van);
   asio::awaitable<Json> _doPayment(Method method, ResVan van, OrderCheck check, double amount,
                                    std::optional<std::string> deviceCode,
                                    std::optional<std::string> message);

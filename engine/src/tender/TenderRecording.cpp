@@ -119,7 +119,7 @@ void Tender::_convertResVan(ResVan& van, const std::string& methodCode, const Js
                            numberText(content.tax_exempt));
 }
 
-asio::awaitable<Json> Tender::_getVanData(const std::string& transactionNo, ResVan& van) {
+asio::awaitable<Json> Tender::_getVanData(std::string transactionNo, ResVan& van) {
   van.transactionNo = transactionNo;
   IntentContentRequest request;
   request.appro_tr_no = transactionNo;

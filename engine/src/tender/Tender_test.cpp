@@ -691,3 +691,22 @@ TEST_F(TenderTest, AnApprovalThatCannotBeWrittenKeepsItsEvidence) {
 
 }  // namespace
 }  // namespace pelmo::tender
+
+namespace pelmo::tender {
+namespace {
+
+TEST_F(TenderTest, ACardPageNobodyAnswersEndsAtTheBridgesTimeOut) {
+  payments().autoPay = false;
+  onEngine([] { payment::ExtSend::instance().settings().paymentWait = std::chrono::milliseconds(50); });
+  const Answer answer = pay(order({"TI"}), "PM-CARD", 11000);
+  onEngine([] { payment::ExtSend::instance().settings().paymentWait = std::chrono::seconds(30); });
+  EXPECT_EQ(answer.code, 408) << answer.message;
+  EXPECT_TRUE(allPayments().empty());
+  // The bridge is free again for the next payment.
+  payments().autoPay = true;
+  approveNextCard();
+  EXPECT_EQ(pay(order({"TI"}), "PM-CARD", 11000).code, 200);
+}
+
+}  // namespace
+}  // namespace pelmo::tender

@@ -44,7 +44,8 @@ class TenderWorld : public SalesWorld {
     method("PM-QR", "KZB201", "Local QR");
     onEngine([&] {
       tender::Tender::Neighbours& hooks = tender::Tender::neighbours();
-      hooks.uploadSales = [this] { ++uploads; };
+      previousHooks_ = hooks;
+      hooks.uploadSales = [this](bool) { ++uploads; };
       hooks.isVoidBlocked = [this](tender::VoidBlockQuery query) -> asio::awaitable<bool> {
         voidQueries.push_back(query);
         if (voidBlock.empty() || voidBlock.front() < 0) {
@@ -71,7 +72,7 @@ class TenderWorld : public SalesWorld {
         PelmoPayApiPlatform::setInstance(payments_->platform);
       });
     domain_.reset();
-    onEngine([] { tender::Tender::resetNeighbours(); });
+    onEngine([&] { tender::Tender::neighbours() = previousHooks_; });
     payments_.reset();
     cashierInEmployeeId.reset();
     currentCashdrawSectionCode = "01";
@@ -213,6 +214,7 @@ class TenderWorld : public SalesWorld {
   std::unique_ptr<ScopedDomain> domain_;
   std::int64_t methodSerial_ = 0;
   bool inProcess_ = false;
+  tender::Tender::Neighbours previousHooks_;
 };
 
 }  // namespace pelmo::testing
