@@ -26,7 +26,7 @@
 #include "Database/Sqlite/Connection.h"
 #include "Database/Sqlite/DatabaseOpener.h"
 #include "Engine.h"
-#include "grpc/WireParse.h"
+#include "grpc/WireParseSplit.h"
 #include "sync/DownloadService.h"
 #include "sync/ZlibInflate.h"
 
@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     const std::string inflated = pelmo::inflateZlib(object, std::size_t{1} << 30);
     const auto inflatedAt = std::chrono::steady_clock::now();
     google::protobuf::Arena arena;
-    auto* tables = pelmo::parseWire<api::v1::table::AllTables>(inflated, arena);
+    auto* tables =
+        pelmo::parseWireSplit<api::v1::table::AllTables>(inflated, arena, engine.workers());
     if (!tables) return 1;
     const auto decoded = std::chrono::steady_clock::now();
     DownloadService service;

@@ -112,20 +112,22 @@ void ScriptedRun::runStep() {
   }
   const bool tapping = step.contains("tap");
   const QString name = step.value(tapping ? "tap" : "wait").toString();
-  QQuickItem* item = findVisible(name);
+  const QString within = step.value("in").toString();
+  QQuickItem* item = findVisible(name, within);
   if (item && (!tapping || item->isEnabled())) {
     std::cout << "step " << _at + 1 << ": " << (tapping ? "tap " : "saw ") << name.toStdString()
-              << std::endl;
+              << (within.isEmpty() ? "" : " in " + within.toStdString()) << std::endl;
     if (tapping) tap(item);
     next(tapping ? 100 : 0);  // the tap's own animations start before the next look
     return;
   }
   if (now() - _stepStarted > timeoutMs) {
     shot("failed-" + name);
-    finish(false, QString("step %1: no %2 item \"%3\" within %4 ms; visible: %5")
+    finish(false, QString("step %1: no %2 item \"%3\"%4 within %5 ms; visible: %6")
                       .arg(_at + 1)
                       .arg(tapping ? "enabled" : "visible")
                       .arg(name)
+                      .arg(within.isEmpty() ? QString() : " in \"" + within + "\"")
                       .arg(timeoutMs)
                       .arg(visibleNames().join(", ")));
     return;
@@ -142,8 +144,11 @@ void ScriptedRun::finish(bool ok, const QString& why) {
   }
 }
 
-QQuickItem* ScriptedRun::findVisible(const QString& name) const {
-  return _window ? lastVisible(_window->contentItem(), name) : nullptr;
+QQuickItem* ScriptedRun::findVisible(const QString& name, const QString& within) const {
+  if (!_window) return nullptr;
+  QQuickItem* scope = _window->contentItem();
+  if (!within.isEmpty()) scope = lastVisible(scope, within);
+  return scope ? lastVisible(scope, name) : nullptr;
 }
 
 QStringList ScriptedRun::visibleNames() const {

@@ -7,7 +7,9 @@
 //   {"tap": NAME}             waits for it, then taps its centre (enabled items only)
 //   {"shot": LABEL}           the window as SHOTS/NN-LABEL.png
 //   {"sleep": MS}             lets the program run for that long
-// A step may add "timeoutMs" (waits and taps; default 20000). The run ends with the last step
+// A wait or tap may add "in": NAME, to look only inside the top-most visible item of that
+// name (rows that repeat their parts' names), and "timeoutMs" (default 20000). The run ends
+// with the last step
 // or at the first step that fails, with a picture of the failure and the visible names.
 #pragma once
 
@@ -36,7 +38,7 @@ class ScriptedRun : public QObject {
  private:
   void runStep();
   void finish(bool ok, const QString& why = {});
-  QQuickItem* findVisible(const QString& name) const;
+  QQuickItem* findVisible(const QString& name, const QString& within = {}) const;
   QStringList visibleNames() const;
   bool shot(const QString& label);
   void tap(QQuickItem* item);

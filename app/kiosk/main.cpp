@@ -1,19 +1,21 @@
 // The kiosk program: the engine in-process and the Qt Quick app over it.
 //
 //   kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]
-//         [--terminal-port N] [--script FILE [--shots DIR]]
+//         [--terminal-port N] [--script FILE [--shots DIR]] [--log]
 //
 // DIR holds the engine's files and the app's local boxes ("DIR/app"). --serial-dir names a
 // folder of test or demo serial devices a receipt port may point into; --receipt-port
 // stores that port in the kiosk's settings, as staff would on the settings page.
 // --exit-after-first-frame prints "first frame" once it is drawn and quits (start-up
 // measurements).
+// --log keeps the app's console log on (start-up switches it off, as on a kiosk in a store).
 // --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
 // --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
 // ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
 #include <QGuiApplication>
 #include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <filesystem>
@@ -34,8 +36,10 @@
 #include "di/Shell.h"
 #include "engine/EngineBridge.h"
 #include "nav/NavigationService.h"
+#include "platform/AppLog.h"
 #include "platform/AppTimers.h"
 #include "platform/PlatformInfo.h"
+#include "platform/ProgramExit.h"
 #include "store/Middlewares.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -44,7 +48,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]"
-    " [--terminal-port N] [--script FILE [--shots DIR]]\n";
+    " [--terminal-port N] [--script FILE [--shots DIR]] [--log]\n";
 
 QString assetFolder() {
   const QDir here(QCoreApplication::applicationDirPath());
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
   QString data, serialDir, receiptPort, script, shots;
   bool exitAfterFirstFrame = false;
   int terminalPort = 0;
+  bool appLog = false;
   for (int at = 1; at < argc; ++at) {
     const QString option = QString::fromLocal8Bit(argv[at]);
     if (option == "--data" && at + 1 < argc) {
@@ -84,6 +89,8 @@ int main(int argc, char** argv) {
       script = QString::fromLocal8Bit(argv[++at]);
     } else if (option == "--shots" && at + 1 < argc) {
       shots = QString::fromLocal8Bit(argv[++at]);
+    } else if (option == "--log") {
+      appLog = true;
     } else if (option == "--exit-after-first-frame") {
       exitAfterFirstFrame = true;
     } else {
@@ -109,7 +116,11 @@ int main(int argc, char** argv) {
   pelmo::installEngineDomains();
   if (terminalPort > 0) pelmo::payment::ReqVestranPtrm::instance().setPort(terminalPort);
 
-  kiosk::EngineBridge bridge;
+  // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
+  kiosk::EngineBridge bridge([] {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  });
   auto store = kiosk::makeAppStore(bridge);
   auto access = std::make_shared<kiosk::AdminAccess>([&store] {
     return store->state().pelmoState.settings.kioskSettings.adminPin;
@@ -121,6 +132,12 @@ int main(int argc, char** argv) {
   container.put<kiosk::AppTimers>(std::make_shared<kiosk::QtTimers>());
   container.put<kiosk::AdminAccess>(access);
   kiosk::registerAppServices(*store, bridge);
+  QQuickWindow* root = nullptr;
+  auto exit = std::make_shared<kiosk::OrderlyExit>(bridge, [&root] {
+    if (root && root->contentItem()) root->contentItem()->setEnabled(false);
+  });
+  container.put<kiosk::ProgramExit>(exit);
+  exit->installSignalHandlers();
 
   kiosk::QtWindowControl window;
   kiosk::ShellEnvironment environment;
@@ -130,6 +147,7 @@ int main(int argc, char** argv) {
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
   QCoro::waitFor(kiosk::Shell::_setup(environment));
+  if (appLog) kiosk::AppLog::setEnabled(true);
   if (!receiptPort.isEmpty()) kiosk::LocalBoxClient::setPort(receiptPort);
 
   kiosk::AppContext context({store.get(), &router, &container.get<kiosk::AdminController>(),
@@ -138,7 +156,7 @@ int main(int argc, char** argv) {
   qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
   qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml")));
   if (qml.rootObjects().isEmpty()) return 1;
-  auto* root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
+  root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
   window.attach(root);
   if (kiosk::PlatformInfo::isWindows()) {
     [](kiosk::WindowControl& control) -> QCoro::Task<> {
@@ -149,10 +167,10 @@ int main(int argc, char** argv) {
   if (exitAfterFirstFrame && root) {
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &app,
-        [&bridge] {
-          if (bridge.isRefusing()) return;
+        [exit] {
+          if (exit->isExiting()) return;
           std::cout << "first frame" << std::endl;  // start-up measurements stop the clock here
-          quitAfter(&bridge);
+          exit->exitProgram();
         },
         Qt::QueuedConnection);
   }
@@ -163,10 +181,12 @@ int main(int argc, char** argv) {
       if (!bridge.isRefusing()) quitAfter(&bridge, ok ? 0 : 1);
     });
   }
-  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&bridge] {
-    if (!bridge.isRefusing()) quitAfter(&bridge);
-  });
+  QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [exit] { exit->exitProgram(); });
   const int status = app.exec();
-  if (!bridge.isRefusing()) pelmo::Engine::instance().shutdown();
+  if (!bridge.isRefusing()) {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  }
+  container.reset();  // the exit's signal notifier goes before the application object
   return status;
 }

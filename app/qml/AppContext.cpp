@@ -43,7 +43,10 @@ AppContext::AppContext(Parts parts, QObject* parent) : QObject(parent), parts_(p
   if (parts_.store) connect(parts_.store, &Store::changed, this, &AppContext::storeChanged);
   if (parts_.admin) {
     connect(parts_.admin, &AdminController::updated, this, [this](const QString& id) {
-      if (id == QLatin1String("init")) emit rebuilt();
+      if (id != QLatin1String("init")) return;
+      // The controller sets the layout flag itself; the window takes the design size now.
+      emit layoutChanged();
+      emit rebuilt();
     });
   }
 }
@@ -103,6 +106,8 @@ QString AppContext::pageUrl(const QString& component) const {
       {"ErrorPopup", "popups"},      {"LoginErrorPopup", "popups"},  {"PopupAppPaused", "popups"},
   };
   QString folder = folders.value(component);
+  if (folder.isEmpty() && QFile::exists(QStringLiteral(":/qt/qml/Kiosk/admin/%1.qml").arg(component)))
+    folder = QStringLiteral("admin");
   if (folder.isEmpty()) {
     const bool popup = QFile::exists(QStringLiteral(":/qt/qml/Kiosk/popups/%1.qml").arg(component));
     folder = popup ? QStringLiteral("popups") : QStringLiteral("pages");

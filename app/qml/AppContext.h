@@ -88,6 +88,7 @@ class AppContext : public QObject {
   Q_INVOKABLE void deleteRefundController(kiosk::RefundController* controller);
 
   int deviceStarts() const { return deviceStarts_; }
+  SoundController* sound() const { return parts_.sound; }
 
  signals:
   void layoutChanged();

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "AppContext.h"
 #include "boxes/Constants.h"
 #include "controllers/AdminController.h"
 #include "di/AppServices.h"
@@ -27,6 +28,15 @@ namespace {
 pelmo::Json toJson(const QVariantMap& params) {
   const QByteArray text = QJsonDocument::fromVariant(params).toJson(QJsonDocument::Compact);
   return pelmo::Json::parse(text.toStdString());
+}
+
+QCoro::Task<> playFinish(SoundController* sound) {
+  try {
+    co_await sound->playPayFinish();
+  } catch (const std::exception& failure) {
+    const QString why = QString::fromUtf8(failure.what());
+    AppLog::error([why] { return QStringLiteral("payment-finished prompt failed: ") + why; }, "Sound");
+  }
 }
 
 QCoro::Task<> runCommand(QPointer<EngineCommand> command, Store* store, RunPelmoApi call) {
@@ -97,6 +107,16 @@ QString VerticalParts::wholeNumber(const QVariant& value) {
 
 void VerticalParts::log(const QString& line) {
   AppLog::info([line] { return line; }, QStringLiteral("Screens"));
+}
+
+void VerticalParts::stopPrompt() {
+  AppContext* app = AppContext::instance();
+  if (app && app->sound() && app->sound()->player) app->sound()->player->stop();
+}
+
+void VerticalParts::playPayFinish() {
+  AppContext* app = AppContext::instance();
+  if (app && app->sound()) playFinish(app->sound());
 }
 
 }  // namespace kiosk

@@ -62,6 +62,10 @@ class VerticalParts : public QObject {
   // Number text without decimals (quantities).
   Q_INVOKABLE static QString wholeNumber(const QVariant& value);
   Q_INVOKABLE static void log(const QString& line);
+  // The voice prompts: stop the one playing; play the payment-finished prompt (a prompt
+  // that cannot start is logged).
+  Q_INVOKABLE static void stopPrompt();
+  Q_INVOKABLE static void playPayFinish();
 
  private:
   VerticalParts() = default;

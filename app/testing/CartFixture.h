@@ -8,6 +8,7 @@
 #include "controllers/AdminController.h"
 #include "controllers/CartController.h"
 #include "controllers/SoundController.h"
+#include "controllers/TimerController.h"
 #include "platform/PlatformInfo.h"
 #include "testing/AppFixture.h"
 #include "testing/TestPeers.h"
@@ -48,7 +49,14 @@ class CartFixture {
     Container::global().put<SoundController>(
         std::make_shared<SoundController>(player, AdminController::to()));
   }
-  ~CartFixture() { AppLayout::setHorizontalLayout(true); }
+  // Lets every waiting coroutine end before the app goes: held answers are delivered and a
+  // running countdown stops, so nothing stays suspended on the manual clock.
+  ~CartFixture() {
+    app.engine.releaseAnswers();
+    if (TimerController* timer = TimerController::made()) timer->cancelTimer();
+    app.settle();
+    AppLayout::setHorizontalLayout(true);
+  }
 
   // Puts the categories and the current menu list in the store.
   void setMenu(QList<ItemMd> items, QList<CategoryMd> categories = {}) {

@@ -15,6 +15,7 @@
 #include "di/Container.h"
 #include "nav/NavigationService.h"
 #include "platform/AppTimers.h"
+#include "platform/ProgramExit.h"
 #include "store/Middlewares.h"
 #include "testing/ScriptedEngine.h"
 #include "testing/TestPeers.h"
@@ -29,6 +30,8 @@ class KioskHarness {
     Container::global().put<AppTimers>(timers);
     registerAppServices(*store, engine);
     Container::global().put<AdminController>(unowned(admin));
+    Container::global().put<AdminAccess>(access);
+    Container::global().put<ProgramExit>(exits);
   }
   ~KioskHarness() {
     qml.reset();
@@ -80,6 +83,7 @@ class KioskHarness {
   SoundController sound{player, admin};
   std::shared_ptr<NavigationService> navigation = std::make_shared<NavigationService>();
   std::shared_ptr<ManualTimers> timers = std::make_shared<ManualTimers>();
+  std::shared_ptr<RecordingProgramExit> exits = std::make_shared<RecordingProgramExit>();
   AppContext app{{store.get(), &router, &admin, &sound, navigation.get()}};
   std::unique_ptr<QQmlApplicationEngine> qml;
   QQuickWindow* window = nullptr;

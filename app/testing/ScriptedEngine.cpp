@@ -40,7 +40,7 @@ void ScriptedEngine::invoke(const QString& method, const pelmo::Json& params, QO
   }
   QPointer<QObject> target(receiver);
   auto deliver = [target, done, error, response] { if (target) done(error, response); };
-  if (holding_) {
+  if (holding_ || heldMethods_.contains(method)) {
     held_.push_back(std::move(deliver));
     return;
   }
@@ -49,6 +49,7 @@ void ScriptedEngine::invoke(const QString& method, const pelmo::Json& params, QO
 
 void ScriptedEngine::releaseAnswers(bool newestFirst) {
   holding_ = false;
+  heldMethods_.clear();
   std::vector<std::function<void()>> held = std::exchange(held_, {});
   if (newestFirst) std::reverse(held.begin(), held.end());
   for (auto& deliver : held) QMetaObject::invokeMethod(this, std::move(deliver), Qt::QueuedConnection);

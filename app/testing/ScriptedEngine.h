@@ -40,6 +40,8 @@ class ScriptedEngine : public QObject, public EngineApi {
   // While held, answers wait; release delivers them, newest first when asked (an engine
   // whose later command finished sooner).
   void holdAnswers() { holding_ = true; }
+  // Holds only the answers of this command (a card approval that ends later).
+  void holdAnswersOf(const QString& method) { heldMethods_ << method; }
   void releaseAnswers(bool newestFirst = false);
   // Sends a value on the stream open under the name; dropped when none is.
   void sendEvent(const QString& name, const pelmo::Json& value);
@@ -60,6 +62,7 @@ class ScriptedEngine : public QObject, public EngineApi {
   QMap<QString, Listener> listeners_;
   std::vector<Call> calls_;
   bool holding_ = false;
+  QStringList heldMethods_;
   std::vector<std::function<void()>> held_;
 };
 

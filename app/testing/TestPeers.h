@@ -2,6 +2,7 @@
 // screenshot tool.
 #pragma once
 
+#include "platform/ProgramExit.h"
 #include <QStringList>
 
 #include "platform/AudioPlayer.h"
@@ -54,6 +55,13 @@ class RecordingAudioPlayer : public AudioPlayer {
     co_return;
   }
   void stop() override { ++stops; }
+};
+
+// Counts the program-exit requests instead of ending the test.
+class RecordingProgramExit : public ProgramExit {
+ public:
+  int requests = 0;
+  void exitProgram() override { ++requests; }
 };
 
 }  // namespace kiosk::testing

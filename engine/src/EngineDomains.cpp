@@ -43,6 +43,10 @@ void installEngineDomains() {
     payment::VanDrivers::registerWithPlatform();
     // Orders print through the print service.
     serviceprint::installPrinting();
+    // The settings' "payments" are the tender domain's listing.
+    Settings::neighbours().paymentMethods = []() -> asio::awaitable<Json> {
+      co_return tender::Tender::instance()->getPaymentMethods();
+    };
   });
 }
 

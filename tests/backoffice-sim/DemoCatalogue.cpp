@@ -159,8 +159,10 @@ std::string pictureKey(const std::string& name) {
 }
 
 // One terminal setting row: group, item and its data fields from 1.
-void setting(api::v1::table::AllTables& t, const std::string& group, const std::string& item,
-             std::initializer_list<const char*> data) {
+api::v1::table::StoreTerminalBasicDataItem* setting(api::v1::table::AllTables& t,
+                                                    const std::string& group,
+                                                    const std::string& item,
+                                                    std::initializer_list<const char*> data) {
   auto* row = t.add_storeterminalbasicdataitem();
   row->set_storeterminalbasicdataitemid("STI-" + group + "-" + item);
   row->set_storeterminalbasicdataid("STB-" + group);
@@ -181,6 +183,7 @@ void setting(api::v1::table::AllTables& t, const std::string& group, const std::
   std::size_t at = 0;
   for (const char* value : data) (row->*setters[at++])(value);
   stamp(row);
+  return row;
 }
 
 // Receipt and order-number ticket in the print templates' language: one template, the
@@ -190,17 +193,17 @@ constexpr const char* kReceiptTemplate =
     "<@FONT A><@ALIGN C><@@STORE_NAME@@>\n"
     "<@@CMD_IF HAVE_KEY=IS_SIMPLE HAVE_VALUE=1@@>"
     "<@ALIGN C>주문 번호\n"
-    "<@FONT A><@ALIGN C><@@ORDER_NO@@>\n"
+    "<@FONT A><@ALIGN C><@@PAGER_NUMBER@@>\n"
     "<@ALIGN L>영수증 번호<@ALIGN R><@@RECEIPT_NUMBER@@>\n"
     "<@@ELSE@@>"
-    "<@ALIGN C><@@RECEIPT_TITLE@@>\n"
+    "<@ALIGN C>영수증<@@RECEIPT_TITLE@@>\n"
     "<@DOTLINE>\n"
-    "<@@CMD_LIST TEMPLATE=DEMO_RECEIPT_ROW DATA_KEY=ITEM_LIST@@>"
+    "<@@CMD_LIST TEMPLATE=DEMO_RECEIPT_ROW DATA_KEY=ORDER_ITEM_LIST@@>"
     "<@DOTLINE>\n"
     "<@ALIGN L>합계<@ALIGN R><@@TOTAL_AMOUNT@@>\n"
     "<@ALIGN L>영수증 번호<@ALIGN R><@@RECEIPT_NUMBER@@>\n"
     "<@ALIGN L>승인 번호<@ALIGN R><@@APPROVAL_NUMBER@@>\n"
-    "<@ALIGN L>주문 번호<@ALIGN R><@@ORDER_NO@@>\n"
+    "<@ALIGN L>주문 번호<@ALIGN R><@@PAGER_NUMBER@@>\n"
     "<@@ENDIF@@>"
     "<@GSV>\n"
     "<@END>";
@@ -346,8 +349,40 @@ api::v1::table::AllTables demoTables(const ObjectStore& store) {
     stamp(method);
   }
 
+  // Printer connection types, named for the settings pages.
+  auto* printerTypes = t.add_basicdata();
+  printerTypes->set_basicdataid("PRNTR_TP_CD");
+  printerTypes->set_basicdatacodename("PRNTR_TP_CD");
+  printerTypes->set_basicdataname("프린터 연결");
+  stamp(printerTypes);
+  const std::pair<const char*, const char*> connections[] = {{"02", "Serial"}, {"03", "Other"}, {"05", "Bluetooth"}};
+  for (const auto& [code, name] : connections) {
+    auto* type = t.add_basicdataitem();
+    type->set_basicdataitemid(std::string("PRNTR_TP_CD-") + code);
+    type->set_basicdataid("PRNTR_TP_CD");
+    type->set_basicdataitemcodename(code);
+    type->set_basicdataitemname(name);
+    stamp(type);
+  }
+
+  // The receipt printer model the terminal names: a serial printer, 42 columns; its port
+  // comes from the kiosk's settings.
+  auto* printerModels = t.add_basicdata();
+  printerModels->set_basicdataid("RECEIPT_PRINTER");
+  printerModels->set_basicdatacodename("RECEIPT_PRINTER");
+  printerModels->set_basicdataname("영수증 프린터");
+  stamp(printerModels);
+  auto* model = t.add_basicdataitem();
+  model->set_basicdataitemid("RECEIPT_PRINTER-001");
+  model->set_basicdataid("RECEIPT_PRINTER");
+  model->set_basicdataitemcodename("001");
+  model->set_basicdataitemname("Demo serial printer");
+  model->set_data2("02");
+  model->set_data8("42");
+  stamp(model);
+
   // The kiosk terminal's settings.
-  for (const char* group : {"SELF", "DEV", "PRINT", "PAY"}) {
+  for (const char* group : {"SELF", "DEV", "PRINT", "PAY", "APP"}) {
     auto* data = t.add_storeterminalbasicdata();
     data->set_storeterminalbasicdataid(std::string("STB-") + group);
     data->set_storeterminalid("T0001");
@@ -355,7 +390,8 @@ api::v1::table::AllTables demoTables(const ObjectStore& store) {
     data->set_storeterminalbasicdataname(group);
     stamp(data);
   }
-  for (const auto& [id, type, name] : methods) setting(t, "PAY", id, {"1"});
+  for (const auto& [id, type, name] : methods)
+    setting(t, "PAY", id, {"1"})->set_storeterminalbasicdataitemname(name);
   // Vertical screen, eat-in and take-out, points on, messages off, the deployment's PIN
   // (field 6 left empty), four languages.
   setting(t, "SELF", "SELF_ORDER_SETTING", {"0", "1", "1", "1", "0", "", "KOR,ENG,CHN,JPN"});
@@ -368,8 +404,9 @@ api::v1::table::AllTables demoTables(const ObjectStore& store) {
           {logo.c_str(), logo.c_str(), cart.c_str(), cart.c_str(), intro1.c_str(), intro2.c_str()});
   setting(t, "SELF", "SELF_ORDER_TABLE", {"9000"});
   setting(t, "DEV", "COASTER_PAGER", {"000", "1", "9999"});
-  // A serial receipt printer (model 001, type 03); the port comes from the kiosk's settings.
-  setting(t, "DEV", "RECEIPT_PRINTER", {"001", "03", "", "", "", "", "57600", "42"});
+  // The receipt printer: model 001 (its type and width come from the model at each login).
+  setting(t, "DEV", "RECEIPT_PRINTER", {"001", "02", "", "", "", "", "57600", "42"});
+  setting(t, "APP", "SHOW_ITEM_IMAGE", {"1"});
   setting(t, "PRINT", "BILL_YN", {"0", "0"});
   setting(t, "PRINT", "ORDER_SHEET_YN", {"0", "0", "0"});
   return t;

@@ -2,6 +2,9 @@
 //
 //   kiosk-engine --data DIR invoke COMMAND [JSON]   one command, one response line
 //   kiosk-engine --data DIR repl                    one {"command", "params"} object per line
+//   kiosk-engine --answer-pay --data DIR repl       the same, answering the card page ("PAY"
+//                                                   showPage) with "tender.processPayment" at
+//                                                   once, as the kiosk app does
 //   kiosk-engine escpos                             printer markup on standard input, the
 //                                                   printer's bytes on standard output
 //   kiosk-engine print PORT [BAUD]                  printer markup on standard input, printed
@@ -37,7 +40,7 @@ using pelmo::Json;
 
 constexpr const char* kUsage =
     "usage: kiosk-engine --data DIR invoke COMMAND [JSON]\n"
-    "       kiosk-engine --data DIR repl\n"
+    "       kiosk-engine [--answer-pay] --data DIR repl\n"
     "       kiosk-engine escpos <MARKUP\n"
     "       kiosk-engine print PORT [BAUD] <MARKUP\n";
 
@@ -157,12 +160,18 @@ int usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
   std::optional<std::filesystem::path> data;
+  bool answerPay = false;
   int at = 1;
   while (at < argc && std::string(argv[at]).rfind("--", 0) == 0) {
     std::string option = argv[at];
     if (option == "--help") {
       std::cout << kUsage;
       return 0;
+    }
+    if (option == "--answer-pay") {
+      answerPay = true;
+      ++at;
+      continue;
     }
     if (option != "--data" || at + 1 >= argc) return usage("unknown option " + option);
     data = argv[at + 1];
@@ -201,6 +210,18 @@ int main(int argc, char** argv) {
   }
   pelmo::DataFolder::set(std::filesystem::absolute(*data));
   pelmo::installEngineDomains();
+  pelmo::EventSubscription pay;
+  if (answerPay) {
+    pay = pelmo::Engine::instance().run([] {
+      return pelmo::Pelmo::listenEvent("PAY", [](const Json& event) {
+        if (event.value("type", "") != "showPage") return;
+        Json params = event;
+        params.erase("type");
+        std::cerr << "kiosk-engine: card page answered with tender.processPayment\n";
+        pelmo::Pelmo::invoke("tender.processPayment", params);
+      });
+    });
+  }
 
   int status = 0;
   try {
@@ -214,6 +235,7 @@ int main(int argc, char** argv) {
     std::cerr << "kiosk-engine: " << failure.what() << "\n";
     status = 1;
   }
+  if (answerPay) pelmo::Engine::instance().run([&pay] { pay.cancel(); });
   pelmo::Engine::instance().shutdown();
   return status;
 }

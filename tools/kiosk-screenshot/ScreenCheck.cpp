@@ -21,6 +21,16 @@ QRectF clipOf(const QQuickItem* item, const QRectF& window) {
   return window;
 }
 
+// Scrolled content (inside a list, a flickable or a swipe view up to the clipping frame) may
+// lie partly or wholly outside the frame: that is scrolling, not a cut text.
+bool scrolls(const QQuickItem* item) {
+  for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+    if (at->inherits("QQuickFlickable")) return true;
+    if (at->clip()) return false;
+  }
+  return false;
+}
+
 void checkTexts(QQuickItem* item, const QRectF& window, QStringList& faults) {
   if (item->inherits("QQuickText") && shown(item)) {
     const QString text = item->property("text").toString();
@@ -37,7 +47,7 @@ void checkTexts(QQuickItem* item, const QRectF& window, QStringList& faults) {
       }
       const qreal drawnWidth = elides ? item->width() : std::max(item->width(), contentWidth);
       const QRectF drawn = item->mapRectToScene(QRectF(0, 0, drawnWidth, std::max(item->height(), contentHeight)));
-      if (!clipOf(item, window).adjusted(-1, -1, 1, 1).contains(drawn)) {
+      if (!scrolls(item) && !clipOf(item, window).adjusted(-1, -1, 1, 1).contains(drawn)) {
         faults << "text outside the screen or its frame: " + where;
       }
     }

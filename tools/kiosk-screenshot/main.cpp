@@ -4,7 +4,8 @@
 //   kiosk-screenshot --list
 //   kiosk-screenshot --layouts-of NAME     (a screen's "layouts" list, else "h v")
 //
-// Screens are listed in app/screens.json (name → route, optional popup and its props).
+// Screens are listed in app/screens.json (name → route, optional service page and popup with
+// their props; "pageV"/"popupV" name the vertical layout's own).
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
 // every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
 // picture is still written, and a blank picture or a cut or overflowing text exits 3.
@@ -13,12 +14,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QtQml/qqmlextensionplugin.h>
 #include <iostream>
 
 #include "KioskFonts.h"
 #include "ScreenCheck.h"
+#include "controllers/CartController.h"
+#include "controllers/LoginController.h"
 #include "intl/AppIntl.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -84,22 +88,128 @@ int main(int argc, char** argv) {
       return fail("the fixture is not JSON");
     }
   }
+  // A screen may carry engine answers of its own ({"answers": {...}} as a fixture holds them).
+  if (screen.contains("answers")) {
+    const QJsonObject answers{{"answers", screen.value("answers")}};
+    kiosk.engine.loadFixture(pelmo::Json::parse(QJsonDocument(answers).toJson().toStdString()));
+  }
   const bool horizontal = layout == "h";
   kiosk::AppLayout::setHorizontalLayout(horizontal);
   kiosk.admin.language = kiosk::strToLanguages(
       QMap<QString, QString>{{"ko", "KOR"}, {"en", "ENG"}, {"ja", "JPN"}, {"zh", "CHN"}}.value(lang));
   kiosk::AppIntl::loadNow(lang);
+  kiosk.admin.deviceSize = kiosk::Constants::availableDeviceSizes().at(horizontal ? 0 : 1);
+  {
+    // The admin pages reload the controller from the settings: they name this language and
+    // layout, and a sample store.
+    kiosk::AppSettingsMd settings;
+    settings.localeSettings.language = kiosk::settingsCode(kiosk.admin.language);
+    settings.kioskSettings.screenType = horizontal ? QStringLiteral("1") : QStringLiteral("0");
+    settings.kioskSettings.returnTime = QStringLiteral("90");
+    settings.kioskSettings.supportedLanguage = QStringLiteral("KOR,ENG");
+    settings.kioskSettings.pagerNumberStart = QStringLiteral("1");
+    settings.kioskSettings.pagerNumberEnd = QStringLiteral("999");
+    settings.kioskSettings.pointType = QStringLiteral("1");
+    settings.storeSettings.name = QStringLiteral("Sample Store");
+    settings.storeSettings.ceoName = QStringLiteral("Kim Minsu");
+    settings.storeSettings.businessRegistrationNumber = QStringLiteral("123-45-67890");
+    settings.storeSettings.primaryAddress = QStringLiteral(R"({"primary":"12 Sample-ro","detail":"3F"})");
+    settings.printerSettings.receiptType = QStringLiteral("SERIAL");
+    settings.posSettings.storeTerminalName = QStringLiteral("Kiosk 1");
+    kiosk::TenderListPaymentMethodsRes card;
+    card.paymentMethodCode = QStringLiteral("CARD");
+    card.paymentMethodName = QStringLiteral("Card");
+    settings.paymentsSettings.payments = {card};
+    kiosk::Action update = kiosk::UpdatePelmoStateAction{std::nullopt, settings};
+    kiosk.store->dispatch(std::move(update));
+  }
   if (!kiosk.start()) return fail("the root view did not load");
 
+  // Kiosk settings of the screen ("settings": {key: value}) over the defaults, and its menu
+  // ("categories", "items": engine maps), as the start-up loads would leave them.
+  if (screen.contains("settings")) {
+    kiosk::AppSettingsMd settings;
+    pelmo::Json flat = settings.kioskSettings.toJson();
+    const pelmo::Json given = pelmo::Json::parse(QJsonDocument(screen.value("settings").toObject()).toJson().toStdString());
+    for (const auto& [key, value] : given.items()) flat[key] = value;
+    settings.kioskSettings = kiosk::KioskSettings::fromJson(flat);
+    QCoro::waitFor(kiosk.store->dispatch(kiosk::UpdatePelmoStateAction{std::nullopt, settings}));
+  }
+  if (screen.contains("categories") || screen.contains("items")) {
+    kiosk::UpdateMenuStateAction menu;
+    try {
+      if (screen.contains("categories")) {
+        QList<kiosk::CategoryMd> categories{kiosk::CategoryMd::all()};
+        for (const auto& map : pelmo::Json::parse(QJsonDocument(screen.value("categories").toArray()).toJson().toStdString()))
+          categories << kiosk::CategoryMd::fromJson(map);
+        menu.categories = categories;
+      }
+      if (screen.contains("items")) {
+        QList<kiosk::ItemMd> items;
+        for (const auto& map : pelmo::Json::parse(QJsonDocument(screen.value("items").toArray()).toJson().toStdString()))
+          items << kiosk::ItemMd::fromJson(map);
+        menu.items = items;
+      }
+    } catch (const std::exception& error) {
+      return fail(std::string("bad menu in the catalogue: ") + error.what());
+    }
+    QCoro::waitFor(kiosk.store->dispatch(std::move(menu)));
+  }
+  // Engine answers of the screen itself ("answers": {command: response, or a list of
+  // responses given in turn}).
+  if (screen.contains("answers")) {
+    const pelmo::Json answers = pelmo::Json::parse(QJsonDocument(screen.value("answers").toObject()).toJson().toStdString());
+    for (const auto& [method, response] : answers.items()) {
+      if (!response.is_array()) kiosk.engine.answer(QString::fromStdString(method), response);
+      else for (const pelmo::Json& each : response) kiosk.engine.answer(QString::fromStdString(method), each);
+    }
+  }
+  // Basket lines ("basket": [{"entry", "qty", "groups", "options"}]), put in the cart as the
+  // item-option popup would.
+  if (screen.contains("basket")) {
+    try {
+      for (const QJsonValue& each : screen.value("basket").toArray()) {
+        const QJsonObject spec = each.toObject();
+        kiosk::ItemMd line = kiosk::ItemMd::fromJson(pelmo::Json::parse(QJsonDocument(spec.value("entry").toObject()).toJson().toStdString()));
+        line.qty = spec.value("qty").toDouble(1);
+        for (const QJsonValue& group : spec.value("groups").toArray())
+          line.selectedOptionCategories << kiosk::OptionCategory::fromJson(pelmo::Json::parse(QJsonDocument(group.toObject()).toJson().toStdString()));
+        for (const QJsonValue& option : spec.value("options").toArray())
+          line.addOption(kiosk::ItemOptionMd::fromJson(pelmo::Json::parse(QJsonDocument(option.toObject()).toJson().toStdString())));
+        kiosk::CartController::to().addItemToBasket(line, line.qty, std::nullopt, true);
+      }
+    } catch (const std::exception& error) {
+      return fail(std::string("bad basket in the catalogue: ") + error.what());
+    }
+  }
+  // The login page's state ("login": {"stores": [...], "terminals": [...], "keyboard": 0|1}),
+  // as the pairing steps and a tapped field would leave it.
+  if (screen.contains("login")) {
+    const QJsonObject state = screen.value("login").toObject();
+    kiosk::LoginController& login = kiosk::LoginController::to();
+    login.ensureKeyboards();
+    if (state.contains("stores"))
+      login.onShowStores(pelmo::Json::parse(QJsonDocument(state.value("stores").toArray()).toJson().toStdString()));
+    if (state.contains("terminals"))
+      login.onShowTerminals(pelmo::Json::parse(QJsonDocument(state.value("terminals").toArray()).toJson().toStdString()));
+    if (state.contains("keyboard")) login.setOpenKeyboardIndex(state.value("keyboard").toInt());
+  }
   const QString route = screen.value("route").toString();
   if (route == "AdminRouteWrapper") {
     kiosk.adminPin = QStringLiteral("screenshot");
     kiosk.access->unlock(kiosk.adminPin);
   }
   if (route != "HomeRoute" && !kiosk.router.replace(route)) return fail("cannot open the route " + route.toStdString());
+  // A layout's own page or popup ("pageV", "popupV") stands in for the shared name.
+  const auto forLayout = [&](const QString& key) {
+    const QString own = key + QStringLiteral("V");
+    return (!horizontal && screen.contains(own) ? screen.value(own) : screen.value(key)).toString();
+  };
+  if (screen.contains("page")) {
+    kiosk.router.pushServicePage(forLayout("page"), screen.value("pageProps").toObject().toVariantMap());
+  }
   if (screen.contains("popup")) {
-    kiosk.router.openPopup(screen.value("popup").toString(), screen.value("props").toObject().toVariantMap(),
-                           true);
+    kiosk.router.openPopup(forLayout("popup"), screen.value("props").toObject().toVariantMap(), true);
   }
   const QSize design = horizontal ? QSize(1024, 600) : QSize(1080, 1920);
   int frames = 0;
@@ -110,6 +220,8 @@ int main(int argc, char** argv) {
   // One more frame after the start hooks (texts, prompts) have run.
   kiosk.timers->advance(std::chrono::seconds(1));
   QCoreApplication::processEvents();
+  // Controls fade to the values loaded meanwhile (200 ms animations).
+  kiosk.until([] { return false; }, 300);
   const int drawn = frames;
   kiosk.window->update();
   kiosk.until([&] { return frames > drawn; }, 2000);

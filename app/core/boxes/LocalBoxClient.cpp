@@ -15,6 +15,7 @@ namespace {
 
 struct Boxes {
   std::unique_ptr<pelmo::KeyValueBox> baudRate, port, sound, motionGraphic, motionGraphicImg;
+  std::unique_ptr<pelmo::KeyValueBox> paymentMethod;
   QString serialDir;
 };
 
@@ -47,6 +48,7 @@ void LocalBoxClient::init(const QString& folder, const QString& serialDir) {
     const QString name = QString::fromLatin1(names[i]);
     AppLog::debug([name] { return QStringLiteral("Opened box ") + name; }, "LocalBox");
   }
+  next->paymentMethod = std::make_unique<pelmo::KeyValueBox>(path, "paymentMethodBox");
   next->serialDir = serialDir.isEmpty() ? QString() : QFileInfo(serialDir).canonicalFilePath();
   boxes() = std::move(next);
 }
@@ -134,6 +136,18 @@ QString LocalBoxClient::setMotionGraphicImg(const QString& path) {
   return path;
 }
 
+std::optional<QString> LocalBoxClient::getPaymentMethod() {
+  auto value = opened().paymentMethod->getText("paymentMethodCode");
+  if (!value) return std::nullopt;
+  return QString::fromStdString(*value);
+}
+
+QString LocalBoxClient::setPaymentMethod(const QString& code) {
+  opened().paymentMethod->put("paymentMethodCode", code.toStdString());
+  AppLog::info([&] { return QStringLiteral("payment method set: ") + code; }, "LocalBox");
+  return code;
+}
+
 void LocalBoxClient::clearAll() {
   Boxes& open = opened();
   open.baudRate->remove("baudRateKey");
@@ -141,6 +155,7 @@ void LocalBoxClient::clearAll() {
   open.sound->remove("soundOn");
   open.motionGraphic->remove("motionGraphic");
   open.motionGraphicImg->remove("motionGraphicImg");
+  open.paymentMethod->remove("paymentMethodCode");
 }
 
 }  // namespace kiosk

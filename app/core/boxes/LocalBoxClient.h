@@ -1,5 +1,6 @@
 // The PC's own choices in five small local boxes ("baudRateBox", "portBox", "soundBox",
-// "motionGraphicBox", "motionGraphicImgBox"), one key each, with the platform family's
+// "motionGraphicBox", "motionGraphicImgBox"), one key each, and the chosen default payment
+// method ("paymentMethodBox", kept so a reload does not fall back to the first method), with the platform family's
 // defaults for absent keys.
 //
 // Process-wide: `init` opens the boxes in a folder before anything reads them; `clearAll`
@@ -32,7 +33,11 @@ class LocalBoxClient {
   static QString getMotionGraphicImg();
   static QString setMotionGraphicImg(const QString& path);
 
-  // Empties the five boxes in order; they stay open.
+  // The code of the default payment method chosen on the settings page; none until a save.
+  static std::optional<QString> getPaymentMethod();
+  static QString setPaymentMethod(const QString& code);
+
+  // Empties the five boxes in order, then the payment-method box; they stay open.
   static void clearAll();
 
   static QString defaultPort();

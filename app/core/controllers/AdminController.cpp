@@ -144,9 +144,18 @@ QCoro::Task<> AdminController::init() {
   if (!self) co_return;
 
   paymentMethods = settings.paymentsSettings.payments;
+  // The method chosen at the last save, while the store still offers it; else the first.
   defaultPaymentMethod = paymentMethods.isEmpty()
                              ? std::nullopt
                              : std::optional<TenderListPaymentMethodsRes>(paymentMethods.first());
+  if (const std::optional<QString> chosen = LocalBoxClient::getPaymentMethod()) {
+    for (const TenderListPaymentMethodsRes& method : paymentMethods) {
+      if (method.paymentMethodCode == *chosen) {
+        defaultPaymentMethod = method;
+        break;
+      }
+    }
+  }
   selectedPaymentMethod = defaultPaymentMethod;
 
   if (const std::optional<QString> rate = LocalBoxClient::getBaudRate()) {
@@ -179,6 +188,15 @@ QCoro::Task<> AdminController::changeLocale(Languages newLanguage) {
   co_await store.dispatch(std::move(write));
   Action reload = GetAppSettingsAction{false};
   co_await store.dispatch(std::move(reload));
+}
+
+void AdminController::changeLocale(const QString& locale) {
+  for (Languages which : languageOrder()) {
+    if (localeCode(which) == locale) {
+      changeLocale(which);
+      return;
+    }
+  }
 }
 
 QCoro::Task<> AdminController::changeDeviceOrientation() {
@@ -300,6 +318,7 @@ QCoro::Task<> AdminController::onSave() {
     if (!self) co_return;
   }
   defaultPaymentMethod = selectedPaymentMethod;
+  if (defaultPaymentMethod) LocalBoxClient::setPaymentMethod(defaultPaymentMethod->paymentMethodCode);
   update();
   changeSound(isSoundOn);
   changeMotionGraphics(motionGraphic);

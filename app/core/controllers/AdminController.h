@@ -67,6 +67,8 @@ class AdminController : public QObject {
   // animation stops it (thrown).
   QCoro::Task<> init();
   QCoro::Task<> changeLocale(Languages newLanguage);
+  // The language popup's confirm: a locale code ("ko", "en", "zh", "ja"); others do nothing.
+  Q_INVOKABLE void changeLocale(const QString& locale);
   QCoro::Task<> changeDeviceOrientation();
 
   void changePaymentMethodTemp(const TenderListPaymentMethodsRes& method);

@@ -209,8 +209,10 @@ TEST_F(AdminControllerTest, SaveWritesInOrderReloadsRunsTheChainAndClosesOneRout
   EXPECT_EQ(app.router.currentRouteName(), "HomeRouteWrapper")
       << "the chain and the save each closed one route";
   EXPECT_EQ(app.router.entries().size(), 1u);
-  EXPECT_EQ(admin.defaultPaymentMethod->paymentMethodCode, "CARD01")
-      << "the chain's load chose the first again";
+  EXPECT_EQ(admin.defaultPaymentMethod->paymentMethodCode, "QR02")
+      << "the chosen default outlives the chain's reload";
+  EXPECT_EQ(admin.selectedPaymentMethod, admin.defaultPaymentMethod);
+  EXPECT_EQ(LocalBoxClient::getPaymentMethod(), "QR02");
   EXPECT_EQ(LocalBoxClient::getMotionGraphicImg(), admin.payGifPath);
 
   // With every language off the list is written empty.
@@ -223,6 +225,15 @@ TEST_F(AdminControllerTest, SaveWritesInOrderReloadsRunsTheChainAndClosesOneRout
   for (const pelmo::Json& write : settingsWrites(second))
     emptyWritten |= write == pelmo::Json{{"kiosk.supportedLanguage", ""}};
   EXPECT_TRUE(emptyWritten);
+
+  // A store that no longer offers the chosen method gives the first one again.
+  pelmo::Json fewer = validSettings();
+  fewer["payments"] = pelmo::Json::array({paymentMethod("CARD01")});
+  load(fewer);
+  EXPECT_EQ(admin.defaultPaymentMethod->paymentMethodCode, "CARD01");
+  // A log-out forgets the choice with the other boxes.
+  LocalBoxClient::clearAll();
+  EXPECT_FALSE(LocalBoxClient::getPaymentMethod().has_value());
 }
 
 TEST_F(AdminControllerTest, PauseCheckShowsOnePopupRechecksAndClosesExactlyIt) {

@@ -238,6 +238,12 @@ void CartController::setSalesId(const QString& salesId) {
   emit changed();
 }
 
+void CartController::clearSale() {
+  receiptNo_.clear();
+  salesId_.clear();
+  emit changed();
+}
+
 void CartController::sendPaymentUserInfo() { _sendUserInfo(phoneNum_); }
 
 QCoro::Task<> CartController::_sendUserInfo(std::optional<QString> phone) {

@@ -132,6 +132,8 @@ class CartController : public QObject {
   void setReceiptNo(const QString& receiptNo);
   QString salesId() const { return salesId_; }
   void setSalesId(const QString& salesId);
+  // The order-completed popups: the last sale's receipt number and id back to "".
+  Q_INVOKABLE void clearSale();
   // Sends "tender.setPaymentUserInfo" for the last sale with `phoneNum` (the vertical
   // receipt popup does this when it opens).
   Q_INVOKABLE void sendPaymentUserInfo();

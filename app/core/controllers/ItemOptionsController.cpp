@@ -121,6 +121,7 @@ void ItemOptionsController::setOptionChecked(const QString& optionGroupId,
   QStringList* ids = choicesOf(optionGroupId);
   if (checked) {
     if (ids) {
+      if (ids->contains(optionEntityId)) return;  // ticked already
       ids->push_back(optionEntityId);
     } else {
       selectedOptionIds_.emplace_back(optionGroupId, QStringList{optionEntityId});

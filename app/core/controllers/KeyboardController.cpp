@@ -4,9 +4,9 @@
 
 namespace kiosk {
 
-KeyboardController::KeyboardController(std::function<void()> onUpdate, QObject* parent)
-    : OnScreenKeyboard(std::move(onUpdate), parent) {
-  if (!this->onUpdate) throw std::invalid_argument("KeyboardController needs an update callback");
+KeyboardController::KeyboardController(std::function<void()> update, QObject* parent)
+    : OnScreenKeyboard(std::move(update), parent) {
+  if (!onUpdate) throw std::invalid_argument("KeyboardController needs an update callback");
 }
 
 void KeyboardController::buildKeys(const KeyBuilder& keyBuilder) {

@@ -4,9 +4,9 @@
 
 namespace kiosk {
 
-Keyboardk21vController::Keyboardk21vController(std::function<void()> onUpdate, bool numOnlyPad,
+Keyboardk21vController::Keyboardk21vController(std::function<void()> update, bool numOnlyPad,
                                                QObject* parent)
-    : OnScreenKeyboard(std::move(onUpdate), parent), numOnly(numOnlyPad) {}
+    : OnScreenKeyboard(std::move(update), parent), numOnly(numOnlyPad) {}
 
 void Keyboardk21vController::shift() {
   isUpperCase = !isUpperCase;

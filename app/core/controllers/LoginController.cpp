@@ -2,13 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QSaveFile>
 
 #include "DataFolder.h"
 #include "boxes/LocalBoxClient.h"
 #include "controllers/AdminController.h"
 #include "di/AppServices.h"
-#include "models/JsonVariant.h"
+#include "models/VariantJson.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
 #include "store/Middlewares.h"
@@ -106,24 +107,30 @@ void LoginController::onSelectedTerminal(const pelmo::Json& terminal) {
   emit changed();
 }
 
-void LoginController::onSelectedStore(const QVariantMap& store) { onSelectedStore(toJson(store)); }
+void LoginController::onSelectedStore(const QVariantMap& store) { onSelectedStore(fromVariant(store)); }
 
 void LoginController::onSelectedTerminal(const QVariantMap& terminal) {
-  onSelectedTerminal(toJson(terminal));
+  onSelectedTerminal(fromVariant(terminal));
 }
 
 bool LoginController::validateForm() const {
-  if (QObject* form = formKey.data()) {
-    QVariant answer;
-    if (QMetaObject::invokeMethod(form, "validate", Q_RETURN_ARG(QVariant, answer))) {
-      return answer.toBool();
-    }
-    bool passed = false;
-    if (QMetaObject::invokeMethod(form, "validate", Q_RETURN_ARG(bool, passed))) return passed;
+  QObject* form = formKey.data();
+  if (!form) return !loginId.isEmpty() && !password.isEmpty();
+  const QMetaObject* meta = form->metaObject();
+  const int at = meta->indexOfMethod("validate()");
+  if (at < 0) {
     AppLog::error([] { return QStringLiteral("The login form has no validate()"); }, "Login");
     return false;
   }
-  return !loginId.isEmpty() && !password.isEmpty();
+  const QMetaMethod validate = meta->method(at);
+  if (validate.returnMetaType() == QMetaType::fromType<bool>()) {
+    bool passed = false;
+    return validate.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(bool, passed)) && passed;
+  }
+  // A QML function answers a variant.
+  QVariant answer;
+  return validate.invoke(form, Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer)) &&
+         answer.toBool();
 }
 
 void LoginController::onLogin() {

@@ -176,7 +176,7 @@ std::optional<int> RefundController::openPaymentPopup(int index, double amount, 
   auto handle = std::make_shared<std::optional<int>>();
   QPointer<RefundController> self(this);
   auto* retry = new PopupAction(
-      [self, handle, index] {
+      [self, handle, index](const QVariant&) {
         if (AppRouter* current = globalRouter(); current && *handle) current->closePopup(**handle);
         if (self) self->cancelPayment(index);
       },
@@ -293,6 +293,12 @@ QCoro::Task<> RefundController::reissueReceiptTask(int index) {
 }
 
 QVariantMap RefundController::rowValue(const SalesAccountsModel& row) {
+  QString date;
+  try {
+    date = row.date();
+  } catch (const ModelError&) {
+    // Rows read from the engine were checked; one made otherwise shows no date.
+  }
   return {{QStringLiteral("receiptNo"), row.receiptNo},
           {QStringLiteral("isCanceled"), row.isCanceled},
           {QStringLiteral("approvalDate"), row.approvalDate},
@@ -302,7 +308,7 @@ QVariantMap RefundController::rowValue(const SalesAccountsModel& row) {
           {QStringLiteral("itemCount"), row.itemCount},
           {QStringLiteral("firstItemName"), row.firstItemName},
           {QStringLiteral("cardName"), row.cardName},
-          {QStringLiteral("date"), row.date()}};
+          {QStringLiteral("date"), date}};
 }
 
 QVariantList RefundController::saleRowsValue() const {

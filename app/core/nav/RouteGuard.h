@@ -33,6 +33,8 @@ class AdminAccess {
   // Uses the pass up; false when there was none.
   bool takePass();
   bool hasPass() const { return pass_; }
+  // The length of the PIN held now (the PIN itself is never handed out).
+  qsizetype pinLength() const { return pin_ ? pin_().size() : 0; }
 
  private:
   PinSource pin_;

@@ -1,8 +1,8 @@
-// Holds the place of the Admin21vMainPage screen.
+// The vertical admin main page, with program exit and logout.
 import QtQuick
 import Kiosk
 
-StandIn {
+AdminMainBody {
     objectName: "Admin21vMainPage"
-    name: "Admin21vMainPage"
+    large: true
 }

@@ -1,8 +1,8 @@
-// Holds the place of the AdminMainPage screen.
+// The horizontal admin main page.
 import QtQuick
 import Kiosk
 
-StandIn {
+AdminMainBody {
     objectName: "AdminMainPage"
-    name: "AdminMainPage"
+    large: false
 }

@@ -13,8 +13,12 @@ Item {
     property int elevationLevel: 0
     property bool numbersOnly: false
 
-    readonly property bool built: model !== null && model !== undefined && model.isBuilt === true
-    readonly property var rows: built ? model.keyRows : []
+    readonly property bool built: model !== null && model !== undefined && model.isInitialised === true && model.digitKeys.length > 0
+    // The model's built keys, row by row: maps {"kind": "char", "text"} or the numbers-only
+    // backspace {"kind": "backspace", …}.
+    readonly property var rows: built ? [model.digitKeys, model.topKeys, model.middleKeys, model.bottomKeys] : []
+    function labelOf(key) { return key && key.text !== undefined ? String(key.text) : "" }
+    function isBackspace(key) { return key && key.kind === "backspace" }
     readonly property real keyGap: Scaler.w(3.6)
     readonly property real lineGap: Scaler.h(7)
 
@@ -86,7 +90,7 @@ Item {
                     spacing: keyboard.keyGap
                     Repeater {
                         model: keyboard.rows[index]
-                        Key { required property string modelData; label: modelData }
+                        Key { required property var modelData; label: keyboard.labelOf(modelData) }
                     }
                 }
             }
@@ -99,7 +103,7 @@ Item {
                     visible: keyboard.showShift
                     width: Scaler.w(115); height: Scaler.h(107)
                     radius: Scaler.r(14)
-                    readonly property bool on: keyboard.built && keyboard.model.shiftOn === true
+                    readonly property bool on: keyboard.built && keyboard.model.isUpperCase === true
                     color: on ? ThemeColor.darkText : "white"
                     VIcon {
                         anchors.centerIn: parent
@@ -111,7 +115,7 @@ Item {
                 }
                 Repeater {
                     model: keyboard.rows.length > 3 ? keyboard.rows[3] : []
-                    Key { required property string modelData; label: modelData }
+                    Key { required property var modelData; label: keyboard.labelOf(modelData) }
                 }
                 BackKey { width: Scaler.w(128); height: Scaler.h(106) }
             }
@@ -122,20 +126,17 @@ Item {
             anchors.centerIn: parent
             width: 3 * Scaler.w(150) + 2 * keyboard.keyGap + 1
             spacing: keyboard.keyGap
-            // Lines are further apart than keys.
+            // Only the digit row, wrapped three to a line; lines are further apart than keys.
             Repeater {
                 model: keyboard.numbersOnly && keyboard.rows.length > 0 ? keyboard.rows[0] : []
                 Item {
-                    required property string modelData
+                    required property var modelData
                     required property int index
                     width: Scaler.w(150)
                     height: Scaler.h(100) + (index < 9 ? keyboard.lineGap - keyboard.keyGap : 0)
-                    Key { label: parent.modelData; pad: true }
+                    Key { visible: !keyboard.isBackspace(parent.modelData); label: keyboard.labelOf(parent.modelData); pad: true }
+                    BackKey { visible: keyboard.isBackspace(parent.modelData); width: Scaler.w(150); height: Scaler.h(100) }
                 }
-            }
-            BackKey {
-                visible: keyboard.built && keyboard.model.numOnly === true
-                width: Scaler.w(150); height: Scaler.h(100)
             }
         }
     }

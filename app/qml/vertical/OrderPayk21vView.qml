@@ -36,7 +36,9 @@ Rectangle {
     }
     function closeTop() { App.router.pop() }
     function retry() {
+        // A JS function or an object with `run()` (a popup action of the opener).
         if (typeof retryAction === "function") { retryAction(); return }
+        if (retryAction && typeof retryAction.run === "function") { retryAction.run(); return }
         App.router.pop()
         App.router.openPopup("Popupk21vCartCoupon", {}, false)
     }

@@ -21,7 +21,14 @@ std::filesystem::path PosDatabaseBuilder::fullPath() const {
 std::shared_ptr<PosDatabase> PosDatabaseBuilder::build() {
   sqlite::OpenOptions options;
   options.version = PosDatabase::kSchemaVersion;
-  options.configure = [](sqlite::Connection& c) { c.exec("PRAGMA foreign_keys = ON"); };
+  options.configure = [](sqlite::Connection& c) {
+    c.exec("PRAGMA foreign_keys = ON");
+    // A write-ahead log still syncs every commit (synchronous FULL) but needs one sync per
+    // commit instead of the rollback journal's three or four: each payment stays durable
+    // when it is answered, at a fraction of the cost.
+    c.exec("PRAGMA journal_mode = WAL");
+    c.exec("PRAGMA synchronous = FULL");
+  };
   options.create = [](sqlite::Connection& c) {
     for (const std::string& statement : schema::PosSchema::createStatements()) c.exec(statement);
   };

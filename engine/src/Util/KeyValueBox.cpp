@@ -113,6 +113,12 @@ bool KeyValueBox::put(const std::string& key, Value value) {
   return save();
 }
 
+bool KeyValueBox::put(std::map<std::string, Value> values) {
+  if (readOnly_) return false;
+  for (auto& [key, value] : values) entries_[key] = std::move(value);
+  return save();
+}
+
 bool KeyValueBox::remove(const std::string& key) {
   if (readOnly_) return false;
   if (entries_.erase(key) == 0) return true;

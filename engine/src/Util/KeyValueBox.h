@@ -53,6 +53,8 @@ class KeyValueBox {
   // Stores in memory, then writes the file; false (and a logged error) when the write
   // failed; false, storing nothing, while the box is read-only.
   bool put(const std::string& key, Value value);
+  // Several keys in one write of the file.
+  bool put(std::map<std::string, Value> values);
   bool remove(const std::string& key);
 
  private:

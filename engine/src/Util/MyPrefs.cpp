@@ -165,6 +165,15 @@ bool MyPrefs::setTransactionData(const std::string& value) {
   return putStore("transactionData", value);
 }
 
+bool MyPrefs::setTransaction(const std::string& number, const std::string& data) {
+  KeyValueBox& b = box(storeBox_);
+  transactionNo_ = number;
+  std::map<std::string, KeyValueBox::Value> values;
+  values.emplace(storeKey("transactionNo"), number);
+  values.emplace(storeKey("transactionData"), data);
+  return b.put(std::move(values));
+}
+
 bool MyPrefs::setPauseEndTime(std::optional<LocalDateTime> value) {
   KeyValueBox& b = box(storeBox_);
   pauseEndTime_ = value;

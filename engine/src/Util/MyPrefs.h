@@ -97,6 +97,8 @@ class MyPrefs {
   bool setCurrencySymbol(const std::string& value);
   [[nodiscard]] bool setTransactionNo(const std::string& value);
   bool setTransactionData(const std::string& value);
+  // The running transaction's number and data in one write.
+  [[nodiscard]] bool setTransaction(const std::string& number, const std::string& data);
   bool setUseWebKassa(bool value);
   bool setUseWebKassaAutoRegistration(bool value);
   bool setIsSync(bool value);

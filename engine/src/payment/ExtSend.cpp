@@ -243,8 +243,7 @@ asio::awaitable<void> ExtSend::_sendTransaction(std::string api, std::string dat
   MyPrefs& prefs = MyPrefs::instance();
   bool stored = false;
   try {
-    stored = prefs.setTransactionNo(tranNo);
-    if (stored) stored = prefs.setTransactionData(data);
+    stored = prefs.setTransaction(tranNo, data);
   } catch (const std::exception& error) {
     Log::e(kTag, std::string("Cannot store the running transaction: ") + error.what());
   }
@@ -314,7 +313,7 @@ void ExtSend::registerCallback(const std::string& tranNo, ReplyCallback callback
     if (clearsTransaction) {
       MyPrefs& prefs = MyPrefs::instance();
       try {
-        if (!prefs.setTransactionNo("") || !prefs.setTransactionData(""))
+        if (!prefs.setTransaction("", ""))
           Log::e(kTag, "Cannot clear the running transaction");
       } catch (const std::exception& error) {
         Log::e(kTag, std::string("Cannot clear the running transaction: ") + error.what());

@@ -9,6 +9,7 @@
 #include "Util/TLog.h"
 #include "grpc/GRpcClient.h"
 #include "grpc/WireParse.h"
+#include "grpc/WireParseSplit.h"
 #include "sync/S3Client.h"
 #include "sync/ZlibInflate.h"
 
@@ -69,7 +70,9 @@ asio::awaitable<bool> GRpcClient::downloadTables() {
       const std::string inflated = inflateZlib(object, limit);
       out.inflatedSize = inflated.size();
       out.arena = std::make_shared<google::protobuf::Arena>();
-      out.tables = parseWire<api::v1::table::AllTables>(inflated, *out.arena);
+      // Decoded in runs on the worker pool: a large snapshot is ready sooner.
+      out.tables = parseWireSplit<api::v1::table::AllTables>(inflated, *out.arena,
+                                                             Engine::instance().workers());
       if (!out.tables) throw std::runtime_error("The table snapshot does not decode");
       return out;
     };

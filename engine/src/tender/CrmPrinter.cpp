@@ -36,8 +36,9 @@ std::string CrmPrinter::reportText(const Json& map) { return CrmPrintMap::parseR
 
 asio::awaitable<void> CrmPrinter::receiptPrint(Json map) {
   std::optional<Json> document = std::move(map);
-  co_await PrintService::instance().print(PrintService::kReceipt, std::move(document),
-                                          BuildConfig::IS_ZUVRA);
+  std::string printer = PrintService::kReceipt;
+  const bool immediate = BuildConfig::IS_ZUVRA;
+  co_await PrintService::instance().print(std::move(printer), std::move(document), immediate);
 }
 
 void CrmPrinter::nextPrint() { PrintService::instance().nextPrint(); }

@@ -330,10 +330,7 @@ asio::awaitable<Json> Tender::_approvePaymentContinue(
     halyk::HalykQr& qr = halyk::HalykQr::instance();
     Json qrRequest = request.toJson();
     Json reply = co_await qr.approve(std::move(qrRequest));
-    const std::string resultCode = reply.value("result_code", std::string());
-    std::size_t used = 0;
-    const std::int64_t qrCodeValue = std::stoll(resultCode, &used);
-    if (used != resultCode.size()) throw std::invalid_argument("result_code: " + resultCode);
+    const std::int64_t qrCodeValue = resultCodeOf(reply);
     if (!isSuccess(qrCodeValue))
       co_return bizResponse(qrCodeValue, reply.value("result_msg", std::string()));
     _convertResVan(van, method.code, reply, qr.transactionId());

@@ -137,11 +137,25 @@ class Tender : public Domain, public Utils {
   asio::awaitable<Json> _doCashPayment(Method method, ResVan van, OrderCheck check,
                                        double amount, double received, double taxFree,
                                        bool cashReceipt, std::string issueType);
-  // The payment's order is paid: finalise it into a sale and fill "salesId".
-  asio::awaitable<std::optional<std::string>> _finishOrder(const OrderCheck& check,
-                                                           const ResVan& van, Json& result,
-                                                           bool advancePager,
-                                                           const std::string& failText);
+  // What one recording wrote: the payment row (none: the writer wrote nothing), the balance
+  // left, and, when that is 0, the sale (or why the order could not be finalised).
+  struct Written {
+    std::optional<SaleBL::Payment> row;
+    double remaining = 0;
+    std::optional<SaleBL::Sale> sale;
+    std::vector<SaleBL::SaleLine> lines;
+    bool deletionRecorded = false;
+    std::optional<std::string> finishError;
+  };
+  // Writes a payment row with `writeRow`, its drawer row, the sale of a paid order and the
+  // order's payment initiator in one transaction; the sale is a savepoint, so a failed
+  // finalisation keeps the payment. Throws what the row writer throws.
+  Written _write(const OrderCheck& check, const ResVan& van, bool cash, bool advancePager,
+                 const std::function<std::optional<SaleBL::Payment>()>& writeRow,
+                 const std::string& failText);
+  // The drawer, receipts and pushes after a written payment.
+  asio::awaitable<void> _afterWrite(const OrderCheck& check, const Written& written, bool cash,
+                                    bool cardReceipt);
 
   // ---- voids
   asio::awaitable<Json> cancelPayment(Json params);

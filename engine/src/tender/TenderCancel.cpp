@@ -32,6 +32,12 @@ namespace {
 
 bool blank(const std::optional<std::string>& text) { return !text || text->empty(); }
 
+// A void or refund the executor made whose rows could not be written, with the answer's
+// own message (the row writer wrote nothing, or the sale of the row is gone).
+struct RecordFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // The payment rows with exactly this receipt number (latest first); rows of several sales
 // count as more than one.
 std::vector<SaleBL::Payment> exactReceipt(const std::string& receiptNo, bool* ambiguous = nullptr) {
@@ -230,17 +236,19 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
   ExtSend& bridge = ExtSend::instance();
 
   // Records an executed cancel; a failure keeps the executor's evidence.
-  auto recordExecuted = [&](std::string failText) -> asio::awaitable<Json> {
+  auto recordExecuted = [&](std::optional<std::string> prefix) -> asio::awaitable<Json> {
     const Json evidence = cancelEvidence(van, payment);
+    std::string message;
     try {
       co_return co_await record(van);
+    } catch (const RecordFailure& error) {
+      message = error.what();
     } catch (const std::exception& error) {
-      Log::e(kTag, std::string("_cancelPaymentContinue: ") + error.what());
-      TLog::e(kTag, std::string("Cancelled but not recorded: ") + error.what() + " " +
-                        evidence.dump());
-      co_return bizResponse(500, failText.empty() ? std::string(error.what()) : failText + error.what(),
-                            Json{{"approved", evidence}});
+      message = prefix ? *prefix + error.what() : std::string("Fail to cancel");
     }
+    Log::e(kTag, "_cancelPaymentContinue: " + message);
+    TLog::e(kTag, "Cancelled but not recorded (" + message + "): " + evidence.dump());
+    co_return bizResponse(500, message, Json{{"approved", evidence}});
   };
   auto printFailure = [&] {
     if (BuildConfig::IS_ZUVRA || !van.resCode) return;
@@ -266,38 +274,36 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
       }
       if (!isSuccess(data["code"].get<std::int64_t>()))
         co_return bizResponse(data["code"].get<std::int64_t>(), data["message"].get<std::string>());
-      co_return co_await recordExecuted("");
+      co_return co_await recordExecuted(std::nullopt);
     }
     if (!isSuccess(code)) co_return bizResponse(code, message);
     van.vanPrintMsg = message;
     _convertResponseToResVan(van, method.code, IntentContentResponse::fromJson(reply["response"]),
                              reply.value("tranNo", std::string()), 0);
-    Json answer = co_await recordExecuted("");
-    if (!isSuccess(codeOf(answer)))
-      co_return bizResponse(codeOf(answer), "Fail to cancel", answer["content"]);
-    co_return answer;
+    co_return co_await recordExecuted(std::nullopt);
   }
   if (method.isCash() || TenderConstants::isQRPay(std::string_view(type))) {
+    std::string message = "Fail to cancel";
     try {
       co_return co_await record(van);
+    } catch (const RecordFailure& error) {
+      message = error.what();
     } catch (const std::exception& error) {
       Log::e(kTag, std::string("_cancelPaymentContinue: ") + error.what());
       TLog::e(kTag, std::string("_cancelPaymentContinue: ") + error.what());
     }
-    co_return bizResponse(500, "Fail to cancel");
+    co_return bizResponse(500, message);
   }
   if (TenderConstants::isHalykQR(std::string_view(type))) {
     halyk::HalykQr& qr = halyk::HalykQr::instance();
     Json qrRequest = request.toJson();
     Json reply = co_await qr.cancel(std::move(qrRequest));
     // A refund the bank refused is no cancellation: nothing is recorded.
-    const std::string resultCode = reply.value("result_code", std::string());
-    std::size_t used = 0;
-    const std::int64_t code = std::stoll(resultCode, &used);
-    if (used != resultCode.size()) throw std::invalid_argument("result_code: " + resultCode);
+    const std::int64_t code = resultCodeOf(reply);
     if (!isSuccess(code)) co_return bizResponse(code, reply.value("result_msg", std::string()));
     _convertResVan(van, method.code, reply, qr.transactionId());
-    co_return co_await recordExecuted("");
+    std::optional<std::string> prefix = std::string();
+    co_return co_await recordExecuted(std::move(prefix));
   }
 
   // A card: the terminal through the payment intent.
@@ -315,7 +321,10 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
     }
     const std::int64_t dataCode = data["code"].get<std::int64_t>();
     const std::string dataMessage = data["message"].get<std::string>();
-    if (isSuccess(dataCode)) co_return co_await recordExecuted(dataMessage + ";");
+    if (isSuccess(dataCode)) {
+      std::optional<std::string> prefix = dataMessage + ";";
+      co_return co_await recordExecuted(std::move(prefix));
+    }
     printFailure();
     co_return bizResponse(dataCode, dataMessage);
   }
@@ -326,7 +335,8 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
     printFailure();
     co_return bizResponse(code, message);
   }
-  co_return co_await recordExecuted(message + ";");
+  std::optional<std::string> prefix = message + ";";
+  co_return co_await recordExecuted(std::move(prefix));
 }
 
 asio::awaitable<Json> Tender::_doPaymentCancel(Method method, ResVan& van, SaleBL::Payment payment,
@@ -351,7 +361,7 @@ asio::awaitable<Json> Tender::_doPaymentCancel(Method method, ResVan& van, SaleB
                                           cashReceiptCode, receiptNo);
     if (!cancel) {
       Log::e(kTag, "_doPaymentCancel, salesAccountHistory is null");
-      throw std::runtime_error("salesAccountHistory is null");
+      throw RecordFailure("salesAccountHistory is null");
     }
     if (method.isCash()) CashierBL::instance().addCashDrawLog(*cancel);
     if (!SaleBL::isFinalizeSalesAccount(payment)) {
@@ -362,7 +372,7 @@ asio::awaitable<Json> Tender::_doPaymentCancel(Method method, ResVan& van, SaleB
       std::optional<SaleBL::Sale> sale = sales.getSaleH(cancel->commonDate, cancel->saleSerialNumber);
       if (!sale) {
         Log::e(kTag, "_doPaymentCancel, saleBL.getSaleH is null");
-        throw std::runtime_error("Sale not found");
+        throw RecordFailure("Sale not found");
       }
       if (payment.paymentOption == "01")
         lines = sales.insertNewSaleItemForVoid2(payment, *cancel, currentEmployeeId);
@@ -549,7 +559,7 @@ asio::awaitable<Json> Tender::_doPaymentCancelForRefund(Method method, ResVan& v
                                                       cancelLink, receiptNo);
     if (!row) {
       Log::e(kTag, "_doPaymentCancelForRefund, salesAccountHistory is null");
-      throw std::runtime_error("salesAccountHistory is null");
+      throw RecordFailure("salesAccountHistory is null");
     }
     if (method.isCash()) CashierBL::instance().addCashDrawLog(*row);
     transaction.commit();
@@ -651,8 +661,13 @@ asio::awaitable<Json> Tender::refund(Json params) {
 
   // `_refund`
   openShiftIfNeeded();
-  SaleBL::Payment row = sales.doRefund(*sale, taken);
-  CashierBL::instance().addCashDrawLog(row);
+  SaleBL::Payment row;
+  {
+    sqlite::Transaction transaction(posDatabaseSlot.get().database());
+    row = sales.doRefund(*sale, taken);
+    CashierBL::instance().addCashDrawLog(row);
+    transaction.commit();
+  }
   serviceprint::PrintService& printer = serviceprint::PrintService::instance();
   printer.openDrawer();
   if (!BuildConfig::IS_ZUVRA) {

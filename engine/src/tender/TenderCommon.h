@@ -2,6 +2,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,17 @@ inline double numberOf(const Json& params, std::string_view key) {
 }
 
 inline bool isSuccess(std::int64_t code) { return code / 100 == 2; }
+
+// The result_code of a bank-QR reply, which must be a whole number.
+inline std::int64_t resultCodeOf(const Json& reply) {
+  const Json& value = reply.contains("result_code") ? reply["result_code"] : Json();
+  const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+  std::int64_t code = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty())
+    throw std::invalid_argument("result_code is not a number: " + text);
+  return code;
+}
 
 inline std::int64_t codeOf(const Json& response) {
   return response["common"].value("resCode", std::int64_t{500});

@@ -134,8 +134,7 @@ asio::awaitable<Json> Tender::_getVanData(const std::string& transactionNo, ResV
   if (!isSuccess(code) && message.empty()) message = "user_canceled";
   MyPrefs& prefs = MyPrefs::instance();
   if (transactionNo == prefs.transactionNo()) {
-    if (!prefs.setTransactionNo("")) TLog::w(kTag, "The running transaction was not cleared");
-    prefs.setTransactionData("");
+    if (!prefs.setTransaction("", "")) TLog::w(kTag, "The running transaction was not cleared");
   }
   co_return Json{{"code", code}, {"message", message}};
 }
@@ -188,47 +187,73 @@ void Tender::_makeCashApprovalResult(const std::string& receiptNo, Json& result)
   result["paymentMethodCode"] = text(row.paymentMethodCode);
 }
 
-asio::awaitable<std::optional<std::string>> Tender::_finishOrder(const OrderCheck& check,
-                                                                 const ResVan& van, Json& result,
-                                                                 bool advancePager,
-                                                                 const std::string& failText) {
+Tender::Written Tender::_write(const OrderCheck& check, const ResVan& van, bool cash,
+                               bool advancePager, const std::function<std::optional<SaleBL::Payment>()>& writeRow,
+                               const std::string& failText) {
   const entity::OrderHistory& order = *check.orderHistory;
+  const std::string day = order.commonDate.value_or("");
+  const std::int64_t serial = order.commonSerialNumber.value_or(0);
+  SaleBL& sales = SaleBL::instance();
+  Written written;
+  sqlite::Transaction transaction(posDatabaseSlot.get().database());
+  written.row = writeRow();
+  if (!written.row) return written;
+  if (cash) CashierBL::instance().addCashDrawLog(*written.row);
+  // `check` reads its payments from the database: the new row counts.
+  OrderCheck current = check;
+  written.remaining = money(current.getBalance());
+  if (written.remaining <= 0) {
+    // The sale is a savepoint of its own: a finalisation that fails keeps the payment.
+    try {
+      sqlite::Transaction sale(posDatabaseSlot.get().database());
+      std::optional<OrderFinalizerBL::Written> finalized = OrderFinalizerBL::instance()._finalize(
+          day, serial, OperationBL::instance().isAutoClearTable(), van.iin);
+      if (!finalized) {
+        TLog::e(kTag, failText);
+        written.finishError = "finalizerBL.finalize fail";
+      } else {
+        written.deletionRecorded = finalized->deletionRecorded;
+        written.sale = sales.getSaleH(finalized->sale["saleCommonDate"].get<std::string>(),
+                                      finalized->sale["saleSerialNumber"].get<std::int64_t>());
+        if (written.sale) written.lines = written.sale->getSaleItems();
+        for (SaleBL::SaleLine& line : written.lines) {
+          if (line.orderOptionCode.value_or("000") == "002") line.stateCode = "99";
+          sales.updateSaleItem(line);
+        }
+        if (advancePager && BuildConfig::IS_ZUVRA) OperationBL::instance().increasePagerNumber();
+        sale.commit();
+      }
+    } catch (const std::exception& error) {
+      Log::e(kTag, failText + ": " + error.what());
+      TLog::e(kTag, failText + ": " + error.what());
+      written.finishError = error.what();
+    }
+  }
+  OrderBL::instance()._updatePaymentInitiator(day, serial);
+  transaction.commit();
+  return written;
+}
+
+asio::awaitable<void> Tender::_afterWrite(const OrderCheck& check, const Written& written,
+                                          bool cash, bool cardReceipt) {
+  Log::i(kTag, "Remaining balance = " + decimalText(written.remaining));
+  // Prints and pushes follow the commit: none of them can undo or hold up the payment.
+  if (cash) serviceprint::PrintService::instance().openDrawer();
   if (!BuildConfig::IS_ZUVRA) {
     try {
-      co_await serviceprint::DevicePrint::printOrder(order.id.value_or(""));
-    } catch (const std::exception& error) {
-      TLog::e(kTag, std::string("printOrder: ") + error.what());
-    }
-  }
-  std::optional<Json> finalized = co_await OrderFinalizerBL::instance().finalize(
-      order.commonDate.value_or(""), order.commonSerialNumber.value_or(0),
-      OperationBL::instance().isAutoClearTable(), van.iin);
-  if (!finalized) {
-    TLog::e(kTag, failText);
-    co_return "finalizerBL.finalize fail";
-  }
-  SaleBL& sales = SaleBL::instance();
-  std::optional<SaleBL::Sale> sale =
-      sales.getSaleH((*finalized)["saleCommonDate"].get<std::string>(),
-                     (*finalized)["saleSerialNumber"].get<std::int64_t>());
-  std::vector<SaleBL::SaleLine> lines;
-  if (sale) lines = sale->getSaleItems();
-  for (SaleBL::SaleLine& line : lines) {
-    if (line.orderOptionCode.value_or("000") == "002") line.stateCode = "99";
-    sales.updateSaleItem(line);
-  }
-  if (sale) {
-    result["salesId"] = sale->id.value_or("");
-    if (!BuildConfig::IS_ZUVRA) {
-      try {
-        co_await serviceprint::DevicePrint::printPaymentReceiptBySalesHistory(sale, lines);
-      } catch (const std::exception& error) {
-        TLog::e(kTag, std::string("printPaymentReceiptBySalesHistory: ") + error.what());
+      if (cardReceipt) co_await serviceprint::DevicePrint::printCardReceipt(check, *written.row);
+      if (written.remaining <= 0 && !written.finishError) {
+        co_await serviceprint::DevicePrint::printOrder(check.orderHistory->id.value_or(""));
+        if (written.sale)
+          co_await serviceprint::DevicePrint::printPaymentReceiptBySalesHistory(written.sale,
+                                                                               written.lines);
       }
+    } catch (const std::exception& error) {
+      TLog::e(kTag, std::string("Payment receipt not printed: ") + error.what());
     }
   }
-  if (advancePager && BuildConfig::IS_ZUVRA) OperationBL::instance().increasePagerNumber();
-  co_return std::nullopt;
+  if (written.deletionRecorded) startDetached(OrderBL::instance().pushDeletions(), "pushDeletions");
+  startDetached(OrderBL::instance().pushOrders(), "pushOrders");
 }
 
 asio::awaitable<Json> Tender::_doPayment(Method method, ResVan van, OrderCheck check,
@@ -237,80 +262,54 @@ asio::awaitable<Json> Tender::_doPayment(Method method, ResVan van, OrderCheck c
   const Json evidence = evidenceOf(van, method.code);
   SaleBL& sales = SaleBL::instance();
   const bool cash = method.isCash();
-  double balance = 0;
   double change = 0;
-  std::optional<SaleBL::Payment> row;
+  Written written;
   try {
-    balance = check.getBalance();
+    const double balance = check.getBalance();
     if (amount > balance) change = MonetaryCalculator(amount).subtract(balance).getValue();
-    // The payment row and its completion are one write: an approved payment is stored
-    // whole or, failing that, kept as evidence.
-    sqlite::Transaction transaction(posDatabaseSlot.get().database());
-    row = sales.insertNewSaleACAll(van, check);
-    if (!row) {
-      Log::e(kTag, "_doPayment, salesAccountHistory is null");
-      co_return notRecorded(evidence, 500, "salesAccountHistory is null");
-    }
-    row->paymentSectionCode = method.paymentType;
-    const bool buy = check.getOperationTypeCode() == "1";
-    row->approvalTypeCode = buy && van.cardNo && !van.cardNo->empty() ? "1" : buy ? "6" : "1";
-    row->receiptNumber = sales.createReceiptNo(check);
-    if (cash) {
-      row->takenAmount = amount;
-      row->changeAmount = change;
-    } else {
-      row->cashReceiptIdentifyNumber = deviceCode;
-    }
-    row->transactionTypeCode = "1";
-    sales.updateSaleAC(*row);
-    transaction.commit();
+    written = _write(check, van, cash, true, [&]() -> std::optional<SaleBL::Payment> {
+      std::optional<SaleBL::Payment> row = sales.insertNewSaleACAll(van, check);
+      if (!row) return row;
+      row->paymentSectionCode = method.paymentType;
+      const bool buy = check.getOperationTypeCode() == "1";
+      row->approvalTypeCode = buy && van.cardNo && !van.cardNo->empty() ? "1" : buy ? "6" : "1";
+      row->receiptNumber = sales.createReceiptNo(check);
+      if (cash) {
+        row->takenAmount = amount;
+        row->changeAmount = change;
+      } else {
+        row->cashReceiptIdentifyNumber = deviceCode;
+      }
+      row->transactionTypeCode = "1";
+      sales.updateSaleAC(*row);
+      return row;
+    }, "_doPayment, finalizerBL.finalize fail");
   } catch (const std::exception& error) {
     Log::e(kTag, std::string("_doPayment: ") + error.what());
     co_return notRecorded(evidence, 500, std::string("Approved but not recorded: ") + error.what());
   }
-
-  Json result = Json::object();
-  try {
-    if (cash) {
-      CashierBL::instance().addCashDrawLog(*row);
-      serviceprint::PrintService::instance().openDrawer();
-    } else if (!BuildConfig::IS_ZUVRA) {
-      try {
-        co_await serviceprint::DevicePrint::printCardReceipt(check, *row);
-      } catch (const std::exception& error) {
-        TLog::e(kTag, std::string("printCardReceipt: ") + error.what());
-      }
-    }
-    const double remaining = money(check.getBalance());
-    Log::i(kTag, "Remaining balance = " + decimalText(remaining));
-    if (remaining <= 0) {
-      std::optional<std::string> failed = co_await _finishOrder(
-          check, van, result, true, "_doPayment, finalizerBL.finalize fail");
-      if (failed) co_return bizResponse(500, *failed, Json{{"approved", evidence}});
-    }
-    // Answering: the result map of the section, then the uploads.
-    result["balance"] = remaining;
-    const std::string receiptNo = row->receiptNumber.value_or("");
-    if (cash) {
-      result["change"] = change;
-      result["received"] = amount;
-      if (!receiptNo.empty()) _makeCashApprovalResult(receiptNo, result);
-    } else {
-      _makeCardApprovalResult(van, receiptNo, result);
-    }
-    van.reset();
-    Json answer = bizResponse(200, message.value_or("") + ";receipt no=" + receiptNo, result);
-    _uploadSales();
-    const entity::OrderHistory& order = *check.orderHistory;
-    startDetached(OrderBL::instance().updatePaymentInitiator(order.commonDate.value_or(""),
-                                                             order.commonSerialNumber.value_or(0)),
-                  "updatePaymentInitiator");
-    co_return answer;
-  } catch (const std::exception& error) {
-    Log::e(kTag, std::string("_doPayment: ") + error.what());
-    TLog::e(kTag, std::string("_doPayment: ") + error.what());
-    co_return bizResponse(500, error.what(), Json{{"approved", evidence}});
+  if (!written.row) {
+    Log::e(kTag, "_doPayment, salesAccountHistory is null");
+    co_return notRecorded(evidence, 500, "salesAccountHistory is null");
   }
+
+  co_await _afterWrite(check, written, cash, !cash);
+  if (written.finishError) co_return bizResponse(500, *written.finishError);
+  // Answering (`_donePayment`): the result map of the section, then the uploads.
+  Json result = Json::object();
+  if (written.sale) result["salesId"] = written.sale->id.value_or("");
+  result["balance"] = written.remaining;
+  const std::string receiptNo = written.row->receiptNumber.value_or("");
+  if (cash) {
+    result["change"] = change;
+    result["received"] = amount;
+    if (!receiptNo.empty()) _makeCashApprovalResult(receiptNo, result);
+  } else {
+    _makeCardApprovalResult(van, receiptNo, result);
+  }
+  van.reset();
+  _uploadSales();
+  co_return bizResponse(200, message.value_or("") + ";receipt no=" + receiptNo, result);
 }
 
 asio::awaitable<Json> Tender::_doCashPayment(Method method, ResVan van, OrderCheck check,
@@ -321,66 +320,51 @@ asio::awaitable<Json> Tender::_doCashPayment(Method method, ResVan van, OrderChe
   const bool cash = method.isCash();
   const double change = MonetaryCalculator(received).subtract(amount).getValue();
   van.paymentMethodCode = method.code;
-  std::optional<SaleBL::Payment> row;
   auto failed = [&](const std::string& message) {
     // Only a cash receipt was approved by someone else; cash and QR leave nothing behind.
     return cashReceipt ? notRecorded(evidence, 500, message) : bizResponse(500, message);
   };
+  Written written;
   try {
-    sqlite::Transaction transaction(posDatabaseSlot.get().database());
-    row = sales.insertNewSaleAC(van, check, MonetaryCalculator(amount).subtract(taxFree).getValue(),
+    written = _write(check, van, cash, false, [&]() -> std::optional<SaleBL::Payment> {
+      std::optional<SaleBL::Payment> row =
+          sales.insertNewSaleAC(van, check, MonetaryCalculator(amount).subtract(taxFree).getValue(),
                                 taxFree, cashReceipt, issueType, method.paymentType);
-    if (!row) {
-      Log::e(kTag, "_doCashPayment, salesAccountHistory is null");
-      co_return failed("salesAccountHistory is null");
-    }
-    row->paymentSectionCode = method.paymentType;
-    row->approvalTypeCode = check.getOperationTypeCode() == "1" && !cashReceipt ? "6" : "1";
-    row->receiptNumber = sales.createReceiptNo(check);
-    if (cash) {
-      row->takenAmount = received;
-      row->changeAmount = change;
-    }
-    row->transactionTypeCode = "1";
-    sales.updateSaleAC(*row);
-    transaction.commit();
+      if (!row) return row;
+      row->paymentSectionCode = method.paymentType;
+      row->approvalTypeCode = check.getOperationTypeCode() == "1" && !cashReceipt ? "6" : "1";
+      row->receiptNumber = sales.createReceiptNo(check);
+      if (cash) {
+        row->takenAmount = received;
+        row->changeAmount = change;
+      }
+      row->transactionTypeCode = "1";
+      sales.updateSaleAC(*row);
+      return row;
+    }, "_doCashPayment, finalizerBL.finalize fail");
   } catch (const std::exception& error) {
     Log::e(kTag, std::string("_doCashPayment: ") + error.what());
     TLog::e(kTag, std::string("_doCashPayment: ") + error.what());
     co_return failed(cashReceipt ? std::string("Approved but not recorded: ") + error.what()
                                  : std::string(error.what()));
   }
-
-  Json result = Json::object();
-  try {
-    if (cash) {
-      CashierBL::instance().addCashDrawLog(*row);
-      serviceprint::PrintService::instance().openDrawer();
-    }
-    const double remaining = money(check.getBalance());
-    Log::i(kTag, "Remaining balance = " + decimalText(remaining));
-    if (remaining <= 0) {
-      std::optional<std::string> failedFinish = co_await _finishOrder(
-          check, van, result, false, "_doCashPayment, finalizerBL.finalize fail");
-      if (failedFinish) co_return bizResponse(500, *failedFinish);
-    }
-    const std::string receiptNo = row->receiptNumber.value_or("");
-    result["change"] = change;
-    result["received"] = received;
-    result["balance"] = remaining;
-    if (!receiptNo.empty()) _makeCashApprovalResult(receiptNo, result);
-    _uploadSales();
-    Json answer = bizResponse(200, "Approved; receipt no=" + receiptNo, result);
-    const entity::OrderHistory& order = *check.orderHistory;
-    startDetached(OrderBL::instance().updatePaymentInitiator(order.commonDate.value_or(""),
-                                                             order.commonSerialNumber.value_or(0)),
-                  "updatePaymentInitiator");
-    co_return answer;
-  } catch (const std::exception& error) {
-    Log::e(kTag, std::string("_doCashPayment: ") + error.what());
-    TLog::e(kTag, std::string("_doCashPayment: ") + error.what());
-    co_return bizResponse(500, error.what());
+  if (!written.row) {
+    Log::e(kTag, "_doCashPayment, salesAccountHistory is null");
+    co_return failed("salesAccountHistory is null");
   }
+
+  co_await _afterWrite(check, written, cash, false);
+  if (written.finishError) co_return bizResponse(500, *written.finishError);
+  // Answering (`_doneCashPayment`).
+  Json result = Json::object();
+  if (written.sale) result["salesId"] = written.sale->id.value_or("");
+  const std::string receiptNo = written.row->receiptNumber.value_or("");
+  result["change"] = change;
+  result["received"] = received;
+  result["balance"] = written.remaining;
+  if (!receiptNo.empty()) _makeCashApprovalResult(receiptNo, result);
+  _uploadSales();
+  co_return bizResponse(200, "Approved; receipt no=" + receiptNo, result);
 }
 
 }  // namespace pelmo::tender

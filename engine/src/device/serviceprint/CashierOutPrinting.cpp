@@ -9,7 +9,8 @@ asio::awaitable<void> CashierOutPrinting::printFinishBusiness(Json printMap) {
   // Source, map and rendering in one step: no other print can refill the builder between.
   PrintMapData::instance().createFinishBusinessData(printMap);
   std::optional<Json> document = PrintService::finishBusinessMsg();
-  co_await PrintService::instance().print(PrintService::kReceipt, std::move(document), true);
+  std::string printer = PrintService::kReceipt;
+  co_await PrintService::instance().print(std::move(printer), std::move(document), true);
 }
 
 }  // namespace pelmo::serviceprint

@@ -1,0 +1,60 @@
+// inputHelper: one labelled field of the admin tabs. Read-only fields are grey with the
+// hint "-" when empty; editable ones (order numbers) report every edit.
+import QtQuick
+import Kiosk
+
+Column {
+    id: root
+    property string label: ""
+    property string value: ""
+    property bool large: false
+    property bool editable: false
+    property real fieldWidth: Scaler.w(large ? 474 : 300)
+    signal edited(string text)
+    spacing: Scaler.h(large ? 14 : 6)
+    width: fieldWidth
+
+    SizedText {
+        width: root.fieldWidth
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        style: root.large ? ThemeTextMedium.k32 : ThemeTextMedium.k16
+        color: ThemeColor.darkText
+        value: root.label
+    }
+    Loader {
+        sourceComponent: root.large ? verticalField : horizontalField
+    }
+    Component {
+        id: horizontalField
+        Customtextfildwidget {
+            objectName: "field_" + root.objectName
+            width: root.fieldWidth
+            isDisabled: !root.editable
+            fillColor: root.editable ? "white" : "#F1F1F1"
+            keyboardType: root.editable ? Qt.ImhDigitsOnly : Qt.ImhNone
+            label: root.editable ? "" : "-"
+            text: root.value
+            Component.onCompleted: {
+                const field = children[0]
+                field.textEdited.connect(function() { root.edited(field.text) })
+            }
+        }
+    }
+    Component {
+        id: verticalField
+        Customk21vtextfildwidget {
+            objectName: "field_" + root.objectName
+            width: root.fieldWidth
+            isDisabled: !root.editable
+            bgColor: root.editable ? "white" : "#F1F1F1"
+            keyboardType: root.editable ? Qt.ImhDigitsOnly : Qt.ImhNone
+            label: root.editable ? "" : "-"
+            text: root.value
+            Component.onCompleted: {
+                const field = children[0]
+                field.textEdited.connect(function() { root.edited(field.text) })
+            }
+        }
+    }
+}

@@ -1,0 +1,8 @@
+// The horizontal admin PIN popup.
+import QtQuick
+import Kiosk
+
+AdminPinPopup {
+    objectName: "AdminLoginPage"
+    large: false
+}

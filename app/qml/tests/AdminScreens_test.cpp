@@ -1,0 +1,532 @@
+// The admin screens offscreen on a scripted engine at both design sizes: PIN entry, the main
+// page, the tab pages with the store and kiosk settings, and the returns pages.
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "AdminScreens.h"
+#include "boxes/LocalBoxClient.h"
+#include "controllers/RefundController.h"
+#include "intl/AppIntl.h"
+#include "platform/PlatformInfo.h"
+#include "testing/AppFixture.h"
+#include "testing/KioskHarness.h"
+
+namespace kiosk {
+namespace {
+
+using testing::KioskHarness;
+using testing::ok;
+using testing::failure;
+using testing::validSettings;
+
+struct Layout {
+  bool horizontal;
+  const char* pinPopup;
+  const char* mainPage;
+  const char* tabPage;
+  const char* returnPage;
+};
+const std::vector<Layout> kLayouts = {
+    {true, "AdminLoginPage", "AdminMainPage", "AdminTabPage", "AdminReturnPage"},
+    {false, "Admin21vLoginPage", "Admin21vMainPage", "Admin21vInfoTabBar", "Admin21vReturnPage"},
+};
+
+class AdminScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppIntl::resetForTests();
+    ASSERT_TRUE(boxes.isValid());
+    LocalBoxClient::init(boxes.path());
+    AdminScreens::setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(23, 59, 30)); });
+  }
+  void TearDown() override {
+    AdminScreens::setClock({});
+    LocalBoxClient::close();
+    AppIntl::resetForTests();
+    AppLayout::setHorizontalLayout(true);
+  }
+
+  // Starts the kiosk in the layout with the settings in the store, on the home route.
+  void start(KioskHarness& kiosk, const Layout& layout, pelmo::Json settings = validSettings()) {
+    AppLayout::setHorizontalLayout(layout.horizontal);
+    LocalBoxClient::clearAll();
+    kiosk.admin.deviceSize = Constants::availableDeviceSizes().at(layout.horizontal ? 0 : 1);
+    settings["kiosk.screen.type"] = layout.horizontal ? "1" : "0";
+    kiosk.adminPin = QString::fromStdString(settings["kiosk.adminPin"].get<std::string>());
+    const AppSettingsMd model{StoreSettings::fromJson(settings),   WebKassaSettings::fromJson(settings),
+                              SystemSettings::fromJson(settings),  DeviceSettings::fromJson(settings),
+                              PosSettings::fromJson(settings),     LocaleSettings::fromJson(settings),
+                              PrinterSettings::fromJson(settings), PaymentsSettings::fromJson(settings),
+                              APPSettings::fromJson(settings),     KioskSettings::fromJson(settings)};
+    Action update = UpdatePelmoStateAction{std::nullopt, model};
+    QCoro::waitFor(kiosk.store->dispatch(std::move(update)));
+    kiosk.engine.answer("settings.set", ok());
+    kiosk.engine.answer("settings.get", ok(settings));
+    ASSERT_TRUE(kiosk.start());
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));
+    kiosk.navigation->registerContext(&kiosk.router);
+    kiosk.router.replace("HomeRouteWrapper");
+  }
+  void openAdmin(KioskHarness& kiosk, const Layout& layout) {
+    ASSERT_TRUE(kiosk.access->unlock(kiosk.adminPin));
+    ASSERT_TRUE(kiosk.router.push("AdminRouteWrapper"));
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.mainPage); }));
+  }
+  static bool shown(KioskHarness& kiosk, const QString& name) {
+    QQuickItem* item = kiosk.find(name);
+    return item && item->isVisible() && item->width() > 0;
+  }
+  // Scrolls the closest flickable around the item so that the item is in view.
+  static void reveal(QQuickItem* item) {
+    for (QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+      if (!at->inherits("QQuickFlickable")) continue;
+      const qreal top = item->mapToItem(at, QPointF(0, 0)).y() + at->property("contentY").toReal();
+      const qreal most = std::max<qreal>(0, at->property("contentHeight").toReal() - at->height());
+      at->setProperty("contentY", std::clamp<qreal>(top - 20, 0, most));
+      QCoreApplication::processEvents();
+      return;
+    }
+  }
+  static void click(KioskHarness& kiosk, QQuickItem* item) {
+    ASSERT_TRUE(item);
+    reveal(item);
+    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  }
+  void click(KioskHarness& kiosk, const QString& name) {
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, name); })) << name.toStdString();
+    click(kiosk, kiosk.find(name));
+  }
+  // Runs the loop, moving the manual clock on, until the predicate holds.
+  template <class Predicate>
+  static bool settle(KioskHarness& kiosk, Predicate done) {
+    return kiosk.until([&] {
+      kiosk.timers->advance(std::chrono::milliseconds(100));
+      return done();
+    });
+  }
+  static int count(KioskHarness& kiosk, const QString& method, const char* key = nullptr) {
+    int found = 0;
+    for (const auto& call : kiosk.engine.calls())
+      found += call.method == method && (!key || call.params.contains(key)) ? 1 : 0;
+    return found;
+  }
+
+  QTemporaryDir boxes;
+};
+
+TEST_F(AdminScreensTest, PinEntryMasksCapsAndOpensTheAdminRouteOnlyOnTheExactPin) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.pinPopup);
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    QStringList logged;
+    AppLog::setEnabled(true);
+    AppLog::setSink([&](AppLog::Level, const QString& tag, const QString& text) { logged << tag + text; });
+
+    const int popup = kiosk.router.openPopup(layout.pinPopup, {}, false);
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "pinEntry"); }));
+    const auto entry = [&] { return kiosk.find("pinEntry")->property("text").toString(); };
+    const auto press = [&](const QString& label) { click(kiosk, "pinKey_" + label); };
+
+    for (const char* key : {"1", "2", "3"}) press(key);
+    EXPECT_EQ(entry(), "***");
+    press("C");
+    EXPECT_EQ(entry(), "**");
+    press("지움");
+    EXPECT_EQ(entry(), "");
+    press("C");
+    press("지움");
+    EXPECT_EQ(entry(), "") << "on an empty entry both change nothing";
+    for (const char* key : {"1", "2", "3", "4", "5"}) press(key);
+    EXPECT_EQ(entry(), "****") << "capped at the PIN's length";
+    kiosk.adminPin = "12";
+    press("지움");
+    for (const char* key : {"1", "2", "3"}) press(key);
+    EXPECT_EQ(entry(), "**") << "the cap is read at each press";
+    kiosk.adminPin = "1234";
+
+    // Wrong and partial entries empty the entry; the popup and the route stay.
+    for (const QStringList& typed : {QStringList{"1", "2", "3", "5"}, QStringList{"1", "2"}, QStringList{}}) {
+      press("지움");
+      for (const QString& key : typed) press(key);
+      click(kiosk, "pinConfirm");
+      EXPECT_EQ(entry(), "");
+      EXPECT_TRUE(kiosk.router.isOpen(popup));
+      EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+    }
+    QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(3, 3));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kiosk.router.isOpen(popup)) << "a tap beside it does not close it";
+
+    press("1");
+    click(kiosk, "pinCancel");
+    ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.isOpen(popup); }));
+    const int again = kiosk.router.openPopup(layout.pinPopup, {}, false);
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "pinEntry"); }));
+    EXPECT_EQ(entry(), "") << "each opening starts empty";
+    for (const char* key : {"1", "2", "3", "4"}) press(key);
+    click(kiosk, "pinConfirm");
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.mainPage); }));
+    EXPECT_FALSE(kiosk.router.isOpen(again));
+    EXPECT_EQ(kiosk.router.currentRouteName(), "AdminRouteWrapper");
+
+    // The pass served that one entry: after leaving, the admin route needs the PIN again.
+    click(kiosk, "exitSetup");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "HomeRouteWrapper"; }));
+    EXPECT_FALSE(kiosk.router.push("AdminRouteWrapper"));
+    EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+
+    AppLog::setSink({});
+    for (const QString& line : logged) EXPECT_FALSE(line.contains("1234")) << line.toStdString();
+  }
+}
+
+TEST_F(AdminScreensTest, MainPageShowsTheDateAndLeadsToItsPages) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.mainPage);
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    openAdmin(kiosk, layout);
+    EXPECT_EQ(kiosk.find("adminDate")->property("text").toString(), "2026.03.05");
+
+    const std::size_t calls = kiosk.engine.calls().size();
+    const std::size_t depth = kiosk.router.entries().size();
+    click(kiosk, "updateInfo");
+    EXPECT_EQ(kiosk.engine.calls().size(), calls) << "updateInfo does nothing";
+    EXPECT_EQ(kiosk.router.entries().size(), depth);
+
+    for (const char* page : {layout.returnPage, layout.tabPage}) {
+      click(kiosk, page == layout.returnPage ? "cancelManagement" : "basicInfoManagemnet");
+      ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, page); })) << page;
+      // The vertical returns page searches at once behind its overlay.
+      ASSERT_TRUE(settle(kiosk, [&] { return kiosk.router.entries().back().component == page; }));
+      EXPECT_EQ(kiosk.router.entries().back().component, page);
+      click(kiosk, "adminBack");
+      ASSERT_TRUE(kiosk.until([&] { return kiosk.router.entries().size() == depth; })) << page;
+      EXPECT_EQ(kiosk.router.entries().back().component, "AdminPageWrapper");
+      ASSERT_TRUE(kiosk.until([&] { return kiosk.find(page) == nullptr; })) << page << " is destroyed";
+      EXPECT_EQ(Container::global().find<RefundController>(), nullptr) << "and took its controller along";
+    }
+    EXPECT_EQ(kiosk.find("exitProgram") != nullptr, !layout.horizontal);
+    EXPECT_EQ(kiosk.find("deleteLoginInfo") != nullptr, !layout.horizontal);
+    click(kiosk, "exitSetup");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "HomeRouteWrapper"; }));
+    EXPECT_EQ(kiosk.router.entries().size(), 2u) << "the admin page is replaced by home";
+  }
+}
+
+TEST_F(AdminScreensTest, VerticalExitAndLogoutAskFirst) {
+  const Layout& layout = kLayouts[1];
+  KioskHarness kiosk;
+  start(kiosk, layout);
+  openAdmin(kiosk, layout);
+  const std::size_t depth = kiosk.router.entries().size();
+
+  // A veil tap or cancel closes either confirmation without any action.
+  for (const char* button : {"exitProgram", "deleteLoginInfo"}) {
+    for (const char* way : {"veil", "cancel"}) {
+      click(kiosk, button);
+      ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "confirmMessage"); }));
+      if (QString(way) == "veil") {
+        QTest::mouseClick(kiosk.window, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+      } else {
+        click(kiosk, "confirmCancel");
+      }
+      ASSERT_TRUE(kiosk.until([&] { return kiosk.router.entries().size() == depth; })) << button << way;
+    }
+  }
+  EXPECT_EQ(kiosk.exits->requests, 0);
+  EXPECT_EQ(count(kiosk, "sync.clearAuth"), 0);
+
+  click(kiosk, "exitProgram");
+  click(kiosk, "confirmAccept");
+  EXPECT_EQ(kiosk.exits->requests, 1) << "the program's orderly exit runs";
+
+  // Logout: a refusal changes nothing and the popup stays; success shows the login route
+  // with the local boxes emptied.
+  kiosk.router.pop();
+  LocalBoxClient::setBaudRate("19200");
+  kiosk.engine.answer("sync.clearAuth", failure(500, "refused"));
+  kiosk.engine.answer("sync.clearAuth", ok());
+  kiosk.engine.answer("sync.setAuth", failure(500, "no server"));
+  click(kiosk, "deleteLoginInfo");
+  click(kiosk, "confirmAccept");
+  ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "sync.clearAuth") == 1; }));
+  for (int step = 0; step < 20; ++step) {
+    kiosk.timers->advance(std::chrono::milliseconds(100));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(kiosk.engine.calls()[kiosk.engine.calls().size() - 1].method, "sync.clearAuth");
+  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json::object());
+  EXPECT_TRUE(shown(kiosk, "confirmMessage")) << "the popup stays after a refusal";
+  EXPECT_EQ(kiosk.router.currentRouteName(), "AdminRouteWrapper");
+  EXPECT_EQ(LocalBoxClient::getBaudRate(), "19200");
+
+  click(kiosk, "confirmAccept");
+  ASSERT_TRUE(settle(kiosk, [&] { return kiosk.router.currentRouteName() == "LoginRouteWrapper"; }));
+  EXPECT_EQ(count(kiosk, "sync.clearAuth"), 2);
+  EXPECT_FALSE(LocalBoxClient::getBaudRate().has_value());
+  EXPECT_TRUE(kiosk.admin.paymentMethods.isEmpty());
+  EXPECT_EQ(kiosk.find("confirmMessage"), nullptr) << "the popup went with the admin page";
+}
+
+TEST_F(AdminScreensTest, TabPagesLoadOncePerOpeningAndShowTheStoreReadOnly) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.tabPage);
+    KioskHarness kiosk;
+    pelmo::Json settings = validSettings();
+    settings["store.telNumber"] = "";
+    start(kiosk, layout, settings);
+    openAdmin(kiosk, layout);
+    kiosk.admin.isPointOn = false;
+    click(kiosk, "basicInfoManagemnet");
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.tabPage) && kiosk.admin.isPointOn; }))
+        << "the opening reloads the controller";
+    const int loads = count(kiosk, "settings.set", "locale.language");
+    EXPECT_EQ(loads, 1);
+    kiosk.admin.update();
+    kiosk.admin.update({"other"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(kiosk, "settings.set", "locale.language"), loads) << "never per redraw";
+    EXPECT_EQ(kiosk.find("adminTabs")->property("currentIndex").toInt(), 0);
+
+    QQuickItem* name = kiosk.find("field_storeName");
+    ASSERT_TRUE(name);
+    QQuickItem* text = KioskHarness::findIn(name, "field");
+    EXPECT_EQ(text->property("text").toString(), "Cafe One");
+    EXPECT_TRUE(text->property("readOnly").toBool());
+    QQuickItem* phone = KioskHarness::findIn(kiosk.find("field_phoneNumber"), "field");
+    EXPECT_EQ(phone->property("text").toString(), "");
+    EXPECT_EQ(phone->property("placeholderText").toString(), "-");
+    EXPECT_EQ(KioskHarness::findIn(kiosk.find("field_address"), "field")->property("text").toString(), "1 Main St");
+
+    if (layout.horizontal) {
+      click(kiosk, "switch_earnPoints");
+      EXPECT_FALSE(kiosk.admin.isPointOn) << "the switch sets the flag at once";
+      click(kiosk, "switch_kakaoMessage");
+      EXPECT_TRUE(kiosk.admin.isSmsOn);
+    } else {
+      EXPECT_EQ(kiosk.find("switch_earnPoints"), nullptr);
+    }
+    click(kiosk, "tab_kioskInfo");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.find("adminTabs")->property("currentIndex").toInt() == 1; }));
+    click(kiosk, "adminBack");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.find(layout.tabPage) == nullptr; }));
+    click(kiosk, "basicInfoManagemnet");
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.tabPage); }));
+    EXPECT_EQ(kiosk.find("adminTabs")->property("currentIndex").toInt(), 0) << "opens on the first tab";
+    ASSERT_TRUE(kiosk.until([&] { return count(kiosk, "settings.set", "locale.language") == loads + 1; }));
+  }
+}
+
+TEST_F(AdminScreensTest, KioskSettingsShowAndChangeTheControllerAndSaveOnce) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.tabPage);
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    openAdmin(kiosk, layout);
+    kiosk.router.pushServicePage(layout.tabPage, {{"currentTab", 1}});
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "settingsSave") && kiosk.admin.returnTime == 90; }));
+    QCoreApplication::processEvents();
+    const auto radio = [&](int seconds) {
+      return kiosk.find(QString("returnTime_%1").arg(seconds))->property("value").toBool();
+    };
+    EXPECT_TRUE(radio(90));
+    EXPECT_FALSE(radio(60));
+    kiosk.admin.returnTime = 75;
+    kiosk.admin.update();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(radio(60) || radio(90) || radio(120)) << "another value selects none";
+    click(kiosk, kiosk.find("returnTime_120"));
+    EXPECT_EQ(kiosk.admin.returnTime, 120);
+
+    // Languages: the order of taps does not matter, the written order is fixed.
+    click(kiosk, kiosk.find("language_KOR"));
+    click(kiosk, kiosk.find("language_ENG"));
+    click(kiosk, kiosk.find("language_JPN"));
+    click(kiosk, kiosk.find("language_KOR"));
+
+    // Order numbers take digits only.
+    QQuickItem* start = KioskHarness::findIn(kiosk.find("field_orderStartNumber"), "field");
+    start->forceActiveFocus();
+    start->setProperty("text", "");
+    for (const char typed : QByteArray("7a-1")) QTest::keyClick(kiosk.window, typed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kiosk.admin.orderStartNumberField, "71");
+
+    if (!layout.horizontal) {
+      QMetaObject::invokeMethod(kiosk.find("receiptPort"), "choose", Q_ARG(QVariant, 3));
+      QMetaObject::invokeMethod(kiosk.find("baudRate"), "choose", Q_ARG(QVariant, 6));
+      click(kiosk, kiosk.find("sound_dontUse"));
+      QMetaObject::invokeMethod(kiosk.find("motionGraphic"), "choose", Q_ARG(QVariant, 2));
+      EXPECT_EQ(LocalBoxClient::getPort(), "/dev/ttyS3");
+      EXPECT_EQ(LocalBoxClient::getBaudRate(), "115200");
+      EXPECT_FALSE(LocalBoxClient::getSoundOn());
+      EXPECT_EQ(kiosk.find("payGifPreview")->property("path").toString(), "assets/gif/101_V_B_424_x_270_pay.gif");
+      EXPECT_EQ(KioskHarness::findIn(kiosk.find("field_paymentMethod"), "field")->property("text").toString(),
+                "name CARD01");
+    } else {
+      QMetaObject::invokeMethod(kiosk.find("paymentMethod"), "choose", Q_ARG(QVariant, 1));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(kiosk.find("paymentMethod")->property("value").toString(), "name QR02") << "shown at once";
+      // The other layout, applied by the save.
+      QMetaObject::invokeMethod(kiosk.find("screenRatio"), "choose", Q_ARG(QVariant, 1));
+      EXPECT_TRUE(AppLayout::isHorizontalLayout()) << "the layout in use waits for the save";
+    }
+
+    // Save: one run however often it is tapped; the writes are awaited one by one.
+    kiosk.engine.holdAnswers();
+    const std::size_t before = kiosk.engine.calls().size();
+    click(kiosk, kiosk.find("settingsSave"));
+    click(kiosk, kiosk.find("settingsSave"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.sms.type"), 1);
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.point.type"), 0) << "awaited";
+    ASSERT_TRUE(settle(kiosk, [&] {
+      kiosk.engine.releaseAnswers();
+      return !kiosk.admin.isSaving;
+    }));
+    std::vector<pelmo::Json> writes;
+    for (std::size_t at = before; at < kiosk.engine.calls().size(); ++at) {
+      const auto& call = kiosk.engine.calls()[at];
+      if (call.method == "settings.set" && call.params.size() == 1 &&
+          call.params.begin().key().rfind("kiosk.", 0) == 0)
+        writes.push_back(call.params);
+    }
+    ASSERT_GE(writes.size(), 7u);
+    EXPECT_EQ(writes[0], pelmo::Json({{"kiosk.sms.type", "0"}}));
+    EXPECT_EQ(writes[2], pelmo::Json({{"kiosk.returnTime", "120"}}));
+    EXPECT_EQ(writes[3], pelmo::Json({{"kiosk.screen.type", "0"}}));
+    EXPECT_EQ(writes[4], pelmo::Json({{"kiosk.pagerNumber.start", "71"}}));
+    EXPECT_EQ(writes[6], pelmo::Json({{"kiosk.supportedLanguage", "KOR,JPN"}}));
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.sms.type"), 1) << "the second tap was ignored";
+    EXPECT_EQ(kiosk.window->width(), 1080) << "after a layout change the app takes the other size";
+    AppLayout::setHorizontalLayout(true);
+  }
+}
+
+TEST_F(AdminScreensTest, HorizontalReturnsKeepTheirSelectionAndSendOnlyTheSalesList) {
+  const Layout& layout = kLayouts[0];
+  KioskHarness kiosk;
+  start(kiosk, layout);
+  openAdmin(kiosk, layout);
+  click(kiosk, "cancelManagement");
+  ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "sampleRow_0"); }));
+  click(kiosk, "cancelProcess");
+  EXPECT_EQ(count(kiosk, "tender.listSales"), 0) << "nothing selected, nothing sent";
+  click(kiosk, "sampleRow_2");
+  click(kiosk, "sampleRow_0");
+  click(kiosk, "sampleRow_1");
+  click(kiosk, "sampleRow_2");
+  EXPECT_EQ(kiosk.admin.selectedReceiptNos, (QStringList{"0", "1"}));
+  EXPECT_EQ(kiosk.find("sampleRow_0")->property("border").value<QObject*>()->property("color").value<QColor>(),
+            QColor("#E95B1A"));
+  click(kiosk, "mode_searchByDate");
+  click(kiosk, "adminBack");
+  click(kiosk, "cancelManagement");
+  ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "sampleRow_0"); }));
+  EXPECT_TRUE(kiosk.find("sampleRow_1")->property("selected").toBool()) << "kept across openings";
+  EXPECT_TRUE(kiosk.find("mode_searchByDate")->property("value").toBool());
+
+  const std::size_t before = kiosk.engine.calls().size();
+  click(kiosk, "goBack_0");
+  click(kiosk, "cancelProcess");
+  click(kiosk, "reissueReceipt");
+  click(kiosk, "inquiry");
+  ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.listSales") == 3; }));
+  QStringList sent;
+  for (std::size_t at = before; at < kiosk.engine.calls().size(); ++at) sent << kiosk.engine.calls()[at].method;
+  EXPECT_EQ(sent, (QStringList{"tender.listSales", "tender.listSales", "tender.listSales"}));
+  EXPECT_EQ(kiosk.engine.calls()[before].params,
+            pelmo::Json({{"salesId", ""}, {"receiptNo", ""}, {"amount", 0.0}}));
+}
+
+TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
+  const Layout& layout = kLayouts[1];
+  KioskHarness kiosk;
+  start(kiosk, layout);
+  const auto row = [](const char* receipt, double amount, bool canceled, bool original, const char* date) {
+    return pelmo::Json{{"receiptNo", receipt},     {"isCanceled", canceled}, {"approvalDate", date},
+                       {"approvalAmount", amount}, {"paymentMethodCode", "CARD"}, {"isOriginalSale", original},
+                       {"itemCount", 3},           {"firstItemName", "Americano"}, {"cardName", "Shinhan"}};
+  };
+  kiosk.engine.answer("tender.listSalesAccounts",
+                      ok(pelmo::Json::array({row("R1", 12500, false, true, "20260304091502"),
+                                             row("R2", -12500, true, false, "20260304101122"),
+                                             row("R3", 4500, false, false, "20260305083015")})));
+  kiosk.engine.answer("device.printReceipt", ok());
+  openAdmin(kiosk, layout);
+  click(kiosk, "cancelManagement");
+  ASSERT_TRUE(settle(kiosk, [&] { return shown(kiosk, "saleCard_2"); }));
+  ASSERT_EQ(count(kiosk, "tender.listSalesAccounts"), 1);
+  for (const auto& call : kiosk.engine.calls()) {
+    if (call.method == "tender.listSalesAccounts")
+      EXPECT_EQ(call.params, pelmo::Json({{"startDate", "20260304"}, {"endDate", "20260305"}})) << "yesterday and today";
+  }
+  EXPECT_EQ(kiosk.find("saleAmount_0")->property("text").toString(), "4,500원") << "newest first";
+  const auto type = [&](const char* button) { return kiosk.find(button)->property("buttonType").toInt(); };
+  const int enabled = 0, disabled = 2;
+  EXPECT_EQ(type("reissueReceipt"), disabled);
+  EXPECT_EQ(type("cancelProcess"), disabled);
+  click(kiosk, "saleCard_1");
+  EXPECT_EQ(type("reissueReceipt"), enabled);
+  EXPECT_EQ(type("cancelProcess"), disabled) << "a cancellation cannot be refunded";
+  click(kiosk, "saleCard_2");
+  EXPECT_EQ(type("cancelProcess"), disabled) << "nor a sale already refunded";
+  click(kiosk, "saleCard_0");
+  EXPECT_EQ(type("cancelProcess"), enabled);
+
+  // Reissue prints the selected row's receipt behind the loading popup.
+  click(kiosk, "reissueReceipt");
+  ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "device.printReceipt") == 1 && !kiosk.router.topPopup("LoadingPopup"); }));
+  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json({{"receiptNo", "R3"}}));
+
+  // Either radio flips the mode and the hint; the entry keeps 8 digits and is sent as typed.
+  RefundController* refund = Container::global().find<RefundController>().get();
+  ASSERT_TRUE(refund);
+  QQuickItem* entry = kiosk.find("searchEntry");
+  EXPECT_EQ(entry->property("label").toString(), "주문번호");
+  click(kiosk, "radioByOrder");
+  EXPECT_TRUE(refund->isSearchByDate);
+  EXPECT_EQ(entry->property("label").toString(), "yyyyMMdd");
+  click(kiosk, "radioByOrder");
+  EXPECT_FALSE(refund->isSearchByDate);
+  click(kiosk, "radioByDate");
+  EXPECT_TRUE(refund->isSearchByDate);
+  click(kiosk, entry);
+  EXPECT_TRUE(refund->isKeyboardOpen);
+  for (const QChar digit : QStringLiteral("202603321")) refund->searchKeyboard->onCharPress(digit);
+  EXPECT_EQ(refund->searchField, "20260332") << "a 9th digit is dropped";
+  click(kiosk, "inquiry");
+  EXPECT_FALSE(refund->isKeyboardOpen);
+  ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.listSalesAccounts") == 2; }));
+  EXPECT_EQ(kiosk.engine.calls().back().params, pelmo::Json({{"startDate", "20260332"}, {"endDate", "20260332"}}));
+  EXPECT_EQ(refund->searchDateText, "2026-04-01") << "out-of-range days carry over";
+}
+
+TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSettings) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.horizontal ? "horizontal" : "vertical");
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    const int popup = kiosk.router.openPopup("SelectLangPopup");
+    click(kiosk, "langRow_en");
+    const std::size_t before = kiosk.engine.calls().size();
+    click(kiosk, "langConfirm");
+    ASSERT_TRUE(settle(kiosk, [&] { return kiosk.engine.calls().size() >= before + 2; }));
+    EXPECT_FALSE(kiosk.router.isOpen(popup));
+    EXPECT_EQ(kiosk.admin.language, Languages::en);
+    EXPECT_EQ(kiosk.engine.calls()[before].method, "settings.set");
+    EXPECT_EQ(kiosk.engine.calls()[before].params, pelmo::Json({{"locale.language", "ENG"}}));
+    EXPECT_EQ(kiosk.engine.calls()[before + 1].method, "settings.get") << "then the settings are reloaded";
+  }
+}
+
+}  // namespace
+}  // namespace kiosk

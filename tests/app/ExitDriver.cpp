@@ -1,0 +1,95 @@
+// Drives the kiosk's orderly exit on the real engine, as a separate process:
+//
+//   app_exit_driver run DIR tap|signal   opens the engine's databases in DIR, buffers trace
+//                                        lines, queues a database write behind slow engine
+//                                        work, then asks for the exit (the admin screen's
+//                                        exit, or SIGTERM); the exit code is the program's
+//   app_exit_driver check DIR            prints "probe=N trace=M" from DIR's trace database
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <sqlite3.h>
+#include <thread>
+
+#include "Database/BusinessLogic/TraceBL.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/Sqlite/Connection.h"
+#include "Database/TraceDatabase.h"
+#include "DataFolder.h"
+#include "Engine.h"
+#include "EngineDomains.h"
+#include "Util/TLog.h"
+#include "engine/EngineBridge.h"
+#include "platform/ProgramExit.h"
+
+namespace {
+
+int check(const QString& folder) {
+  QDirIterator files(folder, {QStringLiteral("trace.db")}, QDir::Files, QDirIterator::Subdirectories);
+  if (!files.hasNext()) {
+    std::cout << "no trace database\n";
+    return 1;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(files.next().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+  const auto count = [db](const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+      value = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+  };
+  std::cout << "probe=" << count("SELECT COUNT(*) FROM exit_probe")
+            << " trace=" << count("SELECT COUNT(*) FROM SY1_TRACE_LOG WHERE LOG LIKE '%trace before exit%'") << "\n";
+  sqlite3_close(db);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "check") return check(QString::fromLocal8Bit(argv[2]));
+  if (argc != 4 || std::string(argv[1]) != "run") {
+    std::cerr << "usage: app_exit_driver run DIR tap|signal | check DIR\n";
+    return 2;
+  }
+  QCoreApplication app(argc, argv);
+  const bool bySignal = std::string(argv[3]) == "signal";
+  pelmo::DataFolder::set(std::filesystem::absolute(argv[2]));
+  pelmo::installEngineDomains();
+
+  kiosk::EngineBridge bridge([] {
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    pelmo::Engine::instance().shutdown();
+  });
+  kiosk::OrderlyExit exit(bridge, {});
+  exit.installSignalHandlers();
+
+  const pelmo::Json start = {{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}};
+  bridge.invoke("device.initDevice", start, &app, [&](std::exception_ptr error, const pelmo::Json&) {
+    if (error) {
+      QCoreApplication::exit(4);
+      return;
+    }
+    pelmo::Engine::instance().post([] {
+      pelmo::TraceBL::instance().use(true);
+      pelmo::TraceBL::instance().setPosInfo("S1", "T1");
+      for (int n = 0; n < 3; ++n) pelmo::TLog::e("ExitTest", "trace before exit");
+    });
+    // A write queued behind slow engine work: still waiting when the exit starts.
+    pelmo::Engine::instance().post([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pelmo::traceDatabaseSlot.get().database().exec(
+          "CREATE TABLE IF NOT EXISTS exit_probe(n INTEGER); INSERT INTO exit_probe VALUES (1);");
+    });
+    if (bySignal) {
+      std::raise(SIGTERM);
+    } else {
+      exit.exitProgram();
+    }
+  });
+  return app.exec();
+}

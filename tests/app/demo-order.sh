@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# End to end: the demo run plays a scripted order offscreen (scripts/demo) against the real
+# engine, back-office simulator, card-terminal simulator and a pty receipt printer, then
+# checks what each peer and the database hold.
+#
+#   demo-order.sh SOURCE BUILD WORK vertical|horizontal paid|refused
+#
+# paid: the terminal got one approval request carrying the order's amount; the database
+# holds one sale with its lines, one card payment, the take-out flag and (vertical) the phone
+# number; the printer printed the store name and the receipt number, with the items and the
+# total (vertical: a receipt) or the order number (horizontal: the ticket); the back office
+# received the sale's upload.
+# refused: the order ends in the failed payment view; no sale, nothing printed.
+set -euo pipefail
+source=$1 build=$2 work=$3 layout=$4 outcome=$5
+
+args=(--build "$build" --work "$work" --fresh --offscreen --terminal-port 0
+  --script "$source/scripts/orders/order-$layout.json")
+[ "$layout" = horizontal ] && args+=(--horizontal)
+if [ "$outcome" = refused ]; then
+  args+=(--refuse-cards --script "$source/scripts/orders/order-$layout-refused.json")
+fi
+"$source/scripts/demo" "${args[@]}"
+
+failures=0
+check() { # description, then the test command
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
+}
+db=$work/data/databases/pandro-S0001.db
+query() { sqlite3 -batch -noheader "$db" "$1"; }
+requests=$work/run/termsim.requests
+receipts=$work/receipts.txt
+
+check "the terminal got one approval request" [ "$(grep -c . "$requests" 2>/dev/null)" = 1 ]
+if [ "$outcome" = refused ]; then
+  check "no sale was stored" [ "$(query "SELECT count(*) FROM SL1_SLS_HIS WHERE STAT_CD <> '99'")" = 0 ]
+  check "nothing was printed" [ ! -s "$receipts" ]
+  exit $((failures > 0))
+fi
+
+# Rows marked deleted ("99") are the order's working copies, not sales.
+sales=$(query "SELECT count(*) FROM SL1_SLS_HIS WHERE STAT_CD <> '99'")
+check "one sale" [ "$sales" = 1 ]
+total=$(query "SELECT CAST(TOT_AMT AS INTEGER) FROM SL1_SLS_HIS WHERE STAT_CD <> '99' LIMIT 1")
+lines=$(query "SELECT count(*) FROM SL1_SLS_HIS_ITM WHERE STAT_CD <> '99'")
+check "the sale has its lines (items and options)" [ "${lines:-0}" -ge 2 ]
+payments="FROM SL1_SLS_ACC_HIS WHERE STAT_CD <> '99' AND PAY_METHOD_CD = 'PM-CARD'"
+check "one card payment of the sale's total" [ "$(query "SELECT count(*) $payments AND CAST(TOT_AMT AS INTEGER) = $total")" = 1 ]
+receipt=$(query "SELECT RECPT_NO $payments LIMIT 1")
+check "the approval request carries the order's amount ($total)" grep -q "$total" "$requests"
+user_info=$(query "SELECT DAT_9 FROM SL1_SLS_HIS WHERE STAT_CD <> '99' LIMIT 1")
+check "the take-out flag reached the sale ($user_info)" grep -q '"isPacking":true' <<<"$user_info"
+if [ "$layout" = vertical ]; then
+  check "the phone number reached the sale" grep -q '"userPhoneNo":"01012345678"' <<<"$user_info"
+fi
+
+# The printer peer writes as lines arrive; give the last one a moment.
+for _ in $(seq 50); do grep -q -- "---- cut ----" "$receipts" 2>/dev/null && break; sleep 0.1; done
+check "the paper shows the store" grep -q "Demo store" "$receipts"
+check "the paper shows the receipt number ($receipt)" grep -q -- "$receipt" "$receipts"
+if [ "$layout" = vertical ]; then  # a receipt
+  grouped=$(sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$total")
+  check "the receipt shows the items" grep -q "비빔밥" "$receipts"
+  check "the receipt shows the total ($grouped)" grep -q "$grouped" "$receipts"
+else  # the order-number ticket
+  check "the ticket shows the order number" grep -q "주문 번호" "$receipts"
+fi
+check "the back office received the sale" grep -q "UploadSales accepted" "$work/run/backoffice.calls"
+exit $((failures > 0))
