@@ -237,6 +237,8 @@ asio::awaitable<bool> GRpcClient::isVoidBlocked(std::string storeId, std::string
                                                 double amount) {
   TLog::d(kTag,
           fmt::format("+++ isVoidBlocked >>> [{}][{}][{}]", paymentCode, approvalDate, amount));
+  // No server chosen yet: as unreachable, so the caller applies its own rule.
+  if (!hasChannel()) throw GRpcException("EC9999", "No server link");
   api::v1::VoidBlock request;
   *request.mutable_common() = createCommon("g00.business.v1", "isVoidBlocked");
   auto* content = request.mutable_content();

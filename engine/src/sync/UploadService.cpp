@@ -257,35 +257,20 @@ std::optional<api::v1::SettingsData::Content> UploadService::createSettingsData(
     row->set_appactiontypecode(text(terminal->appActionTypeCode));
     row->set_lastrevisiondatetime(text(terminal->lastRevisionDatetime));
   }
-  auto fillData = [](const auto& item, auto* row) {
+  // data1 to data20 and the revision time, by field name.
+  auto fillData = [](const auto& item, google::protobuf::Message* row) {
     const std::optional<std::string>* data[] = {
         &item.data1,  &item.data2,  &item.data3,  &item.data4,  &item.data5,
         &item.data6,  &item.data7,  &item.data8,  &item.data9,  &item.data10,
         &item.data11, &item.data12, &item.data13, &item.data14, &item.data15,
         &item.data16, &item.data17, &item.data18, &item.data19, &item.data20};
-    using Setter = void (std::remove_pointer_t<decltype(row)>::*)(const std::string&);
-    static const Setter setters[] = {&std::remove_pointer_t<decltype(row)>::set_data1,
-                                     &std::remove_pointer_t<decltype(row)>::set_data2,
-                                     &std::remove_pointer_t<decltype(row)>::set_data3,
-                                     &std::remove_pointer_t<decltype(row)>::set_data4,
-                                     &std::remove_pointer_t<decltype(row)>::set_data5,
-                                     &std::remove_pointer_t<decltype(row)>::set_data6,
-                                     &std::remove_pointer_t<decltype(row)>::set_data7,
-                                     &std::remove_pointer_t<decltype(row)>::set_data8,
-                                     &std::remove_pointer_t<decltype(row)>::set_data9,
-                                     &std::remove_pointer_t<decltype(row)>::set_data10,
-                                     &std::remove_pointer_t<decltype(row)>::set_data11,
-                                     &std::remove_pointer_t<decltype(row)>::set_data12,
-                                     &std::remove_pointer_t<decltype(row)>::set_data13,
-                                     &std::remove_pointer_t<decltype(row)>::set_data14,
-                                     &std::remove_pointer_t<decltype(row)>::set_data15,
-                                     &std::remove_pointer_t<decltype(row)>::set_data16,
-                                     &std::remove_pointer_t<decltype(row)>::set_data17,
-                                     &std::remove_pointer_t<decltype(row)>::set_data18,
-                                     &std::remove_pointer_t<decltype(row)>::set_data19,
-                                     &std::remove_pointer_t<decltype(row)>::set_data20};
-    for (int i = 0; i < 20; ++i) (row->*setters[i])(text(*data[i]));
-    row->set_lastrevisiondatetime(text(item.lastRevisionDatetime));
+    const auto* type = row->GetDescriptor();
+    const auto* reflection = row->GetReflection();
+    for (std::size_t i = 0; i < std::size(data); ++i)
+      reflection->SetString(row, type->FindFieldByName("data" + std::to_string(i + 1)),
+                            text(*data[i]));
+    reflection->SetString(row, type->FindFieldByName("lastRevisionDatetime"),
+                          text(item.lastRevisionDatetime));
   };
   for (const auto& item : terminalItems) {
     auto* row = content.add_storeterminalbasicdataitem();
