@@ -43,15 +43,6 @@ void installEngineDomains() {
     // Platform calls are answered in-process.
     PelmoPayApiPluginWindows::registerWith();
     payment::VanDrivers::registerWithPlatform();
-    // Payments go up at once; a void asks the back office first.
-    tender::Tender::neighbours().uploadSales = [] { BackgroundService::startSalesUpload(true); };
-    tender::Tender::neighbours().isVoidBlocked =
-        [](tender::VoidBlockQuery q) -> asio::awaitable<bool> {
-      const bool blocked = co_await gRpcClient().isVoidBlocked(
-          q.storeId, q.storeTerminalId, q.paymentMethodCode, q.approvalDatePrimaryPattern,
-          q.amount);
-      co_return blocked;
-    };
     // Orders print through the print service.
     serviceprint::installPrinting();
     // A payment, void or refund is uploaded at once; a void asks the back office first.
