@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Database/BusinessLogic/ReportBL.h"
 #include "device/Device.h"
 #include "device/Settings.h"
 #include "device/serviceprint/ServiceOrderPrinting.h"
@@ -16,6 +17,7 @@
 #include "store/Store.h"
 #include "grpc/GRpcClient.h"
 #include "sync/BackgroundService.h"
+#include "sync/DownloadService.h"
 #include "sync/S3ImageStore.h"
 #include "sync/Sync.h"
 #include "tender/Tender.h"
@@ -54,6 +56,10 @@ void installEngineDomains() {
       co_return co_await gRpcClient().isVoidBlocked(q.storeId, q.storeTerminalId,
                                                     q.paymentMethodCode,
                                                     q.approvalDatePrimaryPattern, q.amount);
+    };
+    // A history download rebuilds the daily reports of its sales days.
+    DownloadService::reportRebuild() = [](const std::vector<std::string>& days) {
+      ReportBL::instance().updateAllDayReportHistory(days);
     };
     // The settings' "payments" are the tender domain's listing.
     Settings::neighbours().paymentMethods = []() -> asio::awaitable<Json> {
