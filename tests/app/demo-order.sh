@@ -3,7 +3,7 @@
 # engine, back-office simulator, card-terminal simulator and a pty receipt printer, then
 # checks what each peer and the database hold.
 #
-#   demo-order.sh SOURCE BUILD WORK vertical|horizontal paid|refused
+#   demo-order.sh SOURCE BUILD WORK vertical|horizontal paid|refused|refunded
 #
 # paid: the terminal got one approval request carrying the order's amount; the database
 # holds one sale with its lines, one card payment, the take-out flag and (vertical) the phone
@@ -11,15 +11,19 @@
 # total (vertical: a receipt) or the order number (horizontal: the ticket); the back office
 # received the sale's upload.
 # refused: the order ends in the failed payment view; no sale, nothing printed.
+# refunded: after the paid order, staff enter with the PIN, open the returns page and refund
+# the sale: the terminal got the cancellation, the database holds the negated payment and the
+# cancellation's receipt was printed.
 set -euo pipefail
 source=$1 build=$2 work=$3 layout=$4 outcome=$5
 
 args=(--build "$build" --work "$work" --fresh --offscreen --terminal-port 0
   --script "$source/scripts/orders/order-$layout.json")
 [ "$layout" = horizontal ] && args+=(--horizontal)
-if [ "$outcome" = refused ]; then
-  args+=(--refuse-cards --script "$source/scripts/orders/order-$layout-refused.json")
-fi
+case "$outcome" in
+refused) args+=(--refuse-cards --script "$source/scripts/orders/order-$layout-refused.json") ;;
+refunded) args+=(--script "$source/scripts/orders/order-$layout-refund.json") ;;
+esac
 "$source/scripts/demo" "${args[@]}"
 
 failures=0
@@ -33,6 +37,17 @@ query() { sqlite3 -batch -noheader "$db" "$1"; }
 requests=$work/run/termsim.requests
 receipts=$work/receipts.txt
 
+if [ "$outcome" = refunded ]; then
+  check "the terminal got the approval, then one cancellation" \
+    [ "$(grep -c . "$requests" 2>/dev/null)" = 2 ] && grep -q "2101" <(sed -n 2p "$requests")
+  card="FROM SL1_SLS_ACC_HIS WHERE STAT_CD <> '99' AND PAY_METHOD_CD = 'PM-CARD'"
+  paid=$(query "SELECT CAST(TOT_AMT AS INTEGER) $card AND TOT_AMT > 0 LIMIT 1")
+  check "the database holds the card payment ($paid) and its negation" \
+    [ "$(query "SELECT count(*) $card AND CAST(TOT_AMT AS INTEGER) = -${paid:-0}")" = 1 ]
+  for _ in $(seq 50); do [ "$(grep -c -- "---- cut ----" "$receipts" 2>/dev/null)" -ge 2 ] && break; sleep 0.1; done
+  check "the sale's and the cancellation's receipts were printed" [ "$(grep -c -- "---- cut ----" "$receipts")" = 2 ]
+  exit $((failures > 0))
+fi
 check "the terminal got one approval request" [ "$(grep -c . "$requests" 2>/dev/null)" = 1 ]
 if [ "$outcome" = refused ]; then
   check "no sale was stored" [ "$(query "SELECT count(*) FROM SL1_SLS_HIS WHERE STAT_CD <> '99'")" = 0 ]
