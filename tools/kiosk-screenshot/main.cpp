@@ -173,12 +173,12 @@ int main(int argc, char** argv) {
   if (screen.contains("basket")) {
     try {
       for (const QJsonValue& each : screen.value("basket").toArray()) {
-        const QJsonObject spec = each.toObject();
-        kiosk::ItemMd line = kiosk::ItemMd::fromJson(pelmo::Json::parse(QJsonDocument(spec.value("entry").toObject()).toJson().toStdString()));
-        line.qty = spec.value("qty").toDouble(1);
-        for (const QJsonValue& group : spec.value("groups").toArray())
+        const QJsonObject wanted = each.toObject();
+        kiosk::ItemMd line = kiosk::ItemMd::fromJson(pelmo::Json::parse(QJsonDocument(wanted.value("entry").toObject()).toJson().toStdString()));
+        line.qty = wanted.value("qty").toDouble(1);
+        for (const QJsonValue& group : wanted.value("groups").toArray())
           line.selectedOptionCategories << kiosk::OptionCategory::fromJson(pelmo::Json::parse(QJsonDocument(group.toObject()).toJson().toStdString()));
-        for (const QJsonValue& option : spec.value("options").toArray())
+        for (const QJsonValue& option : wanted.value("options").toArray())
           line.addOption(kiosk::ItemOptionMd::fromJson(pelmo::Json::parse(QJsonDocument(option.toObject()).toJson().toStdString())));
         kiosk::CartController::to().addItemToBasket(line, line.qty, std::nullopt, true);
       }
