@@ -7,12 +7,9 @@
 #include "Database/Dao/CashdrawCashInOutHistoryDao.h"
 #include "Database/Dao/OrderHistoryDao.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
+#include "device/serviceprint/testing/PtyPair.h"
 #include "Util/TLog.h"
 #include "tender/testing/TenderWorld.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace pelmo::tender {
 namespace {
@@ -421,44 +418,11 @@ TEST_F(TenderTest, DroppingAPreparedRefundRestoresTheSale) {
   EXPECT_EQ(call("tender.refundPreparation", {{"salesId", salesId}, {"amount", 5000}}).code, 200);
 }
 
-// A pseudo-terminal standing in for the receipt printer.
-class PtyPrinter {
- public:
-  PtyPrinter() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    path_ = ptsname(master_);
-    keep_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
-  }
-  ~PtyPrinter() {
-    if (keep_ >= 0) close(keep_);
-    if (master_ >= 0) close(master_);
-  }
-  const std::string& path() const { return path_; }
-  std::string readUntil(const std::string& text) {
-    std::string got;
-    while (got.find(text) == std::string::npos) {
-      pollfd fd{master_, POLLIN, 0};
-      if (poll(&fd, 1, 5000) <= 0) break;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-
- private:
-  int master_ = -1;
-  int keep_ = -1;
-  std::string path_;
-};
-
 TEST_F(TenderTest, CashRefundIsWrittenAndPrintedOnTheReceiptPrinter) {
   auto seeded = seedSale(101, {3000, 2000});
   const std::string salesId = *seeded.sale.id;
   storeTemplateItem("TPL-CASH", "<@START>\nREFUND-SLIP <@@PAYMENT_TYPE@@>\n<@END>");
-  PtyPrinter pty;
+  testing::PtyPair pty;
   ASSERT_FALSE(pty.path().empty());
   onEngine([] {
     // Every receipt caption a cash receipt may ask for.
@@ -479,7 +443,7 @@ TEST_F(TenderTest, CashRefundIsWrittenAndPrintedOnTheReceiptPrinter) {
   ASSERT_EQ(refunded.code, 200) << refunded.message;
   EXPECT_EQ(refunded.message, "Refunded");
   EXPECT_EQ(refunded.content["amount"], -3000.0);
-  EXPECT_NE(pty.readUntil("REFUND-SLIP"), "");
+  EXPECT_NE(pty.readUntil("REFUND-SLIP", 1), "");
   EXPECT_EQ(saleById(salesId)->cancelTypeCode, "R");
   // The rest of the sale can still be refunded; then nothing is left.
   EXPECT_EQ(call("tender.refund", {{"salesId", salesId}, {"amount", 2000}}).code, 200);
