@@ -147,8 +147,9 @@ struct TableStep {
   std::function<void()> store;
 };
 
-// A large table is converted in parts at once, so the first one is ready sooner.
-constexpr int kRowsPerPart = 8192;
+// A large table is converted in parts at once, small enough to spread evenly over the
+// workers, so the first table is ready sooner.
+constexpr int kRowsPerPart = 2048;
 
 template <class R, class M, class Hook>
 TableStep step(std::string_view name, const WireRows<M>& rows,
