@@ -1,4 +1,6 @@
-// The kiosk program: the engine in-process and the Qt Quick app over it.
+// The kiosk program: the engine in-process and the Qt Quick app over it. The engine's command
+// domains come from the kiosk_engine module beside the program, loaded once the first frame
+// is drawn (EngineModule.h).
 //
 //   kiosk --data DIR [--serial-dir DIR [--receipt-port PATH]] [--exit-after-first-frame]
 //         [--terminal-port N] [--script FILE [--shots DIR]] [--log]
@@ -17,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <filesystem>
 #include <iostream>
@@ -24,10 +27,9 @@
 #include "AppContext.h"
 #include "DataFolder.h"
 #include "Engine.h"
-#include "EngineDomains.h"
+#include "EngineModule.h"
 #include "KioskFonts.h"
-#include "QtAudioPlayer.h"
-#include "payment/ReqVestranPtrm.h"
+#include "ModuleAudioPlayer.h"
 #include "QtWindowControl.h"
 #include "ScriptedRun.h"
 #include "boxes/LocalBoxClient.h"
@@ -109,15 +111,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const std::jthread fontConfig = kiosk::preloadFontConfig();
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   kiosk::installFontFallbacks();
   pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
-  pelmo::installEngineDomains();
-  if (terminalPort > 0) pelmo::payment::ReqVestranPtrm::instance().setPort(terminalPort);
+  kiosk::EngineModule engineModule(QDir(QCoreApplication::applicationDirPath()).filePath("libkiosk_engine.so"),
+                                   terminalPort);
 
   // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
-  kiosk::EngineBridge bridge([] {
+  kiosk::EngineBridge bridge([&engineModule] {
+    engineModule.release();
     kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
     pelmo::Engine::instance().shutdown();
   });
@@ -143,7 +147,10 @@ int main(int argc, char** argv) {
   kiosk::ShellEnvironment environment;
   environment.container = &container;
   environment.window = &window;
-  environment.makePlayer = [] { return std::make_shared<kiosk::QtAudioPlayer>(assetFolder()); };
+  environment.makePlayer = [] {
+    return std::make_shared<kiosk::ModuleAudioPlayer>(
+        QDir(QCoreApplication::applicationDirPath()).filePath("libkiosk_audio.so"), assetFolder());
+  };
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
   QCoro::waitFor(kiosk::Shell::_setup(environment));
@@ -157,6 +164,13 @@ int main(int argc, char** argv) {
   qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml")));
   if (qml.rootObjects().isEmpty()) return 1;
   root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
+  // The engine's domains load once the first screen is out; without a frame (no window
+  // shown), shortly after the start.
+  if (root) {
+    QObject::connect(root, &QQuickWindow::frameSwapped, &app, [&engineModule] { engineModule.release(); },
+                     Qt::SingleShotConnection);
+  }
+  QTimer::singleShot(std::chrono::seconds(2), &app, [&engineModule] { engineModule.release(); });
   window.attach(root);
   if (kiosk::PlatformInfo::isWindows()) {
     [](kiosk::WindowControl& control) -> QCoro::Task<> {
@@ -184,6 +198,7 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [exit] { exit->exitProgram(); });
   const int status = app.exec();
   if (!bridge.isRefusing()) {
+    engineModule.release();
     kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
     pelmo::Engine::instance().shutdown();
   }

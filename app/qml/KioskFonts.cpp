@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
 
 namespace kiosk {
 
@@ -10,6 +11,10 @@ void installFontFallbacks() {
   for (const char* family : {"PretendardBold", "PretendardSemiBold", "PretendardMedium", "PretendardRegular"}) {
     QFont::insertSubstitutions(QString::fromLatin1(family), faces);
   }
+}
+
+std::jthread preloadFontConfig() {
+  return std::jthread([] { FcInit(); });
 }
 
 }  // namespace kiosk

@@ -1,5 +1,6 @@
 #include "Util/KeyValueBox.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -79,9 +80,11 @@ bool KeyValueBox::save() {
   for (const auto& [key, value] : entries_) json[key] = toJson(value);
   try {
     AtomicFile::write(path_, json.dump(1));
+    unsaved_ = false;
     return true;
   } catch (const std::exception& e) {
     Log::e(kTag, "box \"" + name_ + "\" was not saved: " + e.what());
+    unsaved_ = true;
     return false;
   }
 }
@@ -107,14 +110,25 @@ std::optional<LocalDateTime> KeyValueBox::getDateTime(const std::string& key) co
   return get<LocalDateTime>(key, "a date-time");
 }
 
+bool KeyValueBox::holds(const std::string& key, const Value& value) const {
+  const auto it = entries_.find(key);
+  return it != entries_.end() && it->second == value;
+}
+
 bool KeyValueBox::put(const std::string& key, Value value) {
   if (readOnly_) return false;
+  // A value the file already holds costs no rewrite: each one is two disk flushes.
+  if (!unsaved_ && holds(key, value)) return true;
   entries_[key] = std::move(value);
   return save();
 }
 
 bool KeyValueBox::put(std::map<std::string, Value> values) {
   if (readOnly_) return false;
+  const bool unchanged = std::all_of(values.begin(), values.end(), [this](const auto& entry) {
+    return holds(entry.first, entry.second);
+  });
+  if (!unsaved_ && unchanged) return true;
   for (auto& [key, value] : values) entries_[key] = std::move(value);
   return save();
 }

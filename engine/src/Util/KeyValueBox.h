@@ -3,7 +3,8 @@
 // folder given at open.
 //
 // Every change is written through at once with `AtomicFile` (owner-only, flushed,
-// renamed into place), so a value the caller was told is stored survives a crash. A
+// renamed into place), so a value the caller was told is stored survives a crash; putting
+// the value a key already holds writes nothing, unless an earlier save failed. A
 // failed write is logged and reported by the return value; the memory keeps the new
 // value. A file that cannot be read as a box is moved aside as "<name>.json.corrupt"
 // (logged) and the box starts empty, so nothing is silently overwritten. A file that
@@ -62,11 +63,14 @@ class KeyValueBox {
   std::optional<T> get(const std::string& key, const char* typeName) const;
   void load();
   bool save();
+  bool holds(const std::string& key, const Value& value) const;
 
   std::filesystem::path path_;
   std::string name_;
   std::map<std::string, Value> entries_;
   bool readOnly_ = false;
+  // The memory holds changes the file missed (a failed save): the next put writes.
+  bool unsaved_ = false;
 };
 
 }  // namespace pelmo

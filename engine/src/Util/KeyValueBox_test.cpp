@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "Util/AtomicFile.h"
@@ -47,6 +48,28 @@ TEST_F(KeyValueBoxTest, KeepsEveryTypeAcrossReopening) {
   EXPECT_THROW(box.getFlag("t"), TypeError);
   EXPECT_THROW(box.getText("i"), TypeError);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "b.json.tmp"));
+}
+
+// An unchanged value is not written again; after a failed save the same value is.
+TEST_F(KeyValueBoxTest, RewritesOnlyWhatTheFileDoesNotHold) {
+  KeyValueBox box(folder_, "b");
+  const auto file = folder_ / "b.json";
+  ASSERT_TRUE(box.put("t", std::string("a")));
+  std::filesystem::remove(file);
+  EXPECT_TRUE(box.put("t", std::string("a")));
+  EXPECT_TRUE(box.put(std::map<std::string, KeyValueBox::Value>{{"t", std::string("a")}}));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(box.put("t", std::string("b")));
+  EXPECT_TRUE(std::filesystem::exists(file));
+
+  // The temporary file's name taken by a folder: the save fails, the memory keeps "c".
+  std::filesystem::create_directory(folder_ / "b.json.tmp");
+  auto old = Log::setSink([](std::string_view) {});
+  EXPECT_FALSE(box.put("t", std::string("c")));
+  Log::setSink(old);
+  std::filesystem::remove(folder_ / "b.json.tmp");
+  EXPECT_TRUE(box.put("t", std::string("c")));
+  EXPECT_EQ(KeyValueBox(folder_, "b").getText("t"), "c");
 }
 
 TEST_F(KeyValueBoxTest, AnUnreadableFileIsMovedAsideAndLogged) {

@@ -63,11 +63,11 @@ OrderCheck OrderBL::createNewOrderCheck(const std::string& tableId,
 
 entity::CommonId OrderBL::_getNewCommonId() {
   const std::string commonDate = BasBL::instance().getCommonDate();
-  const std::vector<entity::CommonId> taken = commonIdDao().findAllByDate(commonDate);
+  const std::optional<entity::CommonId> highest = commonIdDao().findHighestByDate(commonDate);
   entity::CommonId number;
   number.commonDate = commonDate;
-  number.commonSerialNumber = taken.empty() ? getCommonSerialNumber()
-                                            : taken.front().commonSerialNumber.value_or(0) + 1;
+  number.commonSerialNumber =
+      highest ? highest->commonSerialNumber.value_or(0) + 1 : getCommonSerialNumber();
   number.createId();
   commonIdDao().insertOne(number);
   return number;

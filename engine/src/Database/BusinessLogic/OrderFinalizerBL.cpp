@@ -227,7 +227,7 @@ std::optional<OrderFinalizerBL::Written> OrderFinalizerBL::_finalize(
 
   bool tableStillUsed = false;
   if (order->tableId && !order->tableId->empty()) {
-    tableStillUsed = !orders.getOrderHListByCondition(*order->tableId, commonDate).empty();
+    tableStillUsed = orderHistoryDao().existsByDateTableId(commonDate, *order->tableId);
     if (!tableStillUsed) {
       if (std::optional<entity::TableProcess> state =
               tableProcessDao().findById(*order->tableId)) {

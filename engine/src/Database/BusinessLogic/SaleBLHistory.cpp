@@ -38,14 +38,14 @@ void requireKey(const std::optional<std::string>& day, const std::optional<std::
 SaleBL::Sale SaleBL::getNewSaleH() {
   const LocalDateTime now = Clock::current().now();
   const std::string day = BasBL::instance().getCommonDate(now);
-  const std::vector<Sale> sales = saleHDao().findAllByDate(day);
   const auto time = std::chrono::hh_mm_ss(now - std::chrono::floor<std::chrono::days>(now));
   const std::int64_t hhmmss = time.hours().count() * 10000 + time.minutes().count() * 100 +
                               static_cast<std::int64_t>(time.seconds().count());
-  std::vector<std::int64_t> taken;
-  for (const Sale& sale : sales) taken.push_back(sale.saleSerialNumber.value_or(0));
-  const std::int64_t number = sale_detail::freeNumber(
-      hhmmss * 1000 + 101 + static_cast<std::int64_t>(sales.size()), taken);
+  // Counted and looked up through the day's index: a long day never reads its sales back.
+  auto& headers = saleHDao();
+  std::int64_t number = hhmmss * 1000 + 101 + headers.countByDate(day);
+  if (headers.existsByKey(day, number))
+    number = headers.findHighestSerialNumberByDate(day).value_or(0) + 1;
   TLog::d(kTag, "hdate ::: " + day);
   TLog::d(kTag, "saleNum ::: " + std::to_string(number));
   Sale sale;

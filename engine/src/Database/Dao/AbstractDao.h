@@ -17,8 +17,11 @@
 // reaches the caller unchanged as SqliteError.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <array>
 #include <concepts>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -177,6 +180,15 @@ class AbstractDao {
       records.push_back(reader.read(*statement));
     } while (statement->step());
     return records;
+  }
+
+  // The first column of the first row as a whole number; none for no row or NULL. Serves
+  // counts and highest numbers, where reading whole records would cost a row each.
+  template <class... Args>
+  std::optional<std::int64_t> queryNumber(std::string_view sql, const Args&... args) {
+    auto statement = prepareQuery(sql, args...);
+    if (!statement->step() || statement->columnType(0) == SQLITE_NULL) return std::nullopt;
+    return statement->columnInt64(0);
   }
 
   // A statement that returns no rows; announces nothing.

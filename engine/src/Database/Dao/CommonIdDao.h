@@ -4,7 +4,7 @@
 //
 // Insert or replace also removes a stored row of another `ID` that holds the same business day
 // and serial (the unique index): the order numbering takes a new serial as the day's highest +
-// 1 (`findAllByDate`) so that an insert never silently replaces a number in use.
+// 1 (`findHighestByDate`) so that an insert never silently replaces a number in use.
 //
 // Engine thread only; SQLite failures pass through as SqliteError.
 #pragma once
@@ -29,6 +29,11 @@ class CommonIdDao : public AbstractDao<entity::CommonId> {
   std::vector<entity::CommonId> findAllByDate(const std::string& commonDate) {
     return queryList("SELECT * FROM BA1_COM_ID WHERE COM_DT = ?1 ORDER BY COM_SNO DESC",
                      commonDate);
+  }
+  // The day's highest number only: the one row the numbering needs of a long day.
+  std::optional<entity::CommonId> findHighestByDate(const std::string& commonDate) {
+    return querySingle("SELECT * FROM BA1_COM_ID WHERE COM_DT = ?1 ORDER BY COM_SNO DESC LIMIT 1",
+                       commonDate);
   }
   std::optional<entity::CommonId> findByKey(const std::string& commonDate,
                                             std::int64_t commonSerialNumber) {

@@ -47,6 +47,12 @@ class OrderHistoryDao : public AbstractDao<entity::OrderHistory> {
     return queryList("SELECT * FROM OD1_ODR_HIS WHERE COM_DT = ?1 AND TAB_ID = ?2", commonDate,
                      tableId);
   }
+  // Whether a table holds any order of the day.
+  bool existsByDateTableId(const std::string& commonDate, const std::string& tableId) {
+    return queryNumber("SELECT 1 FROM OD1_ODR_HIS WHERE COM_DT = ?1 AND TAB_ID = ?2 LIMIT 1",
+                       commonDate, tableId)
+        .has_value();
+  }
   // A table's orders by id as text ("D_1000" before "D_999").
   std::vector<Order> findAllByTableId(const std::string& tableId) {
     return queryList("SELECT * FROM OD1_ODR_HIS WHERE TAB_ID = ?1 ORDER BY ID ASC", tableId);

@@ -27,6 +27,21 @@ std::vector<entity::SalesHistory> SalesHistoryDao::findAllByDate(const std::stri
   return normalized(queryList("SELECT * FROM SL1_SLS_HIS WHERE COM_DT = ?1", commonDate));
 }
 
+std::int64_t SalesHistoryDao::countByDate(const std::string& commonDate) {
+  return queryNumber("SELECT COUNT(*) FROM SL1_SLS_HIS WHERE COM_DT = ?1", commonDate).value_or(0);
+}
+
+bool SalesHistoryDao::existsByKey(const std::string& commonDate, std::int64_t saleSerialNumber) {
+  return queryNumber("SELECT 1 FROM SL1_SLS_HIS WHERE COM_DT = ?1 AND SL_SNO = ?2 LIMIT 1",
+                     commonDate, saleSerialNumber)
+      .has_value();
+}
+
+std::optional<std::int64_t> SalesHistoryDao::findHighestSerialNumberByDate(
+    const std::string& commonDate) {
+  return queryNumber("SELECT MAX(SL_SNO) FROM SL1_SLS_HIS WHERE COM_DT = ?1", commonDate);
+}
+
 std::vector<entity::SalesHistory> SalesHistoryDao::findByCancelLinkId(
     const std::string& cancelLink) {
   return normalized(queryList("SELECT * FROM SL1_SLS_HIS WHERE CNCL_LNK = ?1", cancelLink));

@@ -32,6 +32,11 @@ class SalesHistoryDao : public AbstractDao<entity::SalesHistory> {
                                         std::int64_t saleSerialNumber);
   std::optional<SalesHistory> findById(const std::string& id);
   std::vector<SalesHistory> findAllByDate(const std::string& commonDate);
+  // How many sales a business day holds, and whether it holds a sale number.
+  std::int64_t countByDate(const std::string& commonDate);
+  bool existsByKey(const std::string& commonDate, std::int64_t saleSerialNumber);
+  // The day's highest sale number; none on a day without numbered sales.
+  std::optional<std::int64_t> findHighestSerialNumberByDate(const std::string& commonDate);
   // The refund sales that point to a sale; the empty text matches only empty links.
   std::vector<SalesHistory> findByCancelLinkId(const std::string& cancelLink);
   std::vector<SalesHistory> findAllByCreationDate(const std::string& from, const std::string& to);

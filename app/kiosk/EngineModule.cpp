@@ -1,0 +1,47 @@
+#include "EngineModule.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <iostream>
+
+#include "Engine.h"
+
+namespace kiosk {
+
+namespace {
+
+void load(const std::string& file, int terminalPort) {
+  // Local: the module's libraries stay out of the program's own symbol lookups.
+  void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using Install = void (*)(int);
+  auto install = module ? reinterpret_cast<Install>(::dlsym(module, "kiosk_engine_install")) : nullptr;
+  if (!install) {
+    std::cerr << "kiosk: cannot load the engine module " << file << ": " << ::dlerror() << "\n";
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
+                              Qt::QueuedConnection);
+    return;
+  }
+  install(terminalPort);  // the module stays loaded for the life of the process
+}
+
+}  // namespace
+
+EngineModule::EngineModule(QString file, int terminalPort) {
+  pelmo::Engine::instance().post(
+      [opened = gate_.get_future().share(), file = file.toStdString(), terminalPort] {
+        if (opened.get()) load(file, terminalPort);
+      });
+}
+
+EngineModule::~EngineModule() {
+  if (!released_) gate_.set_value(false);
+}
+
+void EngineModule::release() {
+  if (released_) return;
+  released_ = true;
+  gate_.set_value(true);
+}
+
+}  // namespace kiosk

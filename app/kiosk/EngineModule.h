@@ -1,0 +1,32 @@
+// Loads the engine's command domains (the kiosk_engine module beside the program) on the
+// engine thread, once released.
+//
+// The constructor queues the load as the engine thread's first task, held until `release`:
+// every command the app posts meanwhile queues behind it and so meets the domains installed,
+// in its order. The program releases it when the first frame is drawn, so that loading the
+// module and its libraries does not delay the first screen, and in any case before the engine
+// is drained or stopped. A module that cannot be loaded ends the program with status 1.
+#pragma once
+
+#include <QString>
+#include <future>
+
+namespace kiosk {
+
+class EngineModule {
+ public:
+  EngineModule(QString file, int terminalPort);
+  ~EngineModule();
+  EngineModule(const EngineModule&) = delete;
+  EngineModule& operator=(const EngineModule&) = delete;
+
+  // Lets the engine thread load the module; later calls change nothing. Destroyed unreleased
+  // (the program ended before it drew anything), it lets the engine thread pass without loading.
+  void release();
+
+ private:
+  std::promise<bool> gate_;
+  bool released_ = false;
+};
+
+}  // namespace kiosk
