@@ -1,5 +1,6 @@
 // The bare side of the database benchmarks: binds a record the way the access layer does
-// (every column in schema order, NULL where the record has none), without the access layer.
+// (every column in schema order, NULL where the record has none, texts in place, not
+// copied), without the access layer.
 #pragma once
 
 #include <sqlite3.h>
@@ -19,7 +20,7 @@ void bindAll(sqlite3_stmt* stmt, const R& record) {
     if (!field)
       sqlite3_bind_null(stmt, i);
     else if constexpr (std::is_same_v<T, std::optional<std::string>>)
-      sqlite3_bind_text(stmt, i, field->c_str(), static_cast<int>(field->size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, i, field->c_str(), static_cast<int>(field->size()), SQLITE_STATIC);
     else if constexpr (std::is_same_v<T, std::optional<double>>)
       sqlite3_bind_double(stmt, i, *field);
     else if constexpr (std::is_same_v<T, std::optional<bool>>)

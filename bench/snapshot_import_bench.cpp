@@ -145,19 +145,22 @@ int main(int argc, char** argv) {
 
     const auto realStart = std::chrono::steady_clock::now();
     engine.run([&] { pelmo::posDatabaseSlot.set(realDb); });
-    const std::string inflated = pelmo::inflateZlib(object, std::size_t{1} << 30);
-    const auto inflatedAt = std::chrono::steady_clock::now();
+    // As the download does it: decoded in runs on the workers while it inflates.
     google::protobuf::Arena arena;
-    auto* tables =
-        pelmo::parseWireSplit<api::v1::table::AllTables>(inflated, arena, engine.workers());
+    const api::v1::table::AllTables* tables = nullptr;
+    {
+      pelmo::WireSplitParser<api::v1::table::AllTables> parser(arena, engine.workers());
+      pelmo::inflateZlib(object, std::size_t{1} << 30,
+                         [&parser](std::string_view piece) { parser.append(piece); });
+      tables = parser.finish();
+    }
     if (!tables) return 1;
     const auto decoded = std::chrono::steady_clock::now();
     DownloadService service;
     asio::co_spawn(engine.executor(), service.processAllTables(*tables), asio::use_future).get();
     const double real = seconds(std::chrono::steady_clock::now() - realStart);
-    std::printf("round %d: inflate %.3f s, decode %.3f s, readers and hooks %.3f s\n", round,
-                seconds(inflatedAt - realStart), seconds(decoded - inflatedAt),
-                real - seconds(decoded - realStart));
+    std::printf("round %d: inflate and decode %.3f s, readers and hooks %.3f s\n", round,
+                seconds(decoded - realStart), real - seconds(decoded - realStart));
     engine.run([&] { pelmo::posDatabaseSlot.set(nullptr); });
 
     sqlite3* db = bareDb->database().handle();

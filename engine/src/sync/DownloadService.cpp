@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 
@@ -105,6 +106,38 @@ asio::awaitable<void> yieldToLoop() {
   co_await asio::post(executor, asio::use_awaitable);
 }
 
+// The records of one table, built by the conversion parts: each part constructs and fills
+// its own range on its worker, so the tens of megabytes of a large table are first touched
+// there, several parts at once, and not on the engine thread before any part can start.
+template <class R>
+class Records {
+ public:
+  explicit Records(std::size_t size)
+      : records_(std::allocator<R>().allocate(size)), size_(size), built_(size, 0) {}
+  ~Records() {
+    for (std::size_t i = 0; i < size_; ++i)
+      if (built_[i]) std::destroy_at(records_ + i);
+    std::allocator<R>().deallocate(records_, size_);
+  }
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+
+  // Constructs the records [begin, end) and returns the first; one part per range, and no
+  // range is used before its part has returned.
+  R* build(std::size_t begin, std::size_t end) {
+    std::uninitialized_value_construct(records_ + begin, records_ + end);
+    std::fill(built_.begin() + static_cast<std::ptrdiff_t>(begin),
+              built_.begin() + static_cast<std::ptrdiff_t>(end), 1);
+    return records_ + begin;
+  }
+  std::span<const R> all() const { return {records_, size_}; }
+
+ private:
+  R* records_;
+  std::size_t size_;
+  std::vector<unsigned char> built_;  // not vector<bool>: the parts write it at once
+};
+
 // One table of a download: its rows converted to records (on a worker) and then handed
 // to its hook (on the engine thread).
 struct TableStep {
@@ -114,18 +147,20 @@ struct TableStep {
   std::function<void()> store;
 };
 
-// A large table is converted in parts at once, so the first one is ready sooner.
-constexpr int kRowsPerPart = 8192;
+// A large table is converted in parts at once, small enough to spread evenly over the
+// workers, so the first table is ready sooner.
+constexpr int kRowsPerPart = 2048;
 
 template <class R, class M, class Hook>
 TableStep step(std::string_view name, const WireRows<M>& rows,
                std::vector<R> (*)(const WireRows<M>&), Hook hook) {
-  auto records = std::make_shared<std::vector<R>>(static_cast<std::size_t>(rows.size()));
-  TableStep s{name, rows.size(), {}, [records, hook] { hook(*records); }};
+  auto records = std::make_shared<Records<R>>(static_cast<std::size_t>(rows.size()));
+  TableStep s{name, rows.size(), {}, [records, hook] { hook(records->all()); }};
   for (int begin = 0; begin < rows.size(); begin += kRowsPerPart) {
     const int end = std::min(rows.size(), begin + kRowsPerPart);
     s.convert.push_back([records, &rows, begin, end] {
-      readRows(rows, begin, end, records->data() + begin);
+      readRows(rows, begin, end,
+               records->build(static_cast<std::size_t>(begin), static_cast<std::size_t>(end)));
     });
   }
   return s;

@@ -67,12 +67,14 @@ asio::awaitable<bool> GRpcClient::downloadTables() {
     };
     auto decode = [object, limit = maxSnapshotBytes_] {
       Decoded out;
-      const std::string inflated = inflateZlib(object, limit);
-      out.inflatedSize = inflated.size();
       out.arena = std::make_shared<google::protobuf::Arena>();
-      // Decoded in runs on the worker pool: a large snapshot is ready sooner.
-      out.tables = parseWireSplit<api::v1::table::AllTables>(inflated, *out.arena,
-                                                             Engine::instance().workers());
+      // Decoded in runs on the worker pool while it inflates: a large snapshot is ready
+      // sooner. Nothing is used unless the whole stream inflated and checked out.
+      WireSplitParser<api::v1::table::AllTables> parser(*out.arena,
+                                                        Engine::instance().workers());
+      out.inflatedSize =
+          inflateZlib(object, limit, [&parser](std::string_view piece) { parser.append(piece); });
+      out.tables = parser.finish();
       if (!out.tables) throw std::runtime_error("The table snapshot does not decode");
       return out;
     };

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,31 +135,31 @@ class BasBL : public BaseBL {
   // download in the settings rows, templates, store places and kiosk menu items; the
   // store and terminal rows are merged row by row and keep a pending local change; the
   // menu buttons drop every deleted row after the merge.
-  void insertAccountList(const std::vector<entity::AccountSubject>& list);
-  void insertBasicDataList(const std::vector<entity::BasicData>& list);
-  void insertBasicDataItemList(const std::vector<entity::BasicDataItem>& list);
-  void insertStoreTerminalBasicDataList(const std::vector<entity::StoreTerminalBasicData>& list);
+  void insertAccountList(std::span<const entity::AccountSubject> list);
+  void insertBasicDataList(std::span<const entity::BasicData> list);
+  void insertBasicDataItemList(std::span<const entity::BasicDataItem> list);
+  void insertStoreTerminalBasicDataList(std::span<const entity::StoreTerminalBasicData> list);
   void insertStoreTerminalBasicDataItemList(
-      const std::vector<entity::StoreTerminalBasicDataItem>& list);
-  void insertI18NTermList(const std::vector<entity::I18NTerm>& list);
-  void insertTemplateItemList(const std::vector<entity::TemplateItem>& list);
-  void insertAdminUserList(const std::vector<entity::AdminUser>& list);
-  void insertEmployeeAuthorityList(const std::vector<entity::EmployeeAuthority>& list);
-  void insertKitchenMemoGroupList(const std::vector<entity::KitchenMemoGroup>& list);
-  void insertKitchenMemoList(const std::vector<entity::KitchenMemo>& list);
-  void insertMenuTemplateList(const std::vector<entity::MenuTemplate>& list);
-  void insertMenuGroupList(const std::vector<entity::MenuGroup>& list);
-  void insertMenuGroupUseList(const std::vector<entity::MenuGroupUse>& list);
-  void insertMenuItemList(const std::vector<entity::MenuItem>& list);
-  void insertSelfMenuGroupList(const std::vector<entity::SelfMenuGroup>& list);
-  void insertSelfMenuItemList(const std::vector<entity::SelfMenuItem>& list);
-  void insertItemOptionList(const std::vector<entity::ItemOption>& list);
-  void insertOptionGroupList(const std::vector<entity::OptionGroup>& list);
-  void insertOptionEntityList(const std::vector<entity::OptionEntity>& list);
-  void insertSetEntityList(const std::vector<entity::SetEntity>& list);
-  void insertStorePlaceList(const std::vector<entity::StorePlace>& list);
-  void insertStoreList(const std::vector<entity::Store>& list);
-  void insertStoreTerminalList(const std::vector<entity::StoreTerminal>& list);
+      std::span<const entity::StoreTerminalBasicDataItem> list);
+  void insertI18NTermList(std::span<const entity::I18NTerm> list);
+  void insertTemplateItemList(std::span<const entity::TemplateItem> list);
+  void insertAdminUserList(std::span<const entity::AdminUser> list);
+  void insertEmployeeAuthorityList(std::span<const entity::EmployeeAuthority> list);
+  void insertKitchenMemoGroupList(std::span<const entity::KitchenMemoGroup> list);
+  void insertKitchenMemoList(std::span<const entity::KitchenMemo> list);
+  void insertMenuTemplateList(std::span<const entity::MenuTemplate> list);
+  void insertMenuGroupList(std::span<const entity::MenuGroup> list);
+  void insertMenuGroupUseList(std::span<const entity::MenuGroupUse> list);
+  void insertMenuItemList(std::span<const entity::MenuItem> list);
+  void insertSelfMenuGroupList(std::span<const entity::SelfMenuGroup> list);
+  void insertSelfMenuItemList(std::span<const entity::SelfMenuItem> list);
+  void insertItemOptionList(std::span<const entity::ItemOption> list);
+  void insertOptionGroupList(std::span<const entity::OptionGroup> list);
+  void insertOptionEntityList(std::span<const entity::OptionEntity> list);
+  void insertSetEntityList(std::span<const entity::SetEntity> list);
+  void insertStorePlaceList(std::span<const entity::StorePlace> list);
+  void insertStoreList(std::span<const entity::Store> list);
+  void insertStoreTerminalList(std::span<const entity::StoreTerminal> list);
 
  private:
   BasBL() = default;

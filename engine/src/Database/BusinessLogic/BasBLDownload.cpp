@@ -1,6 +1,7 @@
 // The master-data download side of BasBL: the per-table watermarks and the hooks that merge
 // a downloaded table into the POS database.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,7 +85,7 @@ std::unordered_set<std::string> pendingKeys(Dao& dao) {
 // Deletes the downloaded rows marked deleted and inserts (or replaces) the others, leaving
 // alone the rows whose key is among `skip`.
 template <class Dao, class R>
-void replaceByState(Dao& dao, const std::vector<R>& list,
+void replaceByState(Dao& dao, std::span<const R> list,
                     const std::unordered_set<std::string>& skip = {}) {
   std::vector<R> deleted, kept;
   for (const R& record : list) {
@@ -97,7 +98,7 @@ void replaceByState(Dao& dao, const std::vector<R>& list,
 
 // Runs one hook's writes as one transaction; an empty list touches nothing, not even a read.
 template <class Dao, class R, class Write>
-void merge(Dao& dao, const std::vector<R>& list, Write write) {
+void merge(Dao& dao, std::span<const R> list, Write write) {
   if (list.empty()) return;
   sqlite::Transaction transaction(dao.database());
   write(dao);
@@ -105,24 +106,24 @@ void merge(Dao& dao, const std::vector<R>& list, Write write) {
 }
 
 template <class Dao, class R>
-void replaceByStateHook(Dao& dao, const std::vector<R>& list) {
+void replaceByStateHook(Dao& dao, std::span<const R> list) {
   merge(dao, list, [&](Dao& d) { replaceByState(d, list); });
 }
 
 template <class Dao, class R>
-void protectedReplaceByStateHook(Dao& dao, const std::vector<R>& list) {
+void protectedReplaceByStateHook(Dao& dao, std::span<const R> list) {
   merge(dao, list, [&](Dao& d) { replaceByState(d, list, pendingKeys(d)); });
 }
 
 template <class Dao, class R>
-void plainReplaceHook(Dao& dao, const std::vector<R>& list) {
+void plainReplaceHook(Dao& dao, std::span<const R> list) {
   merge(dao, list, [&](Dao& d) { d.insertAll(list); });
 }
 
 // Row by row: a new row is inserted whatever its state; a synchronised local row is
 // deleted or updated; a local row with a pending change is left as it is.
 template <class Dao, class R>
-void rowByRowHook(Dao& dao, const std::vector<R>& list) {
+void rowByRowHook(Dao& dao, std::span<const R> list) {
   merge(dao, list, [&](Dao& d) {
     for (const R& record : list) {
       const auto local = d.findById(keyOf(record));
@@ -187,60 +188,60 @@ std::string BasBL::getLastModified(std::string_view tableName) {
   return found == tables.end() ? "0" : found->second();
 }
 
-void BasBL::insertAccountList(const std::vector<entity::AccountSubject>& list) {
+void BasBL::insertAccountList(std::span<const entity::AccountSubject> list) {
   replaceByStateHook(accountSubjectDao(), list);
 }
-void BasBL::insertBasicDataList(const std::vector<entity::BasicData>& list) {
+void BasBL::insertBasicDataList(std::span<const entity::BasicData> list) {
   replaceByStateHook(basicDataDao(), list);
 }
-void BasBL::insertBasicDataItemList(const std::vector<entity::BasicDataItem>& list) {
+void BasBL::insertBasicDataItemList(std::span<const entity::BasicDataItem> list) {
   replaceByStateHook(basicDataItemDao(), list);
 }
 void BasBL::insertStoreTerminalBasicDataList(
-    const std::vector<entity::StoreTerminalBasicData>& list) {
+    std::span<const entity::StoreTerminalBasicData> list) {
   replaceByStateHook(storeTerminalBasicDataDao(), list);
 }
 void BasBL::insertStoreTerminalBasicDataItemList(
-    const std::vector<entity::StoreTerminalBasicDataItem>& list) {
+    std::span<const entity::StoreTerminalBasicDataItem> list) {
   protectedReplaceByStateHook(storeTerminalBasicDataItemDao(), list);
 }
-void BasBL::insertI18NTermList(const std::vector<entity::I18NTerm>& list) {
+void BasBL::insertI18NTermList(std::span<const entity::I18NTerm> list) {
   replaceByStateHook(i18NTermDao(), list);
 }
-void BasBL::insertTemplateItemList(const std::vector<entity::TemplateItem>& list) {
+void BasBL::insertTemplateItemList(std::span<const entity::TemplateItem> list) {
   protectedReplaceByStateHook(templateItemDao(), list);
 }
-void BasBL::insertAdminUserList(const std::vector<entity::AdminUser>& list) {
+void BasBL::insertAdminUserList(std::span<const entity::AdminUser> list) {
   replaceByStateHook(adminUserDao(), list);
 }
-void BasBL::insertEmployeeAuthorityList(const std::vector<entity::EmployeeAuthority>& list) {
+void BasBL::insertEmployeeAuthorityList(std::span<const entity::EmployeeAuthority> list) {
   replaceByStateHook(employeeAuthorityDao(), list);
 }
-void BasBL::insertKitchenMemoGroupList(const std::vector<entity::KitchenMemoGroup>& list) {
+void BasBL::insertKitchenMemoGroupList(std::span<const entity::KitchenMemoGroup> list) {
   replaceByStateHook(kitchenMemoGroupDao(), list);
 }
-void BasBL::insertKitchenMemoList(const std::vector<entity::KitchenMemo>& list) {
+void BasBL::insertKitchenMemoList(std::span<const entity::KitchenMemo> list) {
   replaceByStateHook(kitchenMemoDao(), list);
 }
-void BasBL::insertMenuTemplateList(const std::vector<entity::MenuTemplate>& list) {
+void BasBL::insertMenuTemplateList(std::span<const entity::MenuTemplate> list) {
   replaceByStateHook(menuTemplateDao(), list);
 }
-void BasBL::insertMenuGroupList(const std::vector<entity::MenuGroup>& list) {
+void BasBL::insertMenuGroupList(std::span<const entity::MenuGroup> list) {
   replaceByStateHook(menuGroupDao(), list);
 }
-void BasBL::insertMenuGroupUseList(const std::vector<entity::MenuGroupUse>& list) {
+void BasBL::insertMenuGroupUseList(std::span<const entity::MenuGroupUse> list) {
   replaceByStateHook(menuGroupUseDao(), list);
 }
-void BasBL::insertMenuItemList(const std::vector<entity::MenuItem>& list) {
+void BasBL::insertMenuItemList(std::span<const entity::MenuItem> list) {
   merge(menuItemDao(), list, [&](dao::MenuItemDao& d) {
     d.insertAll(list);
     d.deleteAllMarkedForDeletion();
   });
 }
-void BasBL::insertSelfMenuGroupList(const std::vector<entity::SelfMenuGroup>& list) {
+void BasBL::insertSelfMenuGroupList(std::span<const entity::SelfMenuGroup> list) {
   plainReplaceHook(selfMenuGroupDao(), list);
 }
-void BasBL::insertSelfMenuItemList(const std::vector<entity::SelfMenuItem>& list) {
+void BasBL::insertSelfMenuItemList(std::span<const entity::SelfMenuItem> list) {
   merge(selfMenuItemDao(), list, [&](dao::SelfMenuItemDao& d) {
     const auto skip = pendingKeys(d);
     std::vector<entity::SelfMenuItem> kept;
@@ -249,25 +250,25 @@ void BasBL::insertSelfMenuItemList(const std::vector<entity::SelfMenuItem>& list
     d.insertAll(kept);
   });
 }
-void BasBL::insertItemOptionList(const std::vector<entity::ItemOption>& list) {
+void BasBL::insertItemOptionList(std::span<const entity::ItemOption> list) {
   plainReplaceHook(itemOptionDao(), list);
 }
-void BasBL::insertOptionGroupList(const std::vector<entity::OptionGroup>& list) {
+void BasBL::insertOptionGroupList(std::span<const entity::OptionGroup> list) {
   plainReplaceHook(optionGroupDao(), list);
 }
-void BasBL::insertOptionEntityList(const std::vector<entity::OptionEntity>& list) {
+void BasBL::insertOptionEntityList(std::span<const entity::OptionEntity> list) {
   plainReplaceHook(optionEntityDao(), list);
 }
-void BasBL::insertSetEntityList(const std::vector<entity::SetEntity>& list) {
+void BasBL::insertSetEntityList(std::span<const entity::SetEntity> list) {
   plainReplaceHook(setEntityDao(), list);
 }
-void BasBL::insertStorePlaceList(const std::vector<entity::StorePlace>& list) {
+void BasBL::insertStorePlaceList(std::span<const entity::StorePlace> list) {
   protectedReplaceByStateHook(storePlaceDao(), list);
 }
-void BasBL::insertStoreList(const std::vector<entity::Store>& list) {
+void BasBL::insertStoreList(std::span<const entity::Store> list) {
   rowByRowHook(storeDao(), list);
 }
-void BasBL::insertStoreTerminalList(const std::vector<entity::StoreTerminal>& list) {
+void BasBL::insertStoreTerminalList(std::span<const entity::StoreTerminal> list) {
   rowByRowHook(storeTerminalDao(), list);
 }
 

@@ -117,7 +117,7 @@ std::vector<R> records(const std::vector<Local>& rows) {
 }
 
 template <class R, class Dao>
-Case tableCase(const char* what, Dao& (*dao)(), void (BasBL::*hook)(const std::vector<R>&),
+Case tableCase(const char* what, Dao& (*dao)(), void (BasBL::*hook)(std::span<const R>),
                std::string table, std::string id, std::string name, std::vector<Local> local,
                std::vector<Local> download, std::vector<std::string> expected) {
   return Case{

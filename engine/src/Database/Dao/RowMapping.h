@@ -23,14 +23,16 @@ namespace pelmo::dao {
 
 namespace detail {
 
+// A record's texts are bound in place: the record outlives each run of its statement, and
+// the statement drops its bindings when its lease ends. A large list write copies nothing.
 inline void bindField(sqlite::Statement& s, int i, const std::optional<std::string>& v) {
   if (v)
-    s.bindText(i, *v);
+    s.bindTextInPlace(i, *v);
   else
     s.bindNull(i);
 }
 inline void bindField(sqlite::Statement& s, int i, const std::string& v) {
-  s.bindText(i, v);
+  s.bindTextInPlace(i, v);
 }
 inline void bindField(sqlite::Statement& s, int i, const std::optional<std::int64_t>& v) {
   if (v)
@@ -77,7 +79,8 @@ void readField(const ReadSite& site, std::optional<entity::DateTime>& out);
 
 }  // namespace detail
 
-// Binds the record's fields to the placeholders first, first + 1, ...
+// Binds the record's fields to the placeholders first, first + 1, ..., its texts in place:
+// the record must stay unchanged until the statement's lease ends.
 template <class R>
 void bindRecord(sqlite::Statement& statement, const R& record, int first = 1) {
   int index = first;

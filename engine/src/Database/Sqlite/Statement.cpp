@@ -43,6 +43,10 @@ void Statement::bindText(int index, std::string_view value) {
       sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+void Statement::bindTextInPlace(int index, std::string_view value) {
+  check(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 int Statement::parameterCount() const {
   return sqlite3_bind_parameter_count(stmt_);
 }

@@ -28,6 +28,9 @@ class Statement {
   void bindInt64(int index, std::int64_t value);
   void bindDouble(int index, double value);
   void bindText(int index, std::string_view value);
+  // The same without a copy: the text must stay in place, unchanged, until the placeholder
+  // is bound again or the statement is reset with its bindings dropped (`reset`).
+  void bindTextInPlace(int index, std::string_view value);
   int parameterCount() const;
 
   // Runs one step: true when a row is available, false when the statement is done.
