@@ -60,6 +60,11 @@ QString assetFolder() {
   return here.filePath("assets");
 }
 
+// The program's modules sit beside it.
+QString besideProgram(const char* file) {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(file));
+}
+
 QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
   co_await bridge->quit(std::chrono::seconds(2));
   QCoreApplication::exit(status);
@@ -116,8 +121,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   kiosk::installFontFallbacks();
   pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
-  kiosk::EngineModule engineModule(QDir(QCoreApplication::applicationDirPath()).filePath("libkiosk_engine.so"),
-                                   terminalPort);
+  kiosk::EngineModule engineModule(besideProgram("libkiosk_engine.so"), terminalPort);
 
   // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
   kiosk::EngineBridge bridge([&engineModule] {
@@ -148,8 +152,8 @@ int main(int argc, char** argv) {
   environment.container = &container;
   environment.window = &window;
   environment.makePlayer = [] {
-    return std::make_shared<kiosk::ModuleAudioPlayer>(
-        QDir(QCoreApplication::applicationDirPath()).filePath("libkiosk_audio.so"), assetFolder());
+    return std::make_shared<kiosk::ModuleAudioPlayer>(besideProgram("libkiosk_audio.so"),
+                                                      assetFolder());
   };
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
@@ -167,8 +171,9 @@ int main(int argc, char** argv) {
   // The engine's domains load once the first screen is out; without a frame (no window
   // shown), shortly after the start.
   if (root) {
-    QObject::connect(root, &QQuickWindow::frameSwapped, &app, [&engineModule] { engineModule.release(); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        root, &QQuickWindow::frameSwapped, &app, [&engineModule] { engineModule.release(); },
+        Qt::SingleShotConnection);
   }
   QTimer::singleShot(std::chrono::seconds(2), &app, [&engineModule] { engineModule.release(); });
   window.attach(root);
