@@ -11,6 +11,9 @@ namespace kiosk {
 
 namespace {
 
+// The module's database closing, once it is installed; engine thread only.
+void (*moduleCloseDatabases)() = nullptr;
+
 void load(const std::string& file, int terminalPort) {
   // Local: the module's libraries stay out of the program's own symbol lookups.
   void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -23,6 +26,7 @@ void load(const std::string& file, int terminalPort) {
     return;
   }
   install(terminalPort);  // the module stays loaded for the life of the process
+  moduleCloseDatabases = reinterpret_cast<void (*)()>(::dlsym(module, "kiosk_engine_close_databases"));
 }
 
 }  // namespace
@@ -42,6 +46,10 @@ void EngineModule::release() {
   if (released_) return;
   released_ = true;
   gate_.set_value(true);
+}
+
+void EngineModule::closeDatabases() {
+  if (moduleCloseDatabases) moduleCloseDatabases();
 }
 
 }  // namespace kiosk

@@ -24,6 +24,11 @@ class EngineModule {
   // (the program ended before it drew anything), it lets the engine thread pass without loading.
   void release();
 
+  // Engine thread, at the program's end: closes the engine's databases through the module
+  // (pelmo::closeDatabases); nothing when the module was never loaded, as then no database
+  // was opened.
+  static void closeDatabases();
+
  private:
   std::promise<bool> gate_;
   bool released_ = false;

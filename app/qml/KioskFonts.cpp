@@ -1,6 +1,9 @@
 #include "KioskFonts.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QStringList>
 #include <fontconfig/fontconfig.h>
 
@@ -15,6 +18,17 @@ void installFontFallbacks() {
 
 std::jthread preloadFontConfig() {
   return std::jthread([] { FcInit(); });
+}
+
+void prepareText(const QFont& font, const QString& text) {
+  // A Text item measures its font's line height, compares its font with the application's
+  // default one (so that font is loaded too), then shapes its text.
+  (void)QFontMetricsF(font).height();
+  (void)QFontInfo(QFont()).weight();
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
 }
 
 }  // namespace kiosk
