@@ -27,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "AppContext.h"
@@ -136,6 +137,9 @@ int main(int argc, char** argv) {
   }
 
   const std::jthread fontConfig = kiosk::preloadFontConfig();
+  // The engine thread and its workers start on a thread of their own: starting waits until
+  // the engine thread runs, which would hold up this thread.
+  const std::jthread engineStart([] { pelmo::Engine::instance(); });
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   kiosk::installFontFallbacks();
