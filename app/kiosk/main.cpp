@@ -17,8 +17,8 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFont>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   // The QML engine comes first, so that Qt's type loader thread reads the root view and the
   // router's first page while this thread sets up the shell and readies the wait text's fonts.
   // It is destroyed explicitly at the end, before the parts its views show.
-  auto qml = std::make_unique<QQmlApplicationEngine>();
+  auto qml = std::make_unique<QQmlEngine>();
   qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
   const QUrl rootView(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml"));
   std::optional<QmlTypePrefetch> firstScreen(
@@ -200,10 +200,17 @@ int main(int argc, char** argv) {
   waitFont.setWeight(QFont::Medium);
   waitFont.setPixelSize(40);
   kiosk::prepareText(waitFont, kiosk::AppIntl::text(QStringLiteral("waitLoading")));
-  qml->load(rootView);
+  std::unique_ptr<QObject> rootObject;
+  {
+    QQmlComponent rootComponent(qml.get(), rootView);
+    rootObject.reset(rootComponent.create());
+    if (!rootObject) {
+      for (const QQmlError& problem : rootComponent.errors()) std::cerr << qPrintable(problem.toString()) << "\n";
+      return 1;
+    }
+  }
   firstScreen.reset();
-  if (qml->rootObjects().isEmpty()) return 1;
-  root = qobject_cast<QQuickWindow*>(qml->rootObjects().first());
+  root = qobject_cast<QQuickWindow*>(rootObject.get());
   // The engine's domains load once the first screen is out; without a frame (no window
   // shown), shortly after the start.
   if (root) {
@@ -245,6 +252,7 @@ int main(int argc, char** argv) {
   }
   scripted.reset();
   root = nullptr;
+  rootObject.reset();
   qml.reset();
   container.reset();  // the exit's signal notifier goes before the application object
   return status;
