@@ -18,15 +18,17 @@ void load(const std::string& file, int terminalPort) {
   // Local: the module's libraries stay out of the program's own symbol lookups.
   void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   using Install = void (*)(int);
+  using Close = void (*)();
   auto install = module ? reinterpret_cast<Install>(::dlsym(module, "kiosk_engine_install")) : nullptr;
-  if (!install) {
+  auto close = install ? reinterpret_cast<Close>(::dlsym(module, "kiosk_engine_close_databases")) : nullptr;
+  if (!close) {
     std::cerr << "kiosk: cannot load the engine module " << file << ": " << ::dlerror() << "\n";
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
                               Qt::QueuedConnection);
     return;
   }
   install(terminalPort);  // the module stays loaded for the life of the process
-  moduleCloseDatabases = reinterpret_cast<void (*)()>(::dlsym(module, "kiosk_engine_close_databases"));
+  moduleCloseDatabases = close;
 }
 
 }  // namespace
