@@ -20,7 +20,8 @@ void load(const std::string& file, int terminalPort) {
   using Install = void (*)(int);
   using Close = void (*)();
   auto install = module ? reinterpret_cast<Install>(::dlsym(module, "kiosk_engine_install")) : nullptr;
-  auto close = install ? reinterpret_cast<Close>(::dlsym(module, "kiosk_engine_close_databases")) : nullptr;
+  auto close =
+      install ? reinterpret_cast<Close>(::dlsym(module, "kiosk_engine_close_databases")) : nullptr;
   if (!close) {
     std::cerr << "kiosk: cannot load the engine module " << file << ": " << ::dlerror() << "\n";
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
@@ -33,11 +34,13 @@ void load(const std::string& file, int terminalPort) {
 
 }  // namespace
 
-EngineModule::EngineModule(QString file, int terminalPort) {
-  pelmo::Engine::instance().post(
-      [opened = gate_.get_future().share(), file = file.toStdString(), terminalPort] {
-        if (opened.get()) load(file, terminalPort);
-      });
+EngineModule::EngineModule(QString file, int terminalPort)
+    : file_(file.toStdString()), terminalPort_(terminalPort), opened_(gate_.get_future().share()) {}
+
+void EngineModule::start() {
+  pelmo::Engine::instance().post([opened = opened_, file = file_, terminalPort = terminalPort_] {
+    if (opened.get()) load(file, terminalPort);
+  });
 }
 
 EngineModule::~EngineModule() {

@@ -14,15 +14,15 @@
 // --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
 // --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
 // ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
-#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -78,7 +78,8 @@ class QmlTypePrefetch {
  public:
   QmlTypePrefetch(QQmlEngine& engine, const QList<QUrl>& urls) {
     for (const QUrl& url : urls)
-      components_.push_back(std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
+      components_.push_back(
+          std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
   }
 
  private:
@@ -137,12 +138,13 @@ int main(int argc, char** argv) {
   }
 
   const std::jthread fontConfig = kiosk::preloadFontConfig();
-  // The engine thread and its workers start on a thread of their own: starting waits until
-  // the engine thread runs, which would hold up this thread.
-  const std::jthread engineStart([] { pelmo::Engine::instance(); });
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   kiosk::installFontFallbacks();
+  kiosk::EngineModule engineModule(besideProgram("libkiosk_engine.so"), terminalPort);
+  // Starting the engine waits until its thread runs, so a thread of its own does it; nothing
+  // before the root view posts to the engine, and the thread is joined before it is made.
+  std::jthread engineStart([&engineModule] { engineModule.start(); });
   // The QML engine comes first, so that Qt's type loader thread reads the root view and the
   // router's first page while this thread sets up the shell and readies the wait text's fonts.
   // It is destroyed explicitly at the end, before the parts its views show.
@@ -150,9 +152,9 @@ int main(int argc, char** argv) {
   qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
   const QUrl rootView(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml"));
   std::optional<QmlTypePrefetch> firstScreen(
-      std::in_place, *qml, QList<QUrl>{rootView, QUrl(kiosk::AppContext::urlOfPage(QStringLiteral("HomePage")))});
+      std::in_place, *qml,
+      QList<QUrl>{rootView, QUrl(kiosk::AppContext::urlOfPage(QStringLiteral("HomePage")))});
   pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
-  kiosk::EngineModule engineModule(besideProgram("libkiosk_engine.so"), terminalPort);
 
   // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
   kiosk::EngineBridge bridge([&engineModule] {
@@ -200,12 +202,14 @@ int main(int argc, char** argv) {
   waitFont.setWeight(QFont::Medium);
   waitFont.setPixelSize(40);
   kiosk::prepareText(waitFont, kiosk::AppIntl::text(QStringLiteral("waitLoading")));
+  engineStart.join();
   std::unique_ptr<QObject> rootObject;
   {
     QQmlComponent rootComponent(qml.get(), rootView);
     rootObject.reset(rootComponent.create());
     if (!rootObject) {
-      for (const QQmlError& problem : rootComponent.errors()) std::cerr << qPrintable(problem.toString()) << "\n";
+      for (const QQmlError& problem : rootComponent.errors())
+        std::cerr << qPrintable(problem.toString()) << "\n";
       return 1;
     }
   }

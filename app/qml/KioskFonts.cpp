@@ -1,13 +1,13 @@
 #include "KioskFonts.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QTextLayout>
 #include <QStringList>
-#include <fontconfig/fontconfig.h>
+#include <QTextLayout>
 
 namespace kiosk {
 
@@ -31,7 +31,8 @@ void prepareText(const QFont& font, const QString& text) {
   layout.beginLayout();
   layout.createLine();
   layout.endLayout();
-  QImage image(layout.boundingRect().size().toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+  QImage image(layout.boundingRect().size().toSize() + QSize(1, 1),
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);
   layout.draw(&painter, QPointF());

@@ -18,8 +18,8 @@ std::jthread preloadFontConfig();
 
 // Lays `text` out in `font` and draws it once on the calling thread, as a Text item does when
 // it is first shown: Qt's font database, the fallback families, the font engines and their
-// glyphs (which Qt keeps per thread) are then ready for the first screen. The program does it while Qt's type loader
-// thread reads the first screen's QML.
+// glyphs (which Qt keeps per thread) are then ready for the first screen. The program does it
+// while Qt's type loader thread reads the first screen's QML.
 void prepareText(const QFont& font, const QString& text);
 
 }  // namespace kiosk

@@ -63,7 +63,8 @@ QCoro::Task<> OrderlyExit::run() {
   QCoreApplication::exit(0);
 }
 
-bool OrderlyExit::drainEngine(std::chrono::milliseconds limit, std::function<void()> closeDatabases) {
+bool OrderlyExit::drainEngine(std::chrono::milliseconds limit,
+                              std::function<void()> closeDatabases) {
   pelmo::Engine& engine = pelmo::Engine::instance();
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
