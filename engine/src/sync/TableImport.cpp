@@ -68,7 +68,10 @@ bool Board::ended(std::size_t first, std::size_t count) const {
 std::vector<std::function<void()>> Board::release(std::size_t first, std::size_t count) {
   std::vector<std::function<void()>> released;
   std::lock_guard lock(mutex_);
-  for (std::size_t i = first; i < first + count; ++i) released.push_back(std::move(work_[i]));
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (states_[i] == State::waiting) states_[i] = State::dropped;  // a hook that stopped early
+    released.push_back(std::move(work_[i]));
+  }
   return released;
 }
 

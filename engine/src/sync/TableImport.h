@@ -52,7 +52,8 @@ class Board {
   // The part converted (here, when nobody has started it); rethrows its failure.
   void await(std::size_t part);
   bool ended(std::size_t first, std::size_t count) const;
-  // The conversions of parts that have ended, so their records can go.
+  // The conversions of a stored table's parts, so its records can go; a part not started
+  // by then never starts.
   std::vector<std::function<void()>> release(std::size_t first, std::size_t count);
   // Parts not started from now on never start.
   void stop();
