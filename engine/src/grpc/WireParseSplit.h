@@ -11,11 +11,10 @@
 //
 // `WireSplitParser` takes the bytes piece by piece as they arrive (from an inflating
 // stream) and hands each run to a worker as soon as it is complete, so decoding overlaps
-// whatever produces the bytes; no more workers decode at once than there are processors
-// beside the producing thread, which keeps one. `parseWireSplit` is the same for bytes
-// already at hand. The calling thread decodes runs too, so `finish` returns even when no
-// worker is free; once `finish` has returned or the parser is gone, no worker touches the
-// arena any more. Any one thread per parser; throws only std::bad_alloc.
+// whatever produces the bytes; `parseWireSplit` is the same for bytes already at hand. The
+// calling thread decodes runs too, so `finish` returns even when no worker is free; once
+// `finish` has returned or the parser is gone, no worker touches the arena any more. Any
+// one thread per parser; throws only std::bad_alloc.
 #pragma once
 
 #include <google/protobuf/arena.h>
@@ -34,7 +33,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Util/Processors.h"
 #include "grpc/WireParse.h"
 
 namespace pelmo {
@@ -65,7 +63,6 @@ class WireSplitParser {
                   std::size_t elementsPerRun = 8192)
       : shared_(std::make_shared<Shared>()), workers_(workers), perRun_(elementsPerRun) {
     shared_->arena = &arena;
-    shared_->lanes = helperLanes();
     const google::protobuf::Descriptor* descriptor = Message::descriptor();
     for (int f = 0; f < descriptor->field_count(); ++f)
       if (!descriptor->field(f)->is_repeated() ||
@@ -92,9 +89,8 @@ class WireSplitParser {
   Message* finish() {
     if (!plain_) {
       shared_->stop();
-      return total_ > static_cast<std::size_t>(INT_MAX)
-                 ? nullptr
-                 : parseWire<Message>(whole_, *shared_->arena);
+      return total_ > static_cast<std::size_t>(INT_MAX) ? nullptr
+                                                         : parseWire<Message>(whole_, *shared_->arena);
     }
     if (scan_ != current_.size()) {
       // The last element is cut short: as a whole it would not decode either.
@@ -118,9 +114,11 @@ class WireSplitParser {
     std::vector<google::protobuf::Message*> moved;
     for (int f = 0; f < descriptor->field_count(); ++f) {
       const google::protobuf::FieldDescriptor* field = descriptor->field(f);
-      auto* target = reflection->MutableRepeatedPtrField<google::protobuf::Message>(whole, field);
+      auto* target =
+          reflection->MutableRepeatedPtrField<google::protobuf::Message>(whole, field);
       for (Message* part : parts) {
-        auto* source = reflection->MutableRepeatedPtrField<google::protobuf::Message>(part, field);
+        auto* source =
+            reflection->MutableRepeatedPtrField<google::protobuf::Message>(part, field);
         if (source->empty()) continue;
         moved.resize(static_cast<std::size_t>(source->size()));
         source->UnsafeArenaExtractSubrange(0, source->size(), moved.data());
@@ -141,20 +139,16 @@ class WireSplitParser {
     std::deque<std::string> runs;  // a run's bytes stay in place while it decodes
     std::vector<Message*> parts;
     std::size_t claimed = 0, done = 0;
-    std::size_t lanes = 1, active = 0;  // workers decoding at most, and right now
     bool failed = false, stopped = false;
 
-    // Decodes runs until none is left to claim; `lane` for a worker's task.
-    void work(bool lane = false) {
+    // Decodes runs until none is left to claim.
+    void work() {
       for (;;) {
         std::size_t k = 0;
         const std::string* run = nullptr;
         {
           std::lock_guard lock(mutex);
-          if (stopped || claimed == runs.size()) {
-            if (lane) --active;
-            return;
-          }
+          if (stopped || claimed == runs.size()) return;
           k = claimed++;
           run = &runs[k];
         }
@@ -166,14 +160,10 @@ class WireSplitParser {
         if (++done == claimed) settled.notify_all();
       }
     }
-    // Adds a run: true when a worker should be started for it.
-    bool add(std::string run) {
+    void add(std::string run) {
       std::lock_guard lock(mutex);
       runs.push_back(std::move(run));
       parts.push_back(nullptr);
-      if (active == lanes) return false;
-      ++active;
-      return true;
     }
     // Every run decoded: the parts in order, none when one failed.
     std::vector<Message*> wait() {
@@ -213,12 +203,12 @@ class WireSplitParser {
     rest.reserve(current_.capacity());
     rest.append(current_, scan_);
     current_.resize(scan_);
-    const bool start = shared_->add(std::move(current_));
+    shared_->add(std::move(current_));
     current_ = std::move(rest);
     scan_ = 0;
     elements_ = 0;
     ++runs_;
-    if (start) asio::post(workers_, [shared = shared_] { shared->work(true); });
+    asio::post(workers_, [shared = shared_] { shared->work(); });
   }
 
   // Not a plain sequence of elements: collects every byte for one decoding as a whole.
@@ -236,7 +226,7 @@ class WireSplitParser {
   asio::thread_pool& workers_;
   std::size_t perRun_;
   bool plain_ = true;
-  std::string current_;       // the bytes of the run being collected
+  std::string current_;  // the bytes of the run being collected
   std::size_t scan_ = 0;      // where the next element starts in current_
   std::size_t elements_ = 0;  // whole elements in current_
   std::size_t runs_ = 0;      // runs handed on
