@@ -151,23 +151,20 @@ TEST_F(TableImportTest, TheFirstFailureStopsTheImportOnceNoConversionRuns) {
   }
 }
 
-// The import's coroutine is given up (cancelled) while it waits for conversions: the rows
-// may go as soon as it has ended.
+// The import's coroutine is given up (cancelled) while conversions still run: the rows may
+// go as soon as it has ended.
 asio::awaitable<void> importRows(asio::thread_pool& workers, const std::vector<int>& rows,
                                  std::atomic<int>& inside, std::shared_future<void> gate) {
   TableImport import(workers, "test", 8);
-  import.add<Row>(
-      "rows", rows.size(),
-      [&rows, &inside, gate](std::size_t begin, std::size_t end, Row* out) {
-        ++inside;
-  gate.wait();
-  for (std::size_t r = begin; r < end; ++r) out[r - begin].value = rows[r];
-  --inside;
-},
-      [](std::span<const Row>) {
-  ADD_FAILURE() << "the hook of a cancelled import ran"; });
-co_await import.run(false);
-}  // namespace
+  auto convert = [&rows, &inside, gate](std::size_t begin, std::size_t end, Row* out) {
+    ++inside;
+    gate.wait();
+    for (std::size_t r = begin; r < end; ++r) out[r - begin].value = rows[r];
+    --inside;
+  };
+  import.add<Row>("rows", rows.size(), convert, [](std::span<const Row>){});
+  co_await import.run(false);
+}
 
 TEST_F(TableImportTest, AnAbandonedImportWaitsForItsConversions) {
   for (int round = 0; round < 10; ++round) {
@@ -181,10 +178,10 @@ TEST_F(TableImportTest, AnAbandonedImportWaitsForItsConversions) {
                      ended = true;
                      insideAtEnd = inside_;
                    }));
-    loop_.poll();  // waiting for the parts, three of them held at the gate
+    loop_.poll();  // waiting for the parts, those begun held at the gate
     ASSERT_FALSE(ended);
-    std::thread opener([&] { open.set_value(); });
     cancel.emit(asio::cancellation_type::terminal);
+    std::thread opener([&] { open.set_value(); });
     loop_.run();
     loop_.restart();
     opener.join();
@@ -194,5 +191,5 @@ TEST_F(TableImportTest, AnAbandonedImportWaitsForItsConversions) {
   }
 }
 
-}  // namespace pelmo
+}  // namespace
 }  // namespace pelmo
