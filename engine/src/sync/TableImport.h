@@ -4,11 +4,11 @@
 //
 // Every table's conversion is cut into parts, which a few workers convert one after the
 // other in the order they are stored, so converting a large table overlaps storing the
-// tables before it, and the writing engine thread keeps a processor to itself. A hook that takes
-// its rows as `dao::RecordParts` is called at once and writes each part as soon as it is ready;
-// when it needs a part that no worker has started yet, the engine thread converts that part itself
-// instead of waiting for a free worker. A hook that takes a span gets the whole table once all its
-// parts are ready, the loop free to run other work meanwhile.
+// tables before it while the writing engine thread keeps a processor to itself. A hook
+// that takes its rows as `dao::RecordParts` is called at once and writes each part as soon
+// as it is ready; when it needs a part that no worker has started yet, the engine thread
+// converts that part itself instead of waiting for a free worker. A hook that takes a span
+// gets the whole table once all its parts are ready, the loop free meanwhile.
 //
 // The first failure, of a conversion or of a hook, stops the storing: the tables before it
 // stay stored, later hooks are not called, parts not yet started never start, and `run`
