@@ -14,15 +14,21 @@
 // --terminal-port moves the card terminal off its usual loopback port 13855 (test runs).
 // --script plays a scripted customer (ScriptedRun.h), saving its pictures into --shots, and
 // ends the program when the script ends: exit 0 when every step passed, 1 otherwise.
-#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
-#include <QQmlApplicationEngine>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "AppContext.h"
 #include "DataFolder.h"
@@ -37,6 +43,7 @@
 #include "di/Container.h"
 #include "di/Shell.h"
 #include "engine/EngineBridge.h"
+#include "intl/AppIntl.h"
 #include "nav/NavigationService.h"
 #include "platform/AppLog.h"
 #include "platform/AppTimers.h"
@@ -64,6 +71,20 @@ QString assetFolder() {
 QString besideProgram(const char* file) {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(file));
 }
+
+// Starts loading QML types on Qt's type loader thread and keeps them; a later synchronous load
+// of the same URL then waits for that work instead of starting it.
+class QmlTypePrefetch {
+ public:
+  QmlTypePrefetch(QQmlEngine& engine, const QList<QUrl>& urls) {
+    for (const QUrl& url : urls)
+      components_.push_back(
+          std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
+  }
+
+ private:
+  std::vector<std::unique_ptr<QQmlComponent>> components_;
+};
 
 QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
   co_await bridge->quit(std::chrono::seconds(2));
@@ -120,13 +141,25 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   kiosk::installFontFallbacks();
-  pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
   kiosk::EngineModule engineModule(besideProgram("libkiosk_engine.so"), terminalPort);
+  // Starting the engine waits until its thread runs, so a thread of its own does it; nothing
+  // before the root view posts to the engine, and the thread is joined before it is made.
+  std::jthread engineStart([&engineModule] { engineModule.start(); });
+  // The QML engine comes first, so that Qt's type loader thread reads the root view and the
+  // router's first page while this thread sets up the shell and readies the wait text's fonts.
+  // It is destroyed explicitly at the end, before the parts its views show.
+  auto qml = std::make_unique<QQmlEngine>();
+  qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  const QUrl rootView(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml"));
+  std::optional<QmlTypePrefetch> firstScreen(
+      std::in_place, *qml,
+      QList<QUrl>{rootView, QUrl(kiosk::AppContext::urlOfPage(QStringLiteral("HomePage")))});
+  pelmo::DataFolder::set(std::filesystem::absolute(data.toStdString()));
 
   // Stopping drains the engine first: trace log flushed, databases closed, bounded in time.
   kiosk::EngineBridge bridge([&engineModule] {
     engineModule.release();
-    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3), kiosk::EngineModule::closeDatabases);
     pelmo::Engine::instance().shutdown();
   });
   auto store = kiosk::makeAppStore(bridge);
@@ -163,11 +196,25 @@ int main(int argc, char** argv) {
 
   kiosk::AppContext context({store.get(), &router, &container.get<kiosk::AdminController>(),
                              &container.get<kiosk::SoundController>(), navigation.get()});
-  QQmlApplicationEngine qml;
-  qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Kiosk/Main.qml")));
-  if (qml.rootObjects().isEmpty()) return 1;
-  root = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
+  // The root page's wait text (ThemeTextMedium.k40 at the design size), in the language shown
+  // before any settings load.
+  QFont waitFont(QStringLiteral("PretendardMedium"));
+  waitFont.setWeight(QFont::Medium);
+  waitFont.setPixelSize(40);
+  kiosk::prepareText(waitFont, kiosk::AppIntl::text(QStringLiteral("waitLoading")));
+  engineStart.join();
+  std::unique_ptr<QObject> rootObject;
+  {
+    QQmlComponent rootComponent(qml.get(), rootView);
+    rootObject.reset(rootComponent.create());
+    if (!rootObject) {
+      for (const QQmlError& problem : rootComponent.errors())
+        std::cerr << qPrintable(problem.toString()) << "\n";
+      return 1;
+    }
+  }
+  firstScreen.reset();
+  root = qobject_cast<QQuickWindow*>(rootObject.get());
   // The engine's domains load once the first screen is out; without a frame (no window
   // shown), shortly after the start.
   if (root) {
@@ -204,9 +251,13 @@ int main(int argc, char** argv) {
   const int status = app.exec();
   if (!bridge.isRefusing()) {
     engineModule.release();
-    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3), kiosk::EngineModule::closeDatabases);
     pelmo::Engine::instance().shutdown();
   }
+  scripted.reset();
+  root = nullptr;
+  rootObject.reset();
+  qml.reset();
   container.reset();  // the exit's signal notifier goes before the application object
   return status;
 }

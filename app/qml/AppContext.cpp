@@ -112,7 +112,7 @@ void AppContext::playPayFinish() {
   if (parts_.sound) playLogged(parts_.sound);
 }
 
-QString AppContext::pageUrl(const QString& component) const {
+QString AppContext::urlOfPage(const QString& component) {
   static const QMap<QString, QString> folders = {
       {"HomePage", "pages"},         {"HomePageWrapper", "pages"}, {"CartPageWrapper", "pages"},
       {"AdminPageWrapper", "pages"}, {"LoginPageWrapper", "pages"}, {"LoadingPopup", "popups"},

@@ -79,7 +79,8 @@ class AppContext : public QObject {
   Q_INVOKABLE void notifyUserActivity();
   // The pay-finish prompt of the current language (silent with sound off); not awaited.
   Q_INVOKABLE void playPayFinish();
-  Q_INVOKABLE QString pageUrl(const QString& component) const;
+  Q_INVOKABLE QString pageUrl(const QString& component) const { return urlOfPage(component); }
+  static QString urlOfPage(const QString& component);
   Q_INVOKABLE void closePopup(int handle);
   Q_INVOKABLE QString priceText(double amount) const;
   // The returns page opening: a new refund controller, registered in the container in

@@ -1,8 +1,13 @@
 #include "KioskFonts.h"
 
-#include <QFont>
-#include <QStringList>
 #include <fontconfig/fontconfig.h>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
 
 namespace kiosk {
 
@@ -15,6 +20,22 @@ void installFontFallbacks() {
 
 std::jthread preloadFontConfig() {
   return std::jthread([] { FcInit(); });
+}
+
+void prepareText(const QFont& font, const QString& text) {
+  // A Text item measures its font's line height, compares its font with the application's
+  // default one (so that font is loaded too), shapes its text and draws its glyphs.
+  (void)QFontMetricsF(font).height();
+  (void)QFontInfo(QFont()).weight();
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QImage image(layout.boundingRect().size().toSize() + QSize(1, 1),
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  layout.draw(&painter, QPointF());
 }
 
 }  // namespace kiosk

@@ -1,7 +1,6 @@
 // ZuvraKiosk: the root view. It applies the design size, shows the router's stack (pages
 // with the popups above them) and rebuilds when the admin controller announces "init".
 import QtQuick
-import QtQuick.Window
 import Kiosk
 
 Window {

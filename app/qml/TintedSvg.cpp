@@ -1,8 +1,8 @@
 #include "TintedSvg.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace kiosk {
 
@@ -27,13 +27,15 @@ void TintedSvg::paint(QPainter* painter) {
   if (size.isEmpty() || source_.isEmpty()) return;
   QString path = source_;
   if (path.startsWith(QLatin1String("qrc:"))) path = path.mid(3);
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) return;
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  // Qt's SVG image plugin draws the shape at the item's size; it loads with the first SVG
+  // shown, not with the program.
+  QImageReader reader(path, "svg");
+  reader.setScaledSize(size);
+  QImage image = reader.read();
+  if (image.isNull()) return;
+  image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   {
     QPainter shape(&image);
-    renderer.render(&shape);
     shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
     shape.fillRect(image.rect(), color_);
   }

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   pelmo::installEngineDomains();
 
   kiosk::EngineBridge bridge([] {
-    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3));
+    kiosk::OrderlyExit::drainEngine(std::chrono::seconds(3), pelmo::closeDatabases);
     pelmo::Engine::instance().shutdown();
   });
   kiosk::OrderlyExit exit(bridge, {});

@@ -5,10 +5,7 @@
 #include <future>
 #include <memory>
 
-#include "Database/BusinessLogic/TraceBL.h"
-#include "Database/DatabaseSlots.h"
 #include "Engine.h"
-#include "Util/Log.h"
 #include "engine/EngineBridge.h"
 #include "platform/AppLog.h"
 
@@ -66,18 +63,13 @@ QCoro::Task<> OrderlyExit::run() {
   QCoreApplication::exit(0);
 }
 
-bool OrderlyExit::drainEngine(std::chrono::milliseconds limit) {
+bool OrderlyExit::drainEngine(std::chrono::milliseconds limit,
+                              std::function<void()> closeDatabases) {
   pelmo::Engine& engine = pelmo::Engine::instance();
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> finished = done->get_future();
-  engine.post([done] {
-    try {
-      if (pelmo::traceDatabaseSlot.hasValue()) pelmo::TraceBL::instance().saveLogs();
-    } catch (const std::exception& error) {
-      pelmo::Log::e("Exit", std::string("Trace flush at exit failed: ") + error.what());
-    }
-    pelmo::posDatabaseSlot.set(nullptr);
-    pelmo::traceDatabaseSlot.set(nullptr);
+  engine.post([done, closeDatabases = std::move(closeDatabases)] {
+    closeDatabases();
     done->set_value();
   });
   return finished.wait_for(limit) == std::future_status::ready;

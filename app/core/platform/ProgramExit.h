@@ -41,8 +41,10 @@ class OrderlyExit : public QObject, public ProgramExit {
   void installSignalHandlers();
 
   // On the engine thread, after everything queued before it: trace log flushed, databases
-  // closed. Waits at most `limit`; false when the engine did not get there in time.
-  static bool drainEngine(std::chrono::milliseconds limit);
+  // closed, by `closeDatabases` (the engine's `pelmo::closeDatabases`, which the program
+  // reaches through its engine module). Waits at most `limit`; false when the engine did not
+  // get there in time.
+  static bool drainEngine(std::chrono::milliseconds limit, std::function<void()> closeDatabases);
 
  private:
   QCoro::Task<> run();

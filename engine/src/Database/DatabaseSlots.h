@@ -40,4 +40,8 @@ class DatabaseSlot {
 inline DatabaseSlot<PosDatabase> posDatabaseSlot{"POS database"};
 inline DatabaseSlot<TraceDatabase> traceDatabaseSlot{"trace database"};
 
+// The program's end for the databases: the trace log's pending lines saved (a failure is
+// logged), then both slots emptied, which closes the databases no one else holds.
+void closeDatabases();
+
 }  // namespace pelmo
