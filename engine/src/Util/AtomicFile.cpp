@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace pelmo {
 namespace {
@@ -14,6 +18,44 @@ namespace {
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
+
+// Removing the last name of a file frees its blocks, and where the disk is mounted to
+// discard freed blocks at once that waits for the device. A replaced file is therefore held
+// open across the rename and closed here, off the writer's thread: its name is gone the
+// moment the rename returns, only the freeing of its blocks happens later.
+class Releaser {
+ public:
+  static Releaser& instance() {
+    // Never destroyed: the thread may still close a file while the program exits.
+    static auto* releaser = new Releaser();
+    return *releaser;
+  }
+  void release(int fd) {
+    {
+      std::lock_guard lock(mutex_);
+      fds_.push_back(fd);
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  Releaser() { std::thread([this] { run(); }).detach(); }
+  [[noreturn]] void run() {
+    std::vector<int> closing;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !fds_.empty(); });
+        closing.swap(fds_);
+      }
+      for (int fd : closing) ::close(fd);
+      closing.clear();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<int> fds_;
+};
 
 AtomicFile::ReadFault& readFault() {
   static AtomicFile::ReadFault fault;
@@ -50,12 +92,15 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view conte
     ::unlink(temp.c_str());
     fail("cannot close " + temp.string());
   }
+  const int replaced = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int saved = errno;
+    if (replaced >= 0) ::close(replaced);
     ::unlink(temp.c_str());
     errno = saved;
     fail("cannot replace " + path.string());
   }
+  if (replaced >= 0) Releaser::instance().release(replaced);
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

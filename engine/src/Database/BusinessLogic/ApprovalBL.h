@@ -10,6 +10,7 @@
 // Engine thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class ApprovalBL : public BaseBL {
 
   void insertApprovalMaster(entity::ApprovalMaster record) noexcept;
   void insertApprovalSrLog(entity::ApprovalSrLog record);
+  // Stamps the row now and stores it in the commit of the next approval row written while
+  // the engine finishes its current piece of work (a terminal's reply and the transaction's
+  // end row, written one after the other, share one disk flush), or on its own right after
+  // that work. Never fails its caller: a failed write is logged as an error.
+  void holdApprovalSrLog(entity::ApprovalSrLog record);
   // A new, unstored send/receive row with a fresh random id.
   entity::ApprovalSrLog getNewApprovalSrLog();
 
@@ -40,6 +46,13 @@ class ApprovalBL : public BaseBL {
 
  private:
   ApprovalBL() = default;
+  // Writes the held rows and then `write` (if any) in one transaction; a row that fails is
+  // logged and lost, the others stay. Throws only when the transaction cannot be committed.
+  void writeWithHeld(const std::function<void()>& write);
+  void writeHeld() noexcept;
+
+  std::vector<entity::ApprovalSrLog> held_;
+  bool flushPosted_ = false;
 };
 
 }  // namespace pelmo

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
 #include "Database/Dao/ApprovalMasterDao.h"
 #include "Database/Dao/ApprovalSrLogDao.h"
+#include "Database/PosDatabase.h"
+#include "Database/Sqlite/Connection.h"
+#include "Util/TLog.h"
+#include "pelmo/FacadeTesting.h"
 
 namespace pelmo {
 namespace {
@@ -44,6 +49,63 @@ TEST(ApprovalBLTest, LogRowsGetFreshIdsAndLeaveTheUploadOnceMarked) {
   EXPECT_EQ(approvals.getNotSyncedApprovalMaster()[0].stateCode, "00");
   approvals.setApprovalMasterSynced("M-1");
   EXPECT_TRUE(approvals.getNotSyncedApprovalMaster().empty());
+}
+
+// A terminal's reply row is held for the transaction's end row, which follows it at once:
+// both are stored before the engine moves on, and the reply is never lost with the end row.
+TEST(ApprovalBLTest, AHeldReplyRowIsStoredWithTheNextRowOrRightAfterItsWork) {
+  using pelmo::testing::onEngine;
+  ::pelmo::testing::SettingsWorld world;
+  auto& approvals = ApprovalBL::instance();
+  const auto reply = [&](const char* tranNo) {
+    auto row = approvals.getNewApprovalSrLog();
+    row.approvalTransactionNumber = tranNo;
+    row.srType = "1";
+    row.logData = "reply";
+    return row;
+  };
+  const auto replyRows = [&] {
+    std::vector<std::string> tranNos;
+    for (const auto& row : approvals.getNotSyncedApprovalSrLog())
+      tranNos.push_back(row.approvalTransactionNumber.value_or(""));
+    std::sort(tranNos.begin(), tranNos.end());
+    return tranNos;
+  };
+  std::vector<std::string> errors;
+  auto previous = onEngine([&] {
+    return TLog::setTraceSink([&](std::string_view level, std::string_view, std::string_view text) {
+      if (level == "ERR") errors.emplace_back(text);
+    });
+  });
+
+  // No row follows: the reply is stored once the engine's current work is done.
+  EXPECT_TRUE(onEngine([&] {
+    approvals.holdApprovalSrLog(reply("T-1"));
+    return replyRows();
+  }).empty());
+  EXPECT_EQ(onEngine(replyRows), (std::vector<std::string>{"T-1"}));
+
+  // The end row follows: it stores the reply in its commit; an end row that cannot be
+  // written keeps the reply stored all the same.
+  const auto stored = onEngine([&] {
+    world.db().database().exec(
+        "CREATE TRIGGER refused BEFORE INSERT ON PA1_APPR_MASTER WHEN NEW.APPR_TR_NO = 'T-2' "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    approvals.holdApprovalSrLog(reply("T-2"));
+    approvals.insertApprovalMaster(master("M-2", false, "T-2"));
+    approvals.holdApprovalSrLog(reply("T-3"));
+    approvals.insertApprovalMaster(master("M-3", false, "T-3"));
+    return replyRows();
+  });
+  EXPECT_EQ(stored, (std::vector<std::string>{"T-1", "T-2", "T-3"}));
+  ::pelmo::testing::drainEngine();
+  EXPECT_EQ(onEngine(replyRows), stored);
+  const auto masters = onEngine([&] { return approvals.getNotSyncedApprovalMaster(); });
+  ASSERT_EQ(masters.size(), 1u);
+  EXPECT_EQ(masters[0].id, "M-3");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("disk full"), std::string::npos) << errors[0];
+  onEngine([&] { TLog::setTraceSink(std::move(previous)); });
 }
 
 std::map<std::string, std::string> allRows(dao::ApprovalMasterDao& dao) {
