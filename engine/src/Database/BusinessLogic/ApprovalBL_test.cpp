@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
 #include "Database/Dao/ApprovalMasterDao.h"
@@ -106,6 +107,49 @@ TEST(ApprovalBLTest, AHeldReplyRowIsStoredWithTheNextRowOrRightAfterItsWork) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("disk full"), std::string::npos) << errors[0];
   onEngine([&] { TLog::setTraceSink(std::move(previous)); });
+}
+
+// A parked begin row waits for the next row and goes with it; released, it is stored once
+// the engine's current work is done; left alone, the park limit stores it.
+TEST(ApprovalBLTest, AParkedRowWaitsForTheNextRowOrItsRelease) {
+  using pelmo::testing::onEngine;
+  ::pelmo::testing::SettingsWorld world;
+  auto& approvals = ApprovalBL::instance();
+  const auto ids = [&] {
+    std::vector<std::string> stored;
+    for (const auto& row : approvals.getNotSyncedApprovalMaster()) stored.push_back(*row.id);
+    std::sort(stored.begin(), stored.end());
+    return stored;
+  };
+  using Ids = std::vector<std::string>;
+
+  const auto parkedAt = onEngine([&] {
+    approvals.parkApprovalMaster(master("B-1", false, "T-1"));
+    return approvals.getNotSyncedApprovalMaster();
+  });
+  EXPECT_TRUE(parkedAt.empty());
+  ::pelmo::testing::drainEngine();
+  EXPECT_EQ(onEngine(ids), Ids{});
+  auto request = approvals.getNewApprovalSrLog();
+  request.approvalTransactionNumber = "T-1";
+  onEngine([&] { approvals.insertApprovalSrLog(request); });
+  EXPECT_EQ(onEngine(ids), Ids{"B-1"});
+  EXPECT_EQ(onEngine([&] { return approvals.getNotSyncedApprovalSrLog().size(); }), 1u);
+
+  onEngine([&] {
+    approvals.parkApprovalMaster(master("B-2", false, "T-2"));
+    approvals.releaseParked();
+  });
+  EXPECT_EQ(onEngine(ids), (Ids{"B-1", "B-2"}));
+
+  onEngine([&] {
+    approvals.setParkLimit(std::chrono::milliseconds(1));
+    approvals.parkApprovalMaster(master("B-3", false, "T-3"));
+  });
+  for (int i = 0; i < 2000 && onEngine(ids).size() < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(onEngine(ids), (Ids{"B-1", "B-2", "B-3"}));
+  onEngine([&] { approvals.setParkLimit(std::chrono::minutes(5)); });
 }
 
 std::map<std::string, std::string> allRows(dao::ApprovalMasterDao& dao) {
