@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,42 +20,43 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-// Removing the last name of a file frees its blocks, and where the disk is mounted to
-// discard freed blocks at once that waits for the device. A replaced file is therefore held
-// open across the rename and closed here, off the writer's thread: its name is gone the
-// moment the rename returns, only the freeing of its blocks happens later.
-class Releaser {
+// One thread, beside the callers, for file work nobody waits for, done in the order given:
+// background writes, and the closing of replaced files. Removing the last name of a file
+// frees its blocks, and where the disk is mounted to discard freed blocks at once that
+// waits for the device; so a replaced file is held open across the rename and closed here:
+// its name is gone the moment the rename returns, only the freeing of its blocks comes later.
+class FileWorker {
  public:
-  static Releaser& instance() {
-    // Never destroyed: the thread may still close a file while the program exits.
-    static auto* releaser = new Releaser();
-    return *releaser;
+  static FileWorker& instance() {
+    // Never destroyed: the thread may still finish a job while the program exits.
+    static auto* worker = new FileWorker();
+    return *worker;
   }
-  void release(int fd) {
+  void post(std::function<void()> job) {
     {
       std::lock_guard lock(mutex_);
-      fds_.push_back(fd);
+      jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
   }
 
  private:
-  Releaser() { std::thread([this] { run(); }).detach(); }
+  FileWorker() { std::thread([this] { run(); }).detach(); }
   [[noreturn]] void run() {
-    std::vector<int> closing;
+    std::vector<std::function<void()>> running;
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return !fds_.empty(); });
-        closing.swap(fds_);
+        wake_.wait(lock, [this] { return !jobs_.empty(); });
+        running.swap(jobs_);
       }
-      for (int fd : closing) ::close(fd);
-      closing.clear();
+      for (auto& job : running) job();
+      running.clear();
     }
   }
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<int> fds_;
+  std::vector<std::function<void()>> jobs_;
 };
 
 AtomicFile::ReadFault& readFault() {
@@ -100,7 +102,7 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view conte
     errno = saved;
     fail("cannot replace " + path.string());
   }
-  if (replaced >= 0) Releaser::instance().release(replaced);
+  if (replaced >= 0) FileWorker::instance().post([replaced] { ::close(replaced); });
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -108,6 +110,20 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view conte
   const int synced = ::fsync(dir);
   ::close(dir);
   if (synced != 0) fail("cannot flush " + folder.string());
+}
+
+void AtomicFile::writeLater(std::filesystem::path path, std::string content,
+                            std::function<void(std::exception_ptr)> done) {
+  FileWorker::instance().post(
+      [path = std::move(path), content = std::move(content), done = std::move(done)] {
+        std::exception_ptr failure;
+        try {
+          write(path, content);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        if (done) done(failure);
+      });
 }
 
 AtomicFile::ReadFault AtomicFile::setReadFault(ReadFault fault) {
