@@ -7,7 +7,7 @@
 // Screens are listed in app/screens.json (name → route, optional service page and popup with
 // their props; "pageV"/"popupV" name the vertical layout's own).
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
-// every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
+// a screen's "hold" commands never answer, every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
 // picture is still written, and a blank picture or a cut or overflowing text exits 3.
 #include <QCommandLineParser>
 #include <QFile>
@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
     const QJsonObject answers{{"answers", screen.value("answers")}};
     kiosk.engine.loadFixture(pelmo::Json::parse(QJsonDocument(answers).toJson().toStdString()));
   }
+  // Commands whose answers never come ("hold": [command, ...]): the screen shows what it
+  // shows while it waits, as the root page does before the engine answers its first call.
+  for (const QJsonValue& each : screen.value("hold").toArray())
+    kiosk.engine.holdAnswersOf(each.toString());
   const bool horizontal = layout == "h";
   kiosk::AppLayout::setHorizontalLayout(horizontal);
   kiosk.admin.language = kiosk::strToLanguages(

@@ -78,10 +78,10 @@ using Names = std::vector<std::string_view>;
 using Renames = std::vector<std::pair<std::string_view, std::string_view>>;  // record, wire
 
 struct Rules {
-  Names zeroTexts;                    // wire fields whose unset text travels as "0"
-  Renames textDefaults;               // wire fields whose unset text travels as the given one
-  Names unset;                        // wire fields left unset
-  Renames renames;                    // record field -> wire field of another name
+  Names zeroTexts{};                  // wire fields whose unset text travels as "0"
+  Renames textDefaults{};             // wire fields whose unset text travels as the given one
+  Names unset{};                      // wire fields left unset
+  Renames renames{};                  // record field -> wire field of another name
   std::string_view stateCode = "00";  // an unset state code
 };
 
