@@ -105,8 +105,8 @@ void ApprovalBL::writeWithHeld(const std::function<void()>& write) {
   }
   const std::size_t count = masters.size() + rows.size();
   if (!target) {
-    TLog::e("ApprovalBL", std::to_string(count) +
-                              " approval log rows not stored: their database was closed");
+    TLog::e("ApprovalBL",
+            std::to_string(count) + " approval log rows not stored: their database was closed");
     if (write) write();
     return;
   }

@@ -60,7 +60,8 @@ class ApprovalBL : public BaseBL {
  private:
   ApprovalBL() = default;
   // Writes the parked and held rows and then `write` (if any) in one transaction; a row
-  // that fails is logged and lost, the others stay. Throws only when the transaction cannot be committed.
+  // that fails is logged and lost, the others stay. Throws what `write` threw, or why the
+  // transaction could not be committed when `write` was part of it.
   void writeWithHeld(const std::function<void()>& write);
   void writeHeld() noexcept;
 
