@@ -12,11 +12,12 @@
 #include <type_traits>
 
 #include "Database/BusinessLogic/BasBL.h"
-#include "Engine.h"
 #include "Database/BusinessLogic/EmployeeBL.h"
 #include "Database/BusinessLogic/ItemBL.h"
 #include "Database/BusinessLogic/TableBL.h"
+#include "Engine.h"
 #include "Util/TLog.h"
+#include "sync/TableImport.h"
 
 namespace pelmo {
 namespace {
@@ -100,140 +101,62 @@ std::vector<R> readAll(const WireRows<M>& rows) {
   return records;
 }
 
-// Between two tables, so other engine work runs while a large snapshot is stored.
-asio::awaitable<void> yieldToLoop() {
-  auto executor = co_await asio::this_coro::executor;
-  co_await asio::post(executor, asio::use_awaitable);
+// The hook `method` of `bl`, taking the whole table or its parts as they become ready.
+template <class BL, class R>
+auto whole(BL& bl, void (BL::*method)(std::span<const R>)) {
+  return [&bl, method](std::span<const R> list) { (bl.*method)(list); };
+}
+template <class BL, class R>
+auto parted(BL& bl, void (BL::*method)(const dao::RecordParts<R>&)) {
+  return [&bl, method](const dao::RecordParts<R>& list) { (bl.*method)(list); };
 }
 
-// The records of one table, built by the conversion parts: each part constructs and fills
-// its own range on its worker, so the tens of megabytes of a large table are first touched
-// there, several parts at once, and not on the engine thread before any part can start.
-template <class R>
-class Records {
- public:
-  explicit Records(std::size_t size)
-      : records_(std::allocator<R>().allocate(size)), size_(size), built_(size, 0) {}
-  ~Records() {
-    for (std::size_t i = 0; i < size_; ++i)
-      if (built_[i]) std::destroy_at(records_ + i);
-    std::allocator<R>().deallocate(records_, size_);
-  }
-  Records(const Records&) = delete;
-  Records& operator=(const Records&) = delete;
-
-  // Constructs the records [begin, end) and returns the first; one part per range, and no
-  // range is used before its part has returned.
-  R* build(std::size_t begin, std::size_t end) {
-    std::uninitialized_value_construct(records_ + begin, records_ + end);
-    std::fill(built_.begin() + static_cast<std::ptrdiff_t>(begin),
-              built_.begin() + static_cast<std::ptrdiff_t>(end), 1);
-    return records_ + begin;
-  }
-  std::span<const R> all() const { return {records_, size_}; }
-
- private:
-  R* records_;
-  std::size_t size_;
-  std::vector<unsigned char> built_;  // not vector<bool>: the parts write it at once
-};
-
-// One table of a download: its rows converted to records (on a worker) and then handed
-// to its hook (on the engine thread).
-struct TableStep {
-  std::string_view name;
-  int rows = 0;
-  std::vector<std::function<void()>> convert;  // the parts, each on a worker of its own
-  std::function<void()> store;
-};
-
-// A large table is converted in parts at once, small enough to spread evenly over the
-// workers, so the first table is ready sooner.
-constexpr int kRowsPerPart = 2048;
-
+// Each table is converted in parts small enough to spread evenly over the workers, so the
+// first part of the first large table is ready soon.
 template <class R, class M, class Hook>
-TableStep step(std::string_view name, const WireRows<M>& rows,
-               std::vector<R> (*)(const WireRows<M>&), Hook hook) {
-  auto records = std::make_shared<Records<R>>(static_cast<std::size_t>(rows.size()));
-  TableStep s{name, rows.size(), {}, [records, hook] { hook(records->all()); }};
-  for (int begin = 0; begin < rows.size(); begin += kRowsPerPart) {
-    const int end = std::min(rows.size(), begin + kRowsPerPart);
-    s.convert.push_back([records, &rows, begin, end] {
-      readRows(rows, begin, end,
-               records->build(static_cast<std::size_t>(begin), static_cast<std::size_t>(end)));
-    });
-  }
-  return s;
-}
-
-// Converts every table at once on the worker pool, so reading a large table overlaps
-// writing the ones before it, and stores them strictly in order, each completely before
-// the next. The first failure stops the storing; the call returns only when no worker
-// touches the rows any more.
-asio::awaitable<void> runSteps(std::vector<TableStep> steps, bool skipEmpty) {
-  auto executor = co_await asio::this_coro::executor;
-  struct Progress {
-    explicit Progress(asio::any_io_executor e, std::size_t n)
-        : partsLeft(n, 0), errors(n), signal(e) {}
-    std::vector<std::size_t> partsLeft;
-    std::vector<std::exception_ptr> errors;
-    asio::steady_timer signal;
-  };
-  auto progress = std::make_shared<Progress>(executor, steps.size());
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    if (skipEmpty && steps[k].rows == 0) continue;
-    progress->partsLeft[k] = steps[k].convert.size();
-    for (auto& part : steps[k].convert) {
-      asio::post(Engine::instance().workers(), [progress, k, executor, part] {
-        std::exception_ptr error;
-        try {
-          part();
-        } catch (...) {
-          error = std::current_exception();
-        }
-        asio::post(executor, [progress, k, error] {
-          --progress->partsLeft[k];
-          if (error && !progress->errors[k]) progress->errors[k] = error;
-          progress->signal.cancel();
-        });
-      });
-    }
-  }
-  std::exception_ptr failure;
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    while (progress->partsLeft[k] > 0) {
-      progress->signal.expires_at(asio::steady_timer::time_point::max());
-      asio::error_code woken;
-      co_await progress->signal.async_wait(asio::redirect_error(asio::use_awaitable, woken));
-    }
-    if (failure || (skipEmpty && steps[k].rows == 0)) continue;
-    try {
-      TLog::d(kTag, fmt::format("{} count: {}", steps[k].name, steps[k].rows));
-      if (progress->errors[k]) std::rethrow_exception(progress->errors[k]);
-      steps[k].store();
-    } catch (...) {
-      failure = std::current_exception();
-      continue;
-    }
-    // Freeing a large table's records takes a while too: on a worker.
-    asio::post(Engine::instance().workers(), [done = std::move(steps[k])] {});
-    }
-  if (failure) std::rethrow_exception(failure);
-}
-
+void addTable(TableImport& import, std::string_view name, const WireRows<M>& rows,
+              std::vector<R> (*)(const WireRows<M>&), Hook hook) {
+  import.add<R>(name, static_cast<std::size_t>(rows.size()),
+                [&rows](std::size_t begin, std::size_t end, R* out) {
+                  readRows(rows, static_cast<int>(begin), static_cast<int>(end), out);
+},
+                std::move(hook));
 }  // namespace
 
+}  // namespace pelmo
+
 const std::array<std::string, 31>& DownloadService::tableNames() {
-  static const std::array<std::string, 31> names = {
-      "AccountSubject", "BasicData",         "BasicDataItem",  "StoreTerminalBasicData",
-      "StoreTerminalBasicDataItem",          "I18NTerm",       "EmployeeGroup",
-      "Employee",       "TableGroup",        "Table",          "TableDetail",
-      "KitchenMemoGroup",                    "KitchenMemo",    "ItemGroup",
-      "Item",           "MenuGroup",         "MenuGroupUse",   "MenuItem",
-      "Store",          "AdminUser",         "StoreTerminal",  "EmployeeAuthority",
-      "OptionGroup",    "OptionEntity",      "SetEntity",      "ItemOption",
-      "SelfMenuGroup",  "SelfMenuItem",      "TemplateItem",   "StorePlace",
-      "MenuTemplate"};
+  static const std::array<std::string, 31> names = {"AccountSubject",
+                                                    "BasicData",
+                                                    "BasicDataItem",
+                                                    "StoreTerminalBasicData",
+                                                    "StoreTerminalBasicDataItem",
+                                                    "I18NTerm",
+                                                    "EmployeeGroup",
+                                                    "Employee",
+                                                    "TableGroup",
+                                                    "Table",
+                                                    "TableDetail",
+                                                    "KitchenMemoGroup",
+                                                    "KitchenMemo",
+                                                    "ItemGroup",
+                                                    "Item",
+                                                    "MenuGroup",
+                                                    "MenuGroupUse",
+                                                    "MenuItem",
+                                                    "Store",
+                                                    "AdminUser",
+                                                    "StoreTerminal",
+                                                    "EmployeeAuthority",
+                                                    "OptionGroup",
+                                                    "OptionEntity",
+                                                    "SetEntity",
+                                                    "ItemOption",
+                                                    "SelfMenuGroup",
+                                                    "SelfMenuItem",
+                                                    "TemplateItem",
+                                                    "StorePlace",
+                                                    "MenuTemplate"};
   return names;
 }
 
@@ -253,105 +176,111 @@ asio::awaitable<std::string> DownloadService::lastModified(std::string name) {
 }
 
 asio::awaitable<void> DownloadService::processAllTables(const api::v1::table::AllTables& t) {
-  std::vector<TableStep> steps;
+  TableImport steps(Engine::instance().workers(), kTag);
   BasBL& bas = BasBL::instance();
-  auto B = [&bas](auto method) { return [&bas, method](const auto& list) { (bas.*method)(list); }; };
-  steps.push_back(step("AccountSubject", t.accountsubject(), &_getAccountSubjectList,
-                      B(&BasBL::insertAccountList)));
-  steps.push_back(step("BasicDataItem", t.basicdataitem(), &_getBasicDataItemList,
-                      B(&BasBL::insertBasicDataItemList)));
-  steps.push_back(step("StoreTerminalBasicData", t.storeterminalbasicdata(),
-                      &_getStoreTerminalBasicDataList, B(&BasBL::insertStoreTerminalBasicDataList)));
-  steps.push_back(step("StoreTerminalBasicDataItem", t.storeterminalbasicdataitem(),
-                      &_getStoreTerminalBasicDataItemList,
-                      B(&BasBL::insertStoreTerminalBasicDataItemList)));
-  steps.push_back(step("I18NTerm", t.i18nterm(), &_getI18NTermList, B(&BasBL::insertI18NTermList)));
-  steps.push_back(step(
-      "EmployeeGroup", t.employeegroup(), &_getEmployeeGroupList,
-      [](const auto& list) { EmployeeBL::instance().insertEmployeeGroupList(list); }));
-  steps.push_back(step(
-      "Employee", t.employee(), &_getEmployeeList,
-      [](const auto& list) { EmployeeBL::instance().insertEmployeeList(list); }));
-  steps.push_back(step("EmployeeAuthority", t.employeeauthority(), &_getEmployeeAuthorityList,
-                      B(&BasBL::insertEmployeeAuthorityList)));
-  steps.push_back(step(
-      "TableDetail", t.tabledetail(), &_getTableDetailList,
-      [](const auto& list) { TableBL::instance().insertTableDetailList(list); }));
-  steps.push_back(step(
-      "TableGroup", t.tablegroup(), &_getTableGroupList,
-      [](const auto& list) { TableBL::instance().insertTableGroupList(list); }));
-  steps.push_back(step(
-      "Table", t.table(), &_getTableList,
-      [](const auto& list) { TableBL::instance().insertTableList(list); }));
-  steps.push_back(step("BasicData", t.basicdata(), &_getBasicDataList,
-                      B(&BasBL::insertBasicDataList)));
-  steps.push_back(step("StoreTerminal", t.storeterminal(), &_getStoreTerminalList,
-                      B(&BasBL::insertStoreTerminalList)));
-  steps.push_back(step("KitchenMemoGroup", t.kitchenmemogroup(), &_getKitchenMemoGroupList,
-                      B(&BasBL::insertKitchenMemoGroupList)));
-  steps.push_back(step("KitchenMemo", t.kitchenmemo(), &_getKitchenMemoList,
-                      B(&BasBL::insertKitchenMemoList)));
-  steps.push_back(step(
-      "ItemGroup", t.itemgroup(), &_getItemGroupList,
-      [](const auto& list) { ItemBL::instance().insertItemGroupList(list); }));
-  steps.push_back(step(
-      "Item", t.item(), &_getItemList,
-      [](const auto& list) { ItemBL::instance().insertItemList(list); }));
-  steps.push_back(step("OptionGroup", t.optiongroup(), &_getOptionGroupList,
-                      B(&BasBL::insertOptionGroupList)));
-  steps.push_back(step("OptionEntity", t.optionentity(), &_getOptionEntityList,
-                      B(&BasBL::insertOptionEntityList)));
-  steps.push_back(step("SetEntity", t.setentity(), &_getSetEntityList,
-                      B(&BasBL::insertSetEntityList)));
-  steps.push_back(step("ItemOption", t.itemoption(), &_getItemOptionList,
-                      B(&BasBL::insertItemOptionList)));
-  steps.push_back(step("MenuGroup", t.menugroup(), &_getMenuGroupList,
-                      B(&BasBL::insertMenuGroupList)));
-  steps.push_back(step("MenuGroupUse", t.menugroupuse(), &_getMenuGroupUseList,
-                      B(&BasBL::insertMenuGroupUseList)));
-  steps.push_back(step("MenuItem", t.menuitem(), &_getMenuItemList, B(&BasBL::insertMenuItemList)));
-  steps.push_back(step("Store", t.store(), &_getStoreList, B(&BasBL::insertStoreList)));
-  steps.push_back(step("AdminUser", t.adminuser(), &_getAdminUserList,
-                      B(&BasBL::insertAdminUserList)));
-  steps.push_back(step("SelfMenuGroup", t.selfmenugroup(), &_getSelfMenuGroupList,
-                      B(&BasBL::insertSelfMenuGroupList)));
-  steps.push_back(step("SelfMenuItem", t.selfmenuitem(), &_getSelfMenuItemList,
-                      B(&BasBL::insertSelfMenuItemList)));
-  steps.push_back(step("TemplateItem", t.templateitem(), &_getTemplateItemList,
-                      B(&BasBL::insertTemplateItemList)));
-  steps.push_back(step("StorePlace", t.storeplace(), &_getStorePlaceList,
-                      B(&BasBL::insertStorePlaceList)));
-  steps.push_back(step("MenuTemplate", t.menutemplate(), &_getMenuTemplateList,
-                      B(&BasBL::insertMenuTemplateList)));
-  co_await runSteps(std::move(steps), false);
+  addTable(steps, "AccountSubject", t.accountsubject(), &_getAccountSubjectList,
+           whole(bas, &BasBL::insertAccountList));
+  addTable(steps, "BasicDataItem", t.basicdataitem(), &_getBasicDataItemList,
+           whole(bas, &BasBL::insertBasicDataItemList));
+  addTable(steps, "StoreTerminalBasicData", t.storeterminalbasicdata(),
+           &_getStoreTerminalBasicDataList, whole(bas, &BasBL::insertStoreTerminalBasicDataList));
+  addTable(steps, "StoreTerminalBasicDataItem", t.storeterminalbasicdataitem(),
+           &_getStoreTerminalBasicDataItemList,
+           whole(bas, &BasBL::insertStoreTerminalBasicDataItemList));
+  addTable(steps, "I18NTerm", t.i18nterm(), &_getI18NTermList,
+           whole(bas, &BasBL::insertI18NTermList));
+  addTable(steps, "EmployeeGroup", t.employeegroup(), &_getEmployeeGroupList,
+           [](std::span<const entity::EmployeeGroup> list) {
+             EmployeeBL::instance().insertEmployeeGroupList(list);
+           });
+  addTable(steps, "Employee", t.employee(), &_getEmployeeList,
+           [](std::span<const entity::Employee> list) {
+             EmployeeBL::instance().insertEmployeeList(list);
+           });
+  addTable(steps, "EmployeeAuthority", t.employeeauthority(), &_getEmployeeAuthorityList,
+           whole(bas, &BasBL::insertEmployeeAuthorityList));
+  addTable(steps, "TableDetail", t.tabledetail(), &_getTableDetailList,
+           [](std::span<const entity::TableDetail> list) {
+             TableBL::instance().insertTableDetailList(list);
+           });
+  addTable(steps, "TableGroup", t.tablegroup(), &_getTableGroupList,
+           [](std::span<const entity::TableGroup> list) {
+             TableBL::instance().insertTableGroupList(list);
+           });
+  addTable(steps, "Table", t.table(), &_getTableList,
+           [](std::span<const entity::Table> list) { TableBL::instance().insertTableList(list); });
+  addTable(steps, "BasicData", t.basicdata(), &_getBasicDataList,
+           whole(bas, &BasBL::insertBasicDataList));
+  addTable(steps, "StoreTerminal", t.storeterminal(), &_getStoreTerminalList,
+           whole(bas, &BasBL::insertStoreTerminalList));
+  addTable(steps, "KitchenMemoGroup", t.kitchenmemogroup(), &_getKitchenMemoGroupList,
+           whole(bas, &BasBL::insertKitchenMemoGroupList));
+  addTable(steps, "KitchenMemo", t.kitchenmemo(), &_getKitchenMemoList,
+           whole(bas, &BasBL::insertKitchenMemoList));
+  addTable(steps, "ItemGroup", t.itemgroup(), &_getItemGroupList,
+           [](const dao::RecordParts<entity::ItemGroup>& list) {
+             ItemBL::instance().insertItemGroupList(list);
+           });
+  addTable(steps, "Item", t.item(), &_getItemList, [](const dao::RecordParts<entity::Item>& list) {
+    ItemBL::instance().insertItemList(list);
+  });
+  addTable(steps, "OptionGroup", t.optiongroup(), &_getOptionGroupList,
+           parted(bas, &BasBL::insertOptionGroupList));
+  addTable(steps, "OptionEntity", t.optionentity(), &_getOptionEntityList,
+           parted(bas, &BasBL::insertOptionEntityList));
+  addTable(steps, "SetEntity", t.setentity(), &_getSetEntityList,
+           parted(bas, &BasBL::insertSetEntityList));
+  addTable(steps, "ItemOption", t.itemoption(), &_getItemOptionList,
+           parted(bas, &BasBL::insertItemOptionList));
+  addTable(steps, "MenuGroup", t.menugroup(), &_getMenuGroupList,
+           whole(bas, &BasBL::insertMenuGroupList));
+  addTable(steps, "MenuGroupUse", t.menugroupuse(), &_getMenuGroupUseList,
+           whole(bas, &BasBL::insertMenuGroupUseList));
+  addTable(steps, "MenuItem", t.menuitem(), &_getMenuItemList,
+           whole(bas, &BasBL::insertMenuItemList));
+  addTable(steps, "Store", t.store(), &_getStoreList, whole(bas, &BasBL::insertStoreList));
+  addTable(steps, "AdminUser", t.adminuser(), &_getAdminUserList,
+           whole(bas, &BasBL::insertAdminUserList));
+  addTable(steps, "SelfMenuGroup", t.selfmenugroup(), &_getSelfMenuGroupList,
+           parted(bas, &BasBL::insertSelfMenuGroupList));
+  addTable(steps, "SelfMenuItem", t.selfmenuitem(), &_getSelfMenuItemList,
+           whole(bas, &BasBL::insertSelfMenuItemList));
+  addTable(steps, "TemplateItem", t.templateitem(), &_getTemplateItemList,
+           whole(bas, &BasBL::insertTemplateItemList));
+  addTable(steps, "StorePlace", t.storeplace(), &_getStorePlaceList,
+           whole(bas, &BasBL::insertStorePlaceList));
+  addTable(steps, "MenuTemplate", t.menutemplate(), &_getMenuTemplateList,
+           whole(bas, &BasBL::insertMenuTemplateList));
+  co_await steps.run(false);
 }
 
 asio::awaitable<void> DownloadService::processItemTables(const api::v1::ItemData::Content& c) {
-  std::vector<TableStep> steps;
+  TableImport steps(Engine::instance().workers(), kTag);
   BasBL& bas = BasBL::instance();
-  auto B = [&bas](auto method) { return [&bas, method](const auto& list) { (bas.*method)(list); }; };
-  steps.push_back(step("MenuGroupUse", c.menugroupuse(), &_getMenuGroupUseList,
-                      B(&BasBL::insertMenuGroupUseList)));
-  steps.push_back(step("MenuGroup", c.menugroup(), &_getMenuGroupList,
-                      B(&BasBL::insertMenuGroupList)));
-  steps.push_back(step("MenuItem", c.menuitem(), &_getMenuItemList, B(&BasBL::insertMenuItemList)));
-  steps.push_back(step(
-      "Item", c.item(), &_getItemList,
-      [](const auto& list) { ItemBL::instance().insertItemList(list); }));
-  steps.push_back(step(
-      "ItemGroup", c.itemgroup(), &_getItemGroupList,
-      [](const auto& list) { ItemBL::instance().insertItemGroupList(list); }));
-  steps.push_back(step("OptionGroup", c.optiongroup(), &_getOptionGroupList,
-                      B(&BasBL::insertOptionGroupList)));
-  steps.push_back(step("OptionEntity", c.optionentity(), &_getOptionEntityList,
-                      B(&BasBL::insertOptionEntityList)));
-  steps.push_back(step("SetEntity", c.setentity(), &_getSetEntityList,
-                      B(&BasBL::insertSetEntityList)));
-  steps.push_back(step("ItemOption", c.itemoption(), &_getItemOptionList,
-                      B(&BasBL::insertItemOptionList)));
-  steps.push_back(step("MenuTemplate", c.menutemplate(), &_getMenuTemplateList,
-                      B(&BasBL::insertMenuTemplateList)));
-  co_await runSteps(std::move(steps), true);
+  addTable(steps, "MenuGroupUse", c.menugroupuse(), &_getMenuGroupUseList,
+           whole(bas, &BasBL::insertMenuGroupUseList));
+  addTable(steps, "MenuGroup", c.menugroup(), &_getMenuGroupList,
+           whole(bas, &BasBL::insertMenuGroupList));
+  addTable(steps, "MenuItem", c.menuitem(), &_getMenuItemList,
+           whole(bas, &BasBL::insertMenuItemList));
+  addTable(steps, "Item", c.item(), &_getItemList, [](const dao::RecordParts<entity::Item>& list) {
+    ItemBL::instance().insertItemList(list);
+  });
+  addTable(steps, "ItemGroup", c.itemgroup(), &_getItemGroupList,
+           [](const dao::RecordParts<entity::ItemGroup>& list) {
+             ItemBL::instance().insertItemGroupList(list);
+           });
+  addTable(steps, "OptionGroup", c.optiongroup(), &_getOptionGroupList,
+           parted(bas, &BasBL::insertOptionGroupList));
+  addTable(steps, "OptionEntity", c.optionentity(), &_getOptionEntityList,
+           parted(bas, &BasBL::insertOptionEntityList));
+  addTable(steps, "SetEntity", c.setentity(), &_getSetEntityList,
+           parted(bas, &BasBL::insertSetEntityList));
+  addTable(steps, "ItemOption", c.itemoption(), &_getItemOptionList,
+           parted(bas, &BasBL::insertItemOptionList));
+  addTable(steps, "MenuTemplate", c.menutemplate(), &_getMenuTemplateList,
+           whole(bas, &BasBL::insertMenuTemplateList));
+  co_await steps.run(true);
 }
 
 #define PELMO_DEFINE_READER(Name, Table)                       \

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Database/BusinessLogic/BaseBL.h"
+#include "Database/Dao/RecordParts.h"
 #include "Database/Entity/AccountSubject.h"
 #include "Database/Entity/AdminUser.h"
 #include "Database/Entity/BasicData.h"
@@ -152,11 +153,16 @@ class BasBL : public BaseBL {
   void insertMenuGroupUseList(std::span<const entity::MenuGroupUse> list);
   void insertMenuItemList(std::span<const entity::MenuItem> list);
   void insertSelfMenuGroupList(std::span<const entity::SelfMenuGroup> list);
+  void insertSelfMenuGroupList(const dao::RecordParts<entity::SelfMenuGroup>& list);
   void insertSelfMenuItemList(std::span<const entity::SelfMenuItem> list);
   void insertItemOptionList(std::span<const entity::ItemOption> list);
+  void insertItemOptionList(const dao::RecordParts<entity::ItemOption>& list);
   void insertOptionGroupList(std::span<const entity::OptionGroup> list);
+  void insertOptionGroupList(const dao::RecordParts<entity::OptionGroup>& list);
   void insertOptionEntityList(std::span<const entity::OptionEntity> list);
+  void insertOptionEntityList(const dao::RecordParts<entity::OptionEntity>& list);
   void insertSetEntityList(std::span<const entity::SetEntity> list);
+  void insertSetEntityList(const dao::RecordParts<entity::SetEntity>& list);
   void insertStorePlaceList(std::span<const entity::StorePlace> list);
   void insertStoreList(std::span<const entity::Store> list);
   void insertStoreTerminalList(std::span<const entity::StoreTerminal> list);

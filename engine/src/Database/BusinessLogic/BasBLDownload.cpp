@@ -115,9 +115,13 @@ void protectedReplaceByStateHook(Dao& dao, std::span<const R> list) {
   merge(dao, list, [&](Dao& d) { replaceByState(d, list, pendingKeys(d)); });
 }
 
+// Every row inserted or replaced; rows handed over in parts are written as they come.
 template <class Dao, class R>
-void plainReplaceHook(Dao& dao, std::span<const R> list) {
-  merge(dao, list, [&](Dao& d) { d.insertAll(list); });
+void plainReplaceHook(Dao& dao, const dao::RecordParts<R>& list) {
+  if (list.size() == 0) return;
+  sqlite::Transaction transaction(dao.database());
+  dao.insertAll(list);
+  transaction.commit();
 }
 
 // Row by row: a new row is inserted whatever its state; a synchronised local row is
@@ -239,6 +243,9 @@ void BasBL::insertMenuItemList(std::span<const entity::MenuItem> list) {
   });
 }
 void BasBL::insertSelfMenuGroupList(std::span<const entity::SelfMenuGroup> list) {
+  plainReplaceHook(selfMenuGroupDao(), dao::WholeRecords<entity::SelfMenuGroup>(list));
+}
+void BasBL::insertSelfMenuGroupList(const dao::RecordParts<entity::SelfMenuGroup>& list) {
   plainReplaceHook(selfMenuGroupDao(), list);
 }
 void BasBL::insertSelfMenuItemList(std::span<const entity::SelfMenuItem> list) {
@@ -251,15 +258,27 @@ void BasBL::insertSelfMenuItemList(std::span<const entity::SelfMenuItem> list) {
   });
 }
 void BasBL::insertItemOptionList(std::span<const entity::ItemOption> list) {
+  plainReplaceHook(itemOptionDao(), dao::WholeRecords<entity::ItemOption>(list));
+}
+void BasBL::insertItemOptionList(const dao::RecordParts<entity::ItemOption>& list) {
   plainReplaceHook(itemOptionDao(), list);
 }
 void BasBL::insertOptionGroupList(std::span<const entity::OptionGroup> list) {
+  plainReplaceHook(optionGroupDao(), dao::WholeRecords<entity::OptionGroup>(list));
+}
+void BasBL::insertOptionGroupList(const dao::RecordParts<entity::OptionGroup>& list) {
   plainReplaceHook(optionGroupDao(), list);
 }
 void BasBL::insertOptionEntityList(std::span<const entity::OptionEntity> list) {
+  plainReplaceHook(optionEntityDao(), dao::WholeRecords<entity::OptionEntity>(list));
+}
+void BasBL::insertOptionEntityList(const dao::RecordParts<entity::OptionEntity>& list) {
   plainReplaceHook(optionEntityDao(), list);
 }
 void BasBL::insertSetEntityList(std::span<const entity::SetEntity> list) {
+  plainReplaceHook(setEntityDao(), dao::WholeRecords<entity::SetEntity>(list));
+}
+void BasBL::insertSetEntityList(const dao::RecordParts<entity::SetEntity>& list) {
   plainReplaceHook(setEntityDao(), list);
 }
 void BasBL::insertStorePlaceList(std::span<const entity::StorePlace> list) {

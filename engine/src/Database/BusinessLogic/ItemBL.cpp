@@ -185,7 +185,15 @@ void ItemBL::insertItemList(std::span<const entity::Item> items) {
   itemDao().insertAll(items);
 }
 
+void ItemBL::insertItemList(const dao::RecordParts<entity::Item>& items) {
+  itemDao().insertAll(items);
+}
+
 void ItemBL::insertItemGroupList(std::span<const entity::ItemGroup> groups) {
+  itemGroupDao().insertAll(groups);
+}
+
+void ItemBL::insertItemGroupList(const dao::RecordParts<entity::ItemGroup>& groups) {
   itemGroupDao().insertAll(groups);
 }
 

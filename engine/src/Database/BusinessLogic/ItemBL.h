@@ -16,6 +16,7 @@
 
 #include "Database/BusinessLogic/BaseBL.h"
 #include "Database/BusinessLogic/BaseBL_OPR_TP_CD.h"
+#include "Database/Dao/RecordParts.h"
 #include "Database/Entity/Item.h"
 #include "Database/Entity/ItemGroup.h"
 #include "Database/Entity/MenuGroup.h"
@@ -83,9 +84,12 @@ class ItemBL : public BaseBL {
   std::optional<entity::TemplateItem> getTemplateItemByName(const std::string& name);
 
   // --- Download hooks: every row inserted or replaced by key, deleted rows included, in one
-  // transaction (a failure leaves the table as it was). An empty list does nothing.
+  // transaction (a failure leaves the table as it was). An empty list does nothing. Rows
+  // handed over in parts are written part by part as each becomes ready.
   void insertItemList(std::span<const entity::Item> items);
+  void insertItemList(const dao::RecordParts<entity::Item>& items);
   void insertItemGroupList(std::span<const entity::ItemGroup> groups);
+  void insertItemGroupList(const dao::RecordParts<entity::ItemGroup>& groups);
 
  private:
   ItemBL() = default;

@@ -33,6 +33,7 @@
 
 #include "Database/ChangeListener.h"
 #include "Database/Dao/QuerySql.h"
+#include "Database/Dao/RecordParts.h"
 #include "Database/Dao/RowMapping.h"
 #include "Database/Sqlite/Connection.h"
 #include "Database/Sqlite/SqliteError.h"
@@ -126,14 +127,17 @@ class AbstractDao {
     if (database_->changes() > 0) announce();
   }
 
-  void insertAll(std::span<const R> records) {
+  void insertAll(std::span<const R> records) { insertAll(WholeRecords<R>(records)); }
+
+  // The same, each part written as soon as it is ready, all in one transaction.
+  void insertAll(const RecordParts<R>& records) {
     require(writes_.insert, "insert");
     writeAll(records, insertSql(), [](sqlite::Statement& s, const R& r) { bindRecord(s, r); });
   }
 
   void updateAll(std::span<const R> records) {
     require(writes_.update, "update");
-    writeAll(records, updateSql(), [](sqlite::Statement& s, const R& r) {
+    writeAll(WholeRecords<R>(records), updateSql(), [](sqlite::Statement& s, const R& r) {
       bindRecord(s, r);
       bindKey(s, r, static_cast<int>(R::kColumns.size()) + 1);
     });
@@ -141,7 +145,7 @@ class AbstractDao {
 
   void deleteAll(std::span<const R> records) {
     require(writes_.remove, "delete");
-    writeAll(records, deleteSql(), [](sqlite::Statement& s, const R& r) { bindKey(s, r, 1); });
+    writeAll(WholeRecords<R>(records), deleteSql(), [](sqlite::Statement& s, const R& r) { bindKey(s, r, 1); });
   }
 
   sqlite::Connection& database() const { return *database_; }
@@ -226,16 +230,18 @@ class AbstractDao {
   }
 
   template <class Bind>
-  void writeAll(std::span<const R> records, const std::string& sql, Bind bind) {
-    if (records.empty()) return;
+  void writeAll(const RecordParts<R>& records, const std::string& sql, Bind bind) {
+    if (records.size() == 0) return;
     {
       sqlite::Transaction transaction(*database_);
       auto statement = database_->prepare(sql);
-      for (const R& record : records) {
-        bind(*statement, record);
-        statement->run();
-        statement->rewind();
-      }
+      records.forEach([&](std::span<const R> part) {
+        for (const R& record : part) {
+          bind(*statement, record);
+          statement->run();
+          statement->rewind();
+        }
+      });
       transaction.commit();
     }
     announce();
