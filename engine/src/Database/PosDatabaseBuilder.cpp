@@ -28,6 +28,10 @@ std::shared_ptr<PosDatabase> PosDatabaseBuilder::build() {
     // when it is answered, at a fraction of the cost.
     c.exec("PRAGMA journal_mode = WAL");
     c.exec("PRAGMA synchronous = FULL");
+    // Statement journals and sorting tables live only as long as one statement or
+    // transaction and are never read after a crash: keeping them in memory spares a
+    // temporary file created and removed on every payment.
+    c.exec("PRAGMA temp_store = MEMORY");
   };
   options.create = [](sqlite::Connection& c) {
     for (const std::string& statement : schema::PosSchema::createStatements()) c.exec(statement);

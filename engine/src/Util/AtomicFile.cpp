@@ -5,8 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace pelmo {
 namespace {
@@ -14,6 +19,45 @@ namespace {
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
+
+// One thread, beside the callers, for file work nobody waits for, done in the order given:
+// background writes, and the closing of replaced files. Removing the last name of a file
+// frees its blocks, and where the disk is mounted to discard freed blocks at once that
+// waits for the device; so a replaced file is held open across the rename and closed here:
+// its name is gone the moment the rename returns, only the freeing of its blocks comes later.
+class FileWorker {
+ public:
+  static FileWorker& instance() {
+    // Never destroyed: the thread may still finish a job while the program exits.
+    static auto* worker = new FileWorker();
+    return *worker;
+  }
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  FileWorker() { std::thread([this] { run(); }).detach(); }
+  [[noreturn]] void run() {
+    std::vector<std::function<void()>> running;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !jobs_.empty(); });
+        running.swap(jobs_);
+      }
+      for (auto& job : running) job();
+      running.clear();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::function<void()>> jobs_;
+};
 
 AtomicFile::ReadFault& readFault() {
   static AtomicFile::ReadFault fault;
@@ -50,12 +94,15 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view conte
     ::unlink(temp.c_str());
     fail("cannot close " + temp.string());
   }
+  const int replaced = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int saved = errno;
+    if (replaced >= 0) ::close(replaced);
     ::unlink(temp.c_str());
     errno = saved;
     fail("cannot replace " + path.string());
   }
+  if (replaced >= 0) FileWorker::instance().post([replaced] { ::close(replaced); });
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -63,6 +110,20 @@ void AtomicFile::write(const std::filesystem::path& path, std::string_view conte
   const int synced = ::fsync(dir);
   ::close(dir);
   if (synced != 0) fail("cannot flush " + folder.string());
+}
+
+void AtomicFile::writeLater(std::filesystem::path path, std::string content,
+                            std::function<void(std::exception_ptr)> done) {
+  FileWorker::instance().post(
+      [path = std::move(path), content = std::move(content), done = std::move(done)] {
+        std::exception_ptr failure;
+        try {
+          write(path, content);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        if (done) done(failure);
+      });
 }
 
 AtomicFile::ReadFault AtomicFile::setReadFault(ReadFault fault) {

@@ -2,7 +2,8 @@
 // beside it (owner read/write only), is flushed to disk, renamed over the old file,
 // and the folder entry is flushed too. A crash leaves either the old or the new file,
 // never a mix. Thread-safe for different paths. Throws std::system_error on failure,
-// after removing the temporary file.
+// after removing the temporary file. `writeLater` does the same on a background thread,
+// after the background work queued before it, and reports the outcome to `done` there.
 //
 // `read` gives a small file whole. Only a file that does not exist counts as absent:
 // one that exists but cannot be opened or read (no permission, an I/O error, a folder
@@ -10,6 +11,7 @@
 // and replaces what it holds.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,6 +23,8 @@ namespace pelmo {
 class AtomicFile {
  public:
   static void write(const std::filesystem::path& path, std::string_view content);
+  static void writeLater(std::filesystem::path path, std::string content,
+                         std::function<void(std::exception_ptr)> done);
   // The content; none when there is no such file.
   static std::optional<std::string> read(const std::filesystem::path& path);
 

@@ -75,11 +75,61 @@ void KeyValueBox::load() {
   }
 }
 
-bool KeyValueBox::save() {
+KeyValueBox::~KeyValueBox() {
+  settle();
+}
+
+void KeyValueBox::settle() {
+  std::unique_lock lock(background_->mutex);
+  background_->idle.wait(lock, [this] { return background_->pending == 0; });
+}
+
+void KeyValueBox::catchUp() {
+  settle();
+  std::lock_guard lock(background_->mutex);
+  if (background_->failed) unsaved_ = true;
+  background_->failed = false;
+}
+
+std::string KeyValueBox::content() const {
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : entries_) json[key] = toJson(value);
+  return json.dump(1);
+}
+
+void KeyValueBox::putLater(std::map<std::string, Value> values) {
+  if (readOnly_) return;
+  catchUp();
+  if (!unsaved_ && unchanged(values)) return;
+  for (auto& [key, value] : values) entries_[key] = std::move(value);
+  unsaved_ = false;
+  {
+    std::lock_guard lock(background_->mutex);
+    ++background_->pending;
+  }
+  AtomicFile::writeLater(path_, content(),
+                         [background = background_, name = name_](std::exception_ptr failure) {
+                           if (failure) {
+                             std::string why = "unknown error";
+                             try {
+                               std::rethrow_exception(failure);
+                             } catch (const std::exception& e) {
+                               why = e.what();
+                             } catch (...) {
+                             }
+                             Log::e(kTag, "box \"" + name + "\" was not saved: " + why);
+                           }
+                           std::lock_guard lock(background->mutex);
+                           if (failure) background->failed = true;
+                           --background->pending;
+                           background->idle.notify_all();
+                         });
+}
+
+bool KeyValueBox::save() {
+  catchUp();
   try {
-    AtomicFile::write(path_, json.dump(1));
+    AtomicFile::write(path_, content());
     unsaved_ = false;
     return true;
   } catch (const std::exception& e) {
@@ -115,8 +165,14 @@ bool KeyValueBox::holds(const std::string& key, const Value& value) const {
   return it != entries_.end() && it->second == value;
 }
 
+bool KeyValueBox::unchanged(const std::map<std::string, Value>& values) const {
+  return std::all_of(values.begin(), values.end(),
+                     [this](const auto& entry) { return holds(entry.first, entry.second); });
+}
+
 bool KeyValueBox::put(const std::string& key, Value value) {
   if (readOnly_) return false;
+  catchUp();
   // A value the file already holds costs no rewrite: each one is two disk flushes.
   if (!unsaved_ && holds(key, value)) return true;
   entries_[key] = std::move(value);
@@ -125,16 +181,15 @@ bool KeyValueBox::put(const std::string& key, Value value) {
 
 bool KeyValueBox::put(std::map<std::string, Value> values) {
   if (readOnly_) return false;
-  const bool unchanged = std::all_of(values.begin(), values.end(), [this](const auto& entry) {
-    return holds(entry.first, entry.second);
-  });
-  if (!unsaved_ && unchanged) return true;
+  catchUp();
+  if (!unsaved_ && unchanged(values)) return true;
   for (auto& [key, value] : values) entries_[key] = std::move(value);
   return save();
 }
 
 bool KeyValueBox::remove(const std::string& key) {
   if (readOnly_) return false;
+  catchUp();
   if (entries_.erase(key) == 0) return true;
   return save();
 }

@@ -12,13 +12,21 @@
 // box stays empty and read-only for the run, says so in one log line, and every `put`
 // and `remove` answers false without writing, so the file's keys are never replaced.
 //
+// `putLater` is for a value no later step waits to find on disk: the memory changes at
+// once and the file is written on a background thread, still whole and flushed, in the
+// order of the box's writes (every later write or removal of the box waits for it first).
+// A failed background write is logged and the next put rewrites the file.
+//
 // Reading a key whose stored value has another type throws `TypeError`. Not
 // thread-safe: one owner thread (the engine's).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,6 +47,10 @@ class KeyValueBox {
 
   // Opens (or creates, on first write) the box `name` in `folder`, creating the folder.
   KeyValueBox(std::filesystem::path folder, std::string name);
+  // Waits for a background write still running.
+  ~KeyValueBox();
+  KeyValueBox(const KeyValueBox&) = delete;
+  KeyValueBox& operator=(const KeyValueBox&) = delete;
 
   const std::string& name() const { return name_; }
   bool contains(const std::string& key) const { return entries_.count(key) != 0; }
@@ -57,6 +69,10 @@ class KeyValueBox {
   // Several keys in one write of the file.
   bool put(std::map<std::string, Value> values);
   bool remove(const std::string& key);
+  // Stores in memory and queues the write of the file; nothing while read-only.
+  void putLater(std::map<std::string, Value> values);
+  // Waits until the box's background writes have reached the file (or failed).
+  void settle();
 
  private:
   template <typename T>
@@ -64,6 +80,17 @@ class KeyValueBox {
   void load();
   bool save();
   bool holds(const std::string& key, const Value& value) const;
+  bool unchanged(const std::map<std::string, Value>& values) const;
+  std::string content() const;
+  // Settles the background writes and takes over a failure among them as unsaved.
+  void catchUp();
+
+  struct Background {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int pending = 0;
+    bool failed = false;
+  };
 
   std::filesystem::path path_;
   std::string name_;
@@ -71,6 +98,7 @@ class KeyValueBox {
   bool readOnly_ = false;
   // The memory holds changes the file missed (a failed save): the next put writes.
   bool unsaved_ = false;
+  std::shared_ptr<Background> background_ = std::make_shared<Background>();
 };
 
 }  // namespace pelmo

@@ -72,6 +72,38 @@ TEST_F(KeyValueBoxTest, RewritesOnlyWhatTheFileDoesNotHold) {
   EXPECT_EQ(KeyValueBox(folder_, "b").getText("t"), "c");
 }
 
+// A background write reaches the file in the box's order: a later put waits for it, and
+// one that failed is written again by the next put, even of a value the memory holds.
+TEST_F(KeyValueBoxTest, ABackgroundWriteKeepsTheOrderAndIsRedoneAfterAFailure) {
+  using Values = std::map<std::string, KeyValueBox::Value>;
+  const auto stored = [&](const char* key) { return KeyValueBox(folder_, "b").getText(key); };
+  {
+    KeyValueBox box(folder_, "b");
+    box.putLater(Values{{"t", std::string("a")}, {"u", std::string("x")}});
+    EXPECT_EQ(box.getText("t"), "a");
+    EXPECT_TRUE(box.put("t", std::string("b")));
+    EXPECT_EQ(stored("t"), "b");
+    EXPECT_EQ(stored("u"), "x");
+    box.putLater(Values{{"t", std::string("c")}});
+    box.settle();
+    EXPECT_EQ(stored("t"), "c");
+
+    std::filesystem::create_directory(folder_ / "b.json.tmp");
+    auto old = Log::setSink([](std::string_view) {});
+    box.putLater(Values{{"t", std::string("d")}});
+    box.settle();
+    Log::setSink(old);
+    EXPECT_EQ(stored("t"), "c");
+    std::filesystem::remove(folder_ / "b.json.tmp");
+    EXPECT_TRUE(box.put("t", std::string("d")));
+    EXPECT_EQ(stored("t"), "d");
+    box.putLater(Values{{"t", std::string("e")}});
+  }
+  // Closing the box waits for its last write.
+  EXPECT_EQ(stored("t"), "e");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "b.json.tmp"));
+}
+
 TEST_F(KeyValueBoxTest, AnUnreadableFileIsMovedAsideAndLogged) {
   std::filesystem::create_directories(folder_);
   std::ofstream(folder_ / "b.json") << "{\"a\": 1.5, \"b\": \"x\"}";  // a double is no box value

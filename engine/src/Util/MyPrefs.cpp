@@ -174,6 +174,15 @@ bool MyPrefs::setTransaction(const std::string& number, const std::string& data)
   return b.put(std::move(values));
 }
 
+void MyPrefs::clearTransaction() {
+  KeyValueBox& b = box(storeBox_);
+  transactionNo_.clear();
+  std::map<std::string, KeyValueBox::Value> values;
+  values.emplace(storeKey("transactionNo"), std::string());
+  values.emplace(storeKey("transactionData"), std::string());
+  b.putLater(std::move(values));
+}
+
 bool MyPrefs::setPauseEndTime(std::optional<LocalDateTime> value) {
   KeyValueBox& b = box(storeBox_);
   pauseEndTime_ = value;

@@ -99,6 +99,10 @@ class MyPrefs {
   bool setTransactionData(const std::string& value);
   // The running transaction's number and data in one write.
   [[nodiscard]] bool setTransaction(const std::string& number, const std::string& data);
+  // Clears the running transaction once its reply is in: at once in memory, in the box
+  // without waiting for the disk (the next transaction's marker waits for it; a failure
+  // is logged and that next write stores the box whole).
+  void clearTransaction();
   bool setUseWebKassa(bool value);
   bool setUseWebKassaAutoRegistration(bool value);
   bool setIsSync(bool value);

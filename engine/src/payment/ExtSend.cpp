@@ -311,10 +311,9 @@ void ExtSend::registerCallback(const std::string& tranNo, ReplyCallback callback
                                 const std::optional<std::string>& message,
                                 const std::optional<IntentContentResponse>& content) {
     if (clearsTransaction) {
-      MyPrefs& prefs = MyPrefs::instance();
+      // The reply is in: nothing after this waits for the cleared marker to be on disk.
       try {
-        if (!prefs.setTransaction("", ""))
-          Log::e(kTag, "Cannot clear the running transaction");
+        MyPrefs::instance().clearTransaction();
       } catch (const std::exception& error) {
         Log::e(kTag, std::string("Cannot clear the running transaction: ") + error.what());
       }

@@ -168,8 +168,14 @@ void ReqVestranPtrm::_logVanMessage(const std::string& tranNo, const std::string
     row.approvalTransactionNumber = tranNo;
     row.srType = type;
     row.logData = std::move(text);
-    // The access object scrubs the card data before the row is written.
-    ApprovalBL::instance().insertApprovalSrLog(std::move(row));
+    // The access object scrubs the card data before the row is written. The request is
+    // stored before the terminal sees it; the reply goes with the transaction's end row,
+    // which the platform writes as soon as the reply is delivered, before the payment is
+    // recorded (and on its own right after this piece of work, should no row follow).
+    if (type == "0")
+      ApprovalBL::instance().insertApprovalSrLog(std::move(row));
+    else
+      ApprovalBL::instance().holdApprovalSrLog(std::move(row));
   } catch (const std::exception& error) {
     // The telegram log must never fail the payment it describes.
     Log::e(kTag, std::string("Cannot write the send/receive log: ") + error.what());

@@ -126,11 +126,32 @@ asio::awaitable<Vestran::Exchange> Vestran::exchange(Fields request,
   co_return co_await offload(std::move(job));
 }
 
+namespace {
+
+// The calling thread's descriptor from CP949 to UTF-8, opened on first use (opening one
+// costs more than converting a field); none when the system cannot convert.
+std::optional<iconv_t> cp949ToUtf8() {
+  struct Descriptor {
+    iconv_t cd = ::iconv_open("UTF-8", "CP949");
+    ~Descriptor() {
+      if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+    }
+  };
+  thread_local Descriptor descriptor;
+  if (descriptor.cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  return descriptor.cd;
+}
+
+}  // namespace
+
 std::string Vestran::decode(std::string_view bytes) {
   std::string out;
   if (bytes.empty()) return out;
-  iconv_t cd = ::iconv_open("UTF-8", "CP949");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
+  const std::optional<iconv_t> descriptor = cp949ToUtf8();
+  if (!descriptor) return std::string(bytes);
+  iconv_t cd = *descriptor;
+  // Back to the initial state, whatever the previous field left.
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string in(bytes);
   char* inPtr = in.data();
   std::size_t inLeft = in.size();
@@ -146,7 +167,6 @@ std::string Vestran::decode(std::string_view bytes) {
       --inLeft;
     }
   }
-  ::iconv_close(cd);
   return out;
 }
 

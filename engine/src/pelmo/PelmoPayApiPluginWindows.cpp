@@ -157,23 +157,34 @@ asio::awaitable<Json> PelmoPayApiPluginWindows::invokeMethod(std::string name, J
   throw std::runtime_error(name + " has not been implemented.");
 }
 
-void PelmoPayApiPluginWindows::_selectVan(const std::string& paymentMethodCode) {
+bool PelmoPayApiPluginWindows::_selectVan(const std::string& paymentMethodCode) {
   std::optional<std::string> type;
   try {
     type = BasBL::instance().getPaymentType(paymentMethodCode);
   } catch (const std::exception& error) {
     Log::e(kTag, std::string("Payment type of ") + paymentMethodCode + ": " + error.what());
-    return;
+    return false;
   }
-  if (!type) return;  // unknown method: the current driver stays
+  if (!type) return false;  // unknown method: the current driver stays
   auto found = drivers().find(*type);
   van_ = found == drivers().end() ? nullptr : found->second();
+  return true;
 }
 
 Json PelmoPayApiPluginWindows::_beginTransaction(const Json& intent) {
-  ApprovalBL::instance().insertApprovalMaster(masterRow(intent, "0", "00"));
+  entity::ApprovalMaster row = masterRow(intent, "0", "00");
   tranNo_ = textOf(section(intent, "common"), "tran_no");
-  if (auto method = textOf(section(intent, "content"), "appr_type")) _selectVan(*method);
+  bool known = false;
+  if (auto method = textOf(section(intent, "content"), "appr_type")) known = _selectVan(*method);
+  // The begin row of a card approval or cancel records nothing the terminal was told: it
+  // waits for the request telegram, stored right before the terminal is asked, or for the
+  // end row when the terminal never is, and shares their disk flush. Any other transaction
+  // may end without an end row, so its begin row is stored at once.
+  const auto api = textOf(section(intent, "common"), "target_api");
+  if (known && (api == "payment/approve" || api == "payment/cancel"))
+    ApprovalBL::instance().parkApprovalMaster(std::move(row));
+  else
+    ApprovalBL::instance().insertApprovalMaster(std::move(row));
   return bizResponse(200, "success");
 }
 
@@ -228,6 +239,8 @@ asio::awaitable<Json> PelmoPayApiPluginWindows::_cancelPayment(Json params) {
 
 asio::awaitable<Json> PelmoPayApiPluginWindows::_runDriver(bool approve, Json params,
                                                            std::string messageKey) {
+  // The terminal is about to be asked: the begin row goes with the driver's request row.
+  ApprovalBL::instance().releaseParked();
   if (!van_) co_return bizResponse(400, "Payment method not specified");
   // The driver stays alive for the exchange even if a new selection replaces it meanwhile.
   auto van = van_;

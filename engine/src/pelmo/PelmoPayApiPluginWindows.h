@@ -59,7 +59,8 @@ class PelmoPayApiPluginWindows : public PelmoPayApiPlatform, public Utils {
   asio::awaitable<Json> _runDriver(bool approve, Json params, std::string messageKey);
   asio::awaitable<Json> _print(Json params);
   static Json _getPath();
-  void _selectVan(const std::string& paymentMethodCode);
+  // Whether the method's payment type is known (the driver changes only then).
+  bool _selectVan(const std::string& paymentMethodCode);
   Json replyMap() const;
 
   Json vanResult_ = Json::object();

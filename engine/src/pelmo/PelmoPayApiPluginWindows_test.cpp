@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -286,6 +287,39 @@ TEST_F(PluginTest, TransactionsLeaveABeginAndAnEndRow) {
     EXPECT_NE(last->resVan->find("\"totalAmount\":11000"), std::string::npos);
   }
   currentStoreTerminalId.clear();
+}
+
+// A card approval's or cancel's begin row waits for the terminal's exchange (or the end
+// row) and is stored with it; any other transaction, or one of an unknown method, may never
+// end, so its begin row is stored at once.
+TEST_F(PluginTest, ACardBeginRowIsStoredWhenTheTerminalIsAsked) {
+  const auto beginFor = [&](const char* api, const char* method, const std::string& tranNo) {
+    call("ext.beginTransaction",
+         Json{{"common", {{"tran_no", tranNo}, {"target_api", api}}},
+              {"content", {{"appr_type", method}, {"total_amount", 11000}}}});
+  };
+  const auto begun = [&] {
+    std::vector<std::string> tranNos;
+    for (const auto& row : approvals())
+      if (row.status == "00") tranNos.push_back(row.approvalTransactionNumber.value_or(""));
+    std::sort(tranNos.begin(), tranNos.end());
+    return tranNos;
+  };
+  using TranNos = std::vector<std::string>;
+
+  beginFor("payment/approve", "PM-CARD", "T-1");
+  testing::drainEngine();
+  EXPECT_EQ(begun(), TranNos{});
+  call("ext.approvePayment", Json{{"amount", 1000}});
+  EXPECT_EQ(begun(), TranNos{"T-1"});
+
+  beginFor("payment/cancel", "PM-CARD", "T-2");
+  call("ext.endTransaction", Json{{"common", {{"tran_no", "T-2"}, {"res_code", "408"}}}});
+  EXPECT_EQ(begun(), (TranNos{"T-1", "T-2"}));
+
+  beginFor("payment/get_van_data", "PM-CARD", "T-3");
+  beginFor("payment/approve", "PM-UNKNOWN", "T-4");
+  EXPECT_EQ(begun(), (TranNos{"T-1", "T-2", "T-3", "T-4"}));
 }
 
 TEST_F(PluginTest, AnApprovalRowThatCannotBeWrittenDoesNotChangeTheAnswer) {

@@ -61,6 +61,7 @@ void CLogWriter::Init(std::string_view moduleName, std::string_view folder) {
   ini.Load(dir + std::string(moduleName) + ".INI");
   {
     std::lock_guard lock(m_mutex);
+    m_file.Close();
     m_settings = LogSettings{};
     m_settings.level = ini.GetInt("LOCAL_LOG", "LOG_LEVEL", 1);
     m_settings.window = ini.GetInt("LOCAL_LOG", "LOG_WIN", 0);
@@ -142,8 +143,11 @@ void CLogWriter::WriteLine(int level, const char* sourceFile, int line, const ch
   if (m_settings.folder.empty()) return;
   text += "\r\n";
   const std::string daily = DailyFilePath(now);
-  const auto size = port::AppendToFile(daily, text);
-  if (size && *size > kRollOverSize) port::MoveFileTo(daily, RolledFilePath(now));
+  const auto size = m_file.Append(daily, text);
+  if (size && *size > kRollOverSize) {
+    m_file.Close();
+    port::MoveFileTo(daily, RolledFilePath(now));
+  }
 }
 
 void CLogWriter::PurgeOld() {

@@ -1,8 +1,8 @@
 // The link library's log writer: daily text files configured by an INI file.
 //
-// `CLogWriter` owns its settings (read once by `Init`) and writes each line with one
-// open-append-close of the daily file "<base>_yyyymmdd.LOG" in its folder; a file
-// that grows past 2 MiB is renamed to "<base>yyyymmdd_hhmmss.LOG". With `LOG_WIN` = 1
+// `CLogWriter` owns its settings (read once by `Init`) and appends each line to the daily
+// file "<base>_yyyymmdd.LOG" in its folder, kept open between lines while the path still
+// names it; a file that grows past 2 MiB is renamed to "<base>yyyymmdd_hhmmss.LOG". With `LOG_WIN` = 1
 // lines go to a trace window instead of files. Logging never fails the caller: a
 // missing or unwritable folder, a failed move or a missing window drops the line.
 // A writer that was never initialised writes nothing. The writer creates no folder.
@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "Common/Port/FileOps.h"
 #include "Common/Port/LocalClock.h"
 
 namespace vst {
@@ -73,6 +74,7 @@ class CLogWriter {
   mutable std::mutex m_mutex;
   LogSettings m_settings;
   std::string m_prevMethod;
+  port::AppendingFile m_file;
 };
 
 // The day count of a Gregorian date; 1 January of year 1 is day 1. Month 1..12.

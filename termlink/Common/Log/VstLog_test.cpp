@@ -169,6 +169,40 @@ TEST_F(LogWriterTest, DailyFilesAreOwnerOnly) {
   EXPECT_EQ(ModeOf(m_dir / "VstSndRcvPtrmDLL_20221026.LOG"), 0600u);
 }
 
+// Lines go to the file the daily path names when they are written, even while the writer
+// keeps a file open between lines: one removed or moved away meanwhile is not written to
+// again, a new day starts its own file, and a file opened up to others is narrowed.
+TEST_F(LogWriterTest, EachLineGoesToTheFileItsPathNamesThen) {
+  CLogWriter log(Clock());
+  log.Init("VstSndRcvPtrmDLL", Dir());
+  const std::string daily = "VstSndRcvPtrmDLL_20221025.LOG";
+  const auto line = [](const char* text) {
+    return "[2022/10/25][09:08:07.006][L1] [                  a.cpp][                      M]"
+           "[LINE :    1] <" + std::string(text) + ">\r\n";
+  };
+  log.WriteLine(1, "a.cpp", 1, "M", "one");
+  log.WriteLine(1, "a.cpp", 1, "M", "two");
+  EXPECT_EQ(Read(daily), line("one") + line("two"));
+
+  fs::remove(m_dir / daily);
+  log.WriteLine(1, "a.cpp", 1, "M", "after removal");
+  EXPECT_EQ(Read(daily), line("after removal"));
+
+  fs::rename(m_dir / daily, m_dir / "moved.LOG");
+  log.WriteLine(1, "a.cpp", 1, "M", "after move");
+  EXPECT_EQ(Read("moved.LOG"), line("after removal"));
+  EXPECT_EQ(Read(daily), line("after move"));
+
+  fs::permissions(m_dir / daily, fs::perms(0644), fs::perm_options::replace);
+  log.WriteLine(1, "a.cpp", 1, "M", "narrowed");
+  EXPECT_EQ(ModeOf(m_dir / daily), 0600u);
+
+  m_now.day = 26;
+  log.WriteLine(1, "a.cpp", 1, "M", "next day");
+  EXPECT_EQ(Read(daily), line("after move") + line("narrowed"));
+  EXPECT_NE(Read("VstSndRcvPtrmDLL_20221026.LOG").find("<next day>"), std::string::npos);
+}
+
 // The master keys unwrap every terminal's working key: a key file that others may read
 // is flagged (the library warns once when it loads).
 TEST_F(LogWriterTest, AMasterKeyFileOpenToOthersIsFlagged) {

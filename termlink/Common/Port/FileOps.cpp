@@ -1,5 +1,6 @@
 #include "FileOps.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -41,6 +42,65 @@ std::optional<std::uint64_t> AppendToFile(const std::string& path, std::string_v
   if (!written || !closed || size < 0) return std::nullopt;
   return static_cast<std::uint64_t>(size);
 }
+
+AppendingFile::~AppendingFile() {
+  Close();
+}
+
+#ifdef _WIN32
+
+std::optional<std::uint64_t> AppendingFile::Append(const std::string& path,
+                                                   std::string_view bytes) {
+  return AppendToFile(path, bytes);
+}
+
+void AppendingFile::Close() {}
+
+#else
+
+std::optional<std::uint64_t> AppendingFile::Append(const std::string& path,
+                                                   std::string_view bytes) {
+  // One look at the path per line tells whether the open file is still the one it names.
+  struct stat st {};
+  const bool named = ::stat(path.c_str(), &st) == 0;
+  if (m_fd >= 0 && (path != m_path || !named || static_cast<std::uint64_t>(st.st_dev) != m_device ||
+                    static_cast<std::uint64_t>(st.st_ino) != m_inode))
+    Close();
+  if (m_fd < 0) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return std::nullopt;
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    m_fd = fd;
+    m_path = path;
+    m_device = static_cast<std::uint64_t>(st.st_dev);
+    m_inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  if ((st.st_mode & 0077) != 0) ::fchmod(m_fd, st.st_mode & 0700);
+  // The size the file had when it was looked at, plus this line: what the rollover needs.
+  std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Close();
+      return std::nullopt;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return size + bytes.size();
+}
+
+void AppendingFile::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_path.clear();
+}
+
+#endif
 
 bool MoveFileTo(const std::string& from, const std::string& to) {
   std::error_code ec;

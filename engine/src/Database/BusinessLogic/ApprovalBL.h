@@ -7,9 +7,13 @@
 // caller: a transaction's answer must not depend on its log row, so a failed write (the POS
 // database missing among others) is logged as an error and the row is lost. The other
 // operations throw DatabaseNotOpen without the POS database and pass database errors on.
+// A row kept back (held or parked) goes to the database that was open when it was made.
 // Engine thread only.
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +23,27 @@
 
 namespace pelmo {
 
+class PosDatabase;
+
 class ApprovalBL : public BaseBL {
  public:
   static ApprovalBL& instance();
 
   void insertApprovalMaster(entity::ApprovalMaster record) noexcept;
   void insertApprovalSrLog(entity::ApprovalSrLog record);
+  // Stamps the row now and stores it in the commit of the next approval row written while
+  // the engine finishes its current piece of work (a terminal's reply and the transaction's
+  // end row, written one after the other, share one disk flush), or on its own right after
+  // that work. Never fails its caller: a failed write is logged as an error.
+  void holdApprovalSrLog(entity::ApprovalSrLog record);
+  // Stamps the row now and keeps it back until the next approval row is written, which
+  // stores it in the same commit; `releaseParked` (or, at the latest, the park limit) hands it
+  // to the engine's current piece of work like a held row. For a row that records no more
+  // than that a transaction began: it may wait for the transaction's first exchange.
+  void parkApprovalMaster(entity::ApprovalMaster record);
+  void releaseParked();
+  // How long a parked row waits at most (5 minutes; tests shorten it).
+  void setParkLimit(std::chrono::milliseconds limit) { parkLimit_ = limit; }
   // A new, unstored send/receive row with a fresh random id.
   entity::ApprovalSrLog getNewApprovalSrLog();
 
@@ -40,6 +59,20 @@ class ApprovalBL : public BaseBL {
 
  private:
   ApprovalBL() = default;
+  // Writes the parked and held rows and then `write` (if any) in one transaction; a row
+  // that fails is logged and lost, the others stay. Throws what `write` threw, or why the
+  // transaction could not be committed when `write` was part of it.
+  void writeWithHeld(const std::function<void()>& write);
+  void writeHeld() noexcept;
+
+  void postFlush();
+  void keepFor(const std::shared_ptr<PosDatabase>& database);
+
+  std::chrono::milliseconds parkLimit_ = std::chrono::minutes(5);
+  std::vector<entity::ApprovalMaster> parked_;
+  std::vector<entity::ApprovalSrLog> held_;
+  std::weak_ptr<PosDatabase> keptFor_;
+  bool flushPosted_ = false;
 };
 
 }  // namespace pelmo

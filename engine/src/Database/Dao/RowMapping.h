@@ -107,8 +107,15 @@ template <class R>
 class RecordReader {
  public:
   explicit RecordReader(const sqlite::Statement& statement) {
-    for (std::size_t i = 0; i < R::kColumns.size(); ++i)
-      index_[i] = statement.columnIndex(R::kColumns[i].name).value_or(-1);
+    // The table's own columns in their declared order (a "SELECT *") are found by position;
+    // from the first column out of place on, by name.
+    const int count = statement.columnCount();
+    bool inPlace = true;
+    for (std::size_t i = 0; i < R::kColumns.size(); ++i) {
+      const int at = static_cast<int>(i);
+      inPlace = inPlace && at < count && statement.columnName(at) == R::kColumns[i].name;
+      index_[i] = inPlace ? at : statement.columnIndex(R::kColumns[i].name).value_or(-1);
+    }
   }
 
   R read(const sqlite::Statement& statement) const {

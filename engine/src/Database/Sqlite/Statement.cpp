@@ -88,7 +88,7 @@ std::optional<int> Statement::columnIndex(std::string_view name) const {
     for (int i = 0, n = columnCount(); i < n; ++i) names_.emplace(std::string(columnName(i)), i);
     namesBuilt_ = true;
   }
-  auto it = names_.find(std::string(name));
+  auto it = names_.find(name);
   if (it == names_.end()) return std::nullopt;
   return it->second;
 }

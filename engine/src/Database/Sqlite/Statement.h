@@ -5,7 +5,9 @@
 // used on the engine thread only. Every failing call throws SqliteError.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +63,13 @@ class Statement {
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string sql_;
-  mutable std::unordered_map<std::string, int> names_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> names_;
   mutable bool namesBuilt_ = false;
 };
 
