@@ -192,8 +192,11 @@ TEST_F(ReqVestranPtrmTest, FailedExchangesAndRefusalsLeaveOnlyTheRequestRow) {
     EXPECT_EQ(outcome.result, Json::object()) << c.name;
     const auto rows = world.srRows();
     ASSERT_EQ(rows.size(), rowsBefore + c.rows) << c.name;
-    if (c.rows) EXPECT_EQ(rows.back().srType, "0") << c.name;
-    if (c.rows == 0) EXPECT_EQ(world.sim.Connections(), connectionsBefore) << c.name;
+    if (c.rows) {
+      EXPECT_EQ(rows.back().srType, "0") << c.name;
+    } else {
+      EXPECT_EQ(world.sim.Connections(), connectionsBefore) << c.name;
+    }
   }
   ReqVestranPtrm::instance().setPort(world.sim.Port());
 }
