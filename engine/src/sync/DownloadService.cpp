@@ -190,25 +190,17 @@ asio::awaitable<void> DownloadService::processAllTables(const api::v1::table::Al
   addTable(steps, "I18NTerm", t.i18nterm(), &_getI18NTermList,
            whole(bas, &BasBL::insertI18NTermList));
   addTable(steps, "EmployeeGroup", t.employeegroup(), &_getEmployeeGroupList,
-           [](std::span<const entity::EmployeeGroup> list) {
-             EmployeeBL::instance().insertEmployeeGroupList(list);
-           });
+           whole(EmployeeBL::instance(), &EmployeeBL::insertEmployeeGroupList));
   addTable(steps, "Employee", t.employee(), &_getEmployeeList,
-           [](std::span<const entity::Employee> list) {
-             EmployeeBL::instance().insertEmployeeList(list);
-           });
+           whole(EmployeeBL::instance(), &EmployeeBL::insertEmployeeList));
   addTable(steps, "EmployeeAuthority", t.employeeauthority(), &_getEmployeeAuthorityList,
            whole(bas, &BasBL::insertEmployeeAuthorityList));
   addTable(steps, "TableDetail", t.tabledetail(), &_getTableDetailList,
-           [](std::span<const entity::TableDetail> list) {
-             TableBL::instance().insertTableDetailList(list);
-           });
+           whole(TableBL::instance(), &TableBL::insertTableDetailList));
   addTable(steps, "TableGroup", t.tablegroup(), &_getTableGroupList,
-           [](std::span<const entity::TableGroup> list) {
-             TableBL::instance().insertTableGroupList(list);
-           });
+           whole(TableBL::instance(), &TableBL::insertTableGroupList));
   addTable(steps, "Table", t.table(), &_getTableList,
-           [](std::span<const entity::Table> list) { TableBL::instance().insertTableList(list); });
+           whole(TableBL::instance(), &TableBL::insertTableList));
   addTable(steps, "BasicData", t.basicdata(), &_getBasicDataList,
            whole(bas, &BasBL::insertBasicDataList));
   addTable(steps, "StoreTerminal", t.storeterminal(), &_getStoreTerminalList,
