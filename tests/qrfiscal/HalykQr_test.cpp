@@ -253,6 +253,25 @@ TEST_F(HalykQrTest, AbortDuringThePauseEndsAtTheNextPollAndAnotherRunIsRefusedMe
   EXPECT_EQ(perRun[activeId], 2);
 }
 
+TEST_F(HalykQrTest, AbortWhileAStatusRequestIsUnderWayEndsWhenItsReplyComes) {
+  // The abort finds no pause to cut; the run must not start one after the late reply.
+  HttpReply late = HttpReply::json(HalykSim::status("new").dump(), 200, "OK");
+  late.delay = std::chrono::milliseconds(300);
+  sim_.script("status", late);
+  auto& prefs = pelmo::testing::SettingsWorld::prefs();
+  HalykQr driver(prefs, fast(std::chrono::hours(1)));
+
+  auto running = spawn<Json>([&driver]() { return driver.approve(payment()); });
+  waitUntil([this] { return !sim_.requests("status").empty(); });
+  pelmo::Engine::instance().run([&driver] { return driver.abortHalykQr(); });
+  ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the run waits out a pause after the abort";
+  const Json reply = running.get();
+  EXPECT_EQ(reply["result_code"], "400");
+  EXPECT_EQ(reply["result_msg"], "user_canceled");
+  EXPECT_EQ(sim_.requests("status").size(), 1u);
+}
+
 TEST_F(HalykQrTest, RefundSendsNoCodeEventAndKeepsTheCounter) {
   sim_.setStatusSequence({HalykSim::status("new"), HalykSim::paid(500)});
   auto& prefs = pelmo::testing::SettingsWorld::prefs();

@@ -168,6 +168,9 @@ void HalykQr::_beginTransaction(const Json& request) {
 }
 
 asio::awaitable<void> HalykQr::pause() {
+  // An abort that came while a request was under way found no timer to cut: it must not be
+  // left to wait out a whole pause.
+  if (!running_) co_return;
   pauseTimer_.emplace(co_await asio::this_coro::executor, options_.pollPause);
   asio::error_code ignored;
   auto wait = pauseTimer_->async_wait(asio::redirect_error(asio::use_awaitable, ignored));
