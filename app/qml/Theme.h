@@ -32,7 +32,7 @@ class ThemeColor : public QObject {
 
  public:
   static QColor accent() { return QColor::fromRgb(0xE95B1A); }
-  static QColor disabledForeground() { return QColor::fromRgbF(1, 1, 1, 0.5); }
+  static QColor disabledForeground() { return QColor::fromRgbF(1, 1, 1, 0.5f); }
   static QColor darkText() { return QColor::fromRgb(0x3E3E3E); }
   static QColor grey70() { return QColor::fromRgb(0x707070); }
   static QColor greyA7() { return QColor::fromRgb(0xA7A7A7); }
