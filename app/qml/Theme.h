@@ -9,12 +9,12 @@
 // size with Scaler.sp when they draw.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
 #include <utility>
-#include <QtQml/qqmlregistration.h>
 
 namespace kiosk {
 

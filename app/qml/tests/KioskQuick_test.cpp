@@ -292,18 +292,19 @@ TEST_F(KioskQuickTest, ThemeStylesAndColoursAreWhatQmlMakes) {
   ASSERT_TRUE(kiosk.start());
   QQmlEngine& qml = *kiosk.qml;
   int sizes = 0;
-  for (const char* style : {"ThemeTextBold", "ThemeTextMedium", "ThemeTextRegular", "ThemeTextSemiBold"}) {
+  for (const char* style :
+       {"ThemeTextBold", "ThemeTextMedium", "ThemeTextRegular", "ThemeTextSemiBold"}) {
     auto* theme = qml.singletonInstance<QObject*>(qmlTypeId("Kiosk", 1, 0, style));
     ASSERT_TRUE(theme) << style;
     const QMetaObject* meta = theme->metaObject();
     for (int at = meta->propertyOffset(); at < meta->propertyCount(); ++at) {
       const QString name = QString::fromLatin1(meta->property(at).name());
       const QFont font = meta->property(at).read(theme).value<QFont>();
-      const QJSValue made =
-          qml.evaluate(QStringLiteral("Qt.font({ family: \"%1\", weight: %2, pixelSize: %3, italic: false })")
-                           .arg(theme->property("family").toString())
-                           .arg(theme->property("weight").toInt())
-                           .arg(name.mid(1).toInt()));
+      const QJSValue made = qml.evaluate(
+          QStringLiteral("Qt.font({ family: \"%1\", weight: %2, pixelSize: %3, italic: false })")
+              .arg(theme->property("family").toString())
+              .arg(theme->property("weight").toInt())
+              .arg(name.mid(1).toInt()));
       const QFont expected = made.toVariant().value<QFont>();
       EXPECT_EQ(font, expected) << style << "." << name.toStdString();
       EXPECT_EQ(font.resolveMask(), expected.resolveMask()) << style << "." << name.toStdString();
@@ -326,12 +327,14 @@ TEST_F(KioskQuickTest, ThemeStylesAndColoursAreWhatQmlMakes) {
           ThemeLayoutColor.barrierColor]
   })");
   ASSERT_TRUE(colours);
-  const QStringList names = {"accent", "disabledForeground", "darkText", "grey70",
-                             "greyA7", "grey8B", "divider", "barrierColor"};
+  const QStringList names = {
+      "accent",  "disabledForeground", "darkText", "grey70", "greyA7", "grey8B",
+      "divider", "barrierColor"};
   const QVariantList fromTheme = colours->property("theme").toList();
   ASSERT_EQ(fromTheme.size(), names.size());
   for (int at = 0; at < names.size(); ++at)
-    EXPECT_EQ(fromTheme[at].value<QColor>(), colours->property(names[at].toLatin1()).value<QColor>())
+    EXPECT_EQ(fromTheme[at].value<QColor>(),
+              colours->property(names[at].toLatin1()).value<QColor>())
         << names[at].toStdString();
   delete colours;
 }
