@@ -115,29 +115,28 @@ std::shared_future<bool> KeyValueBox::putLater(std::map<std::string, Value> valu
     std::lock_guard lock(background_->mutex);
     ++background_->pending;
   }
-  AtomicFile::writeLater(
-      path_, content(),
-      [background = background_, name = name_,
-       stored = std::make_shared<std::promise<bool>>(std::move(stored))](
-          std::exception_ptr failure) {
-        if (failure) {
-          std::string why = "unknown error";
-          try {
-            std::rethrow_exception(failure);
-          } catch (const std::exception& e) {
-            why = e.what();
-          } catch (...) {
-          }
-          Log::e(kTag, "box \"" + name + "\" was not saved: " + why);
-        }
-        {
-          std::lock_guard lock(background->mutex);
-          if (failure) background->failed = true;
-          --background->pending;
-          background->idle.notify_all();
-        }
-        stored->set_value(!failure);
-      });
+  AtomicFile::writeLater(path_, content(),
+                         [background = background_, name = name_,
+                          stored = std::make_shared<std::promise<bool>>(std::move(stored))](
+                             std::exception_ptr failure) {
+                           if (failure) {
+                             std::string why = "unknown error";
+                             try {
+                               std::rethrow_exception(failure);
+                             } catch (const std::exception& e) {
+                               why = e.what();
+                             } catch (...) {
+                             }
+                             Log::e(kTag, "box \"" + name + "\" was not saved: " + why);
+                           }
+                           {
+                             std::lock_guard lock(background->mutex);
+                             if (failure) background->failed = true;
+                             --background->pending;
+                             background->idle.notify_all();
+                           }
+                           stored->set_value(!failure);
+                         });
   return outcome;
 }
 

@@ -250,9 +250,9 @@ asio::awaitable<void> ExtSend::_sendTransaction(std::string api, std::string dat
   } catch (const std::exception& error) {
     Log::e(kTag, std::string("Cannot store the running transaction: ") + error.what());
   }
-  const bool failed = !stored.valid() || (stored.wait_for(std::chrono::seconds(0)) ==
-                                              std::future_status::ready &&
-                                          !stored.get());
+  const bool failed =
+      !stored.valid() ||
+      (stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !stored.get());
   if (failed) {
     // A payment whose number is not on disk could not be recovered after a crash.
     try {

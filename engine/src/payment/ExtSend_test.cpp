@@ -521,8 +521,8 @@ class K9Device : public Domain {
 TEST_F(ExtSendTest, AMarkerThatCannotBeStoredKeepsEveryDeviceFromBeingAsked) {
   // A folder where the preferences' store box file belongs makes its writes fail (the test
   // preferences live in SettingsWorld's per-process folder).
-  const auto prefs = std::filesystem::temp_directory_path() /
-                     ("pelmo-prefs-" + std::to_string(::getpid()));
+  const auto prefs =
+      std::filesystem::temp_directory_path() / ("pelmo-prefs-" + std::to_string(::getpid()));
   struct Case {
     const char* name;
     const char* method;

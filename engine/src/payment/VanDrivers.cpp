@@ -11,7 +11,8 @@ namespace pelmo {
 
 void VanBase::requireStoredTransaction(const std::string& tranNo) {
   if (MyPrefs::instance().transactionStored(tranNo)) return;
-  Log::e("VanBase", "The running transaction " + tranNo + " is not on disk: the device is not asked");
+  Log::e("VanBase",
+         "The running transaction " + tranNo + " is not on disk: the device is not asked");
   throw ApiException(500, kTransactionNotStored);
 }
 
