@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QTest>
 
 #include "Scaler.h"
@@ -281,6 +282,61 @@ TEST_F(KioskQuickTest, ThemeFontsRenderHangulKanaAndHan) {
   const QFontMetrics metrics(font);
   for (const char32_t ch : {U'한', U'日', U'ひ', U'中'}) EXPECT_TRUE(metrics.inFontUcs4(ch)) << int(ch);
   delete label;
+}
+
+// The theme's styles are C++ constants; each must be the very font Qt.font() makes from the
+// style's family, weight and size (what is marked as set included), and each colour the one
+// QML makes from its text, so texts draw exactly as with the former QML styles.
+TEST_F(KioskQuickTest, ThemeStylesAndColoursAreWhatQmlMakes) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(kiosk.start());
+  QQmlEngine& qml = *kiosk.qml;
+  int sizes = 0;
+  for (const char* style :
+       {"ThemeTextBold", "ThemeTextMedium", "ThemeTextRegular", "ThemeTextSemiBold"}) {
+    auto* theme = qml.singletonInstance<QObject*>(qmlTypeId("Kiosk", 1, 0, style));
+    ASSERT_TRUE(theme) << style;
+    const QMetaObject* meta = theme->metaObject();
+    for (int at = meta->propertyOffset(); at < meta->propertyCount(); ++at) {
+      const QString name = QString::fromLatin1(meta->property(at).name());
+      const QFont font = meta->property(at).read(theme).value<QFont>();
+      const QJSValue made = qml.evaluate(
+          QStringLiteral("Qt.font({ family: \"%1\", weight: %2, pixelSize: %3, italic: false })")
+              .arg(theme->property("family").toString())
+              .arg(theme->property("weight").toInt())
+              .arg(name.mid(1).toInt()));
+      const QFont expected = made.toVariant().value<QFont>();
+      EXPECT_EQ(font, expected) << style << "." << name.toStdString();
+      EXPECT_EQ(font.resolveMask(), expected.resolveMask()) << style << "." << name.toStdString();
+      ++sizes;
+    }
+  }
+  EXPECT_EQ(sizes, 88);
+
+  auto* colours = make(kiosk, R"(Item {
+      property color accent: "#E95B1A"
+      property color disabledForeground: Qt.rgba(1, 1, 1, 0.5)
+      property color darkText: "#3E3E3E"
+      property color grey70: "#707070"
+      property color greyA7: "#A7A7A7"
+      property color grey8B: "#8B8B8B"
+      property color divider: "#D6D6D6"
+      property color barrierColor: Qt.rgba(0, 0, 0, 0.7)
+      property var theme: [ThemeColor.accent, ThemeColor.disabledForeground, ThemeColor.darkText,
+          ThemeColor.grey70, ThemeColor.greyA7, ThemeColor.grey8B, ThemeColor.divider,
+          ThemeLayoutColor.barrierColor]
+  })");
+  ASSERT_TRUE(colours);
+  const QStringList names = {
+      "accent",  "disabledForeground", "darkText", "grey70", "greyA7", "grey8B",
+      "divider", "barrierColor"};
+  const QVariantList fromTheme = colours->property("theme").toList();
+  ASSERT_EQ(fromTheme.size(), names.size());
+  for (int at = 0; at < names.size(); ++at)
+    EXPECT_EQ(fromTheme[at].value<QColor>(),
+              colours->property(names[at].toLatin1()).value<QColor>())
+        << names[at].toStdString();
+  delete colours;
 }
 
 TEST_F(KioskQuickTest, InitRebuildAfterALayoutSwitchChangesTheDesignSizeAndLooksOnly) {
