@@ -172,6 +172,9 @@ std::string CardDataMask::scrubText(std::string_view text) {
     Json value = Json::parse(body, nullptr, false);
     if (!value.is_discarded()) return scrubJson(value) ? value.dump() : std::string(text);
   }
+  // Only a telegram field ("NAME (dddd) = value") or a "key=value" / "key: value" pair can
+  // be masked or dropped; most texts hold neither.
+  if (text.find_first_of("=:") == std::string_view::npos) return std::string(text);
   std::string out;
   bool changed = false;
   bool first = true;
