@@ -80,6 +80,31 @@ bool scrubJson(Json& value) {
   return changed;
 }
 
+// Reads a JSON text through and notes whether any map key is one the scrubbing acts on.
+class KeyScan : public nlohmann::json_sax<Json> {
+ public:
+  bool found = false;
+
+  bool key(string_t& name) override {
+    if (!found) found = CardDataMask::isDroppedKey(name) || CardDataMask::isCardNumberKey(name);
+    return true;
+  }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
 // "NAME (dddd) = value": the position of " = " and the code, when the line has that shape.
 std::optional<std::pair<std::size_t, std::string_view>> telegramField(std::string_view line) {
   const std::size_t equals = line.find(") = ");
@@ -169,8 +194,13 @@ bool CardDataMask::isDroppedKey(std::string_view key) {
 std::string CardDataMask::scrubText(std::string_view text) {
   const std::string_view body = trim(text);
   if (!body.empty() && (body.front() == '{' || body.front() == '[')) {
-    Json value = Json::parse(body, nullptr, false);
-    if (!value.is_discarded()) return scrubJson(value) ? value.dump() : std::string(text);
+    // Most JSON texts name no such key: those are only read through, never built and printed.
+    KeyScan scan;
+    if (Json::sax_parse(body, &scan)) {
+      if (!scan.found) return std::string(text);
+      Json value = Json::parse(body);
+      return scrubJson(value) ? value.dump() : std::string(text);
+    }
   }
   // Only a telegram field ("NAME (dddd) = value") or a "key=value" / "key: value" pair can
   // be masked or dropped; most texts hold neither.
