@@ -281,6 +281,26 @@ Decimal Decimal::operator*(const Decimal& other) const {
 
 Decimal Decimal::divide(const Decimal& divisor) const {
   if (divisor.isZero()) throw ArithmeticError("Division by zero");
+  if (!big_ && !divisor.big_) {
+    // (a/b) / (c/d) = a·d / b·c, the sign carried by the numerator.
+    Int128 n = Int128(num_) * divisor.den_;
+    UInt128 m = UInt128(den_) * magnitude(divisor.num_);
+    if (divisor.num_ < 0) n = -n;
+    const UInt128 g = gcd(magnitude(n), m);
+    n /= static_cast<Int128>(g);
+    m /= g;
+    UInt128 rest = m >> trailingZeros(m);
+    while (rest % 5 == 0) rest /= 5;
+    Decimal d;
+    if (rest == 1) {
+      if (reduce(n, m, d.num_, d.den_)) return d;
+    } else if (magnitude(n) < (UInt128(1) << 90)) {
+      // No finite expansion: cut toward zero at kDivisionDigits fraction digits.
+      const std::uint64_t scale = kPow10[kDivisionDigits];
+      if (reduce(n * static_cast<Int128>(scale) / static_cast<Int128>(m), scale, d.num_, d.den_))
+        return d;
+    }
+  }
   mpq_class quotient = toBig() / divisor.toBig();
   if (hasFiniteExpansion(quotient)) return fromBig(std::move(quotient));
   const mpz_class scale = pow10(kDivisionDigits);

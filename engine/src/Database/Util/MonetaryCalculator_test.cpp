@@ -197,11 +197,14 @@ TEST(DecimalTest, ResultsCrossingAMachineWordStayExact) {
       {'+', "0.1", "0.0000000000000000001", "0.1000000000000000001"},
       {'*', "123456789.123456789", "987654321.987654321", "121932631356500531.347203169112635269"},
       {'-', "0.30000000000000004", "0.3", "0.00000000000000004"},
+      {'/', "4611686018427387904", "3", "1537228672809129301.3333333333"},
+      {'/', "1", "-0.5", "-2"},
+      {'/', "-7.25", "0.3", "-24.1666666666"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + " " + c.op + " " + c.b);
     const Decimal a = Decimal::parse(c.a), b = Decimal::parse(c.b);
-    const Decimal r = c.op == '+' ? a + b : c.op == '-' ? a - b : a * b;
+    const Decimal r = c.op == '+' ? a + b : c.op == '-' ? a - b : c.op == '*' ? a * b : a.divide(b);
     EXPECT_EQ(r.toString(), c.expected);
     EXPECT_TRUE(r == Decimal::parse(c.expected));
     EXPECT_EQ(r.toDouble(), std::stod(c.expected));
