@@ -144,6 +144,28 @@ std::optional<std::string> scrubPair(std::string_view segment) {
          CardDataMask::maskCardNumber(value.substr(lead));
 }
 
+// Whether scrubLine can change the line: a telegram field to drop or mask, or a pair whose
+// key is one to drop or mask. Reads without building anything.
+bool mayScrub(std::string_view line) {
+  if (auto field = telegramField(line))
+    return contains(kDroppedCodes, field->second) || contains(kMaskedCodes, field->second);
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(';', start);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view segment = line.substr(start, end - start);
+    std::size_t separator = segment.find('=');
+    if (separator == std::string_view::npos) separator = segment.find(':');
+    if (separator != std::string_view::npos) {
+      const std::string_view key = trim(segment.substr(0, separator));
+      if (!key.empty() && (CardDataMask::isDroppedKey(key) || CardDataMask::isCardNumberKey(key)))
+        return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 std::optional<std::string> scrubLine(std::string_view line) {
   if (auto field = telegramField(line)) {
     const auto [valueAt, code] = *field;
@@ -205,6 +227,14 @@ std::string CardDataMask::scrubText(std::string_view text) {
   // Only a telegram field ("NAME (dddd) = value") or a "key=value" / "key: value" pair can
   // be masked or dropped; most texts hold neither.
   if (text.find_first_of("=:") == std::string_view::npos) return std::string(text);
+  bool anyToScrub = false;
+  for (std::size_t start = 0; start <= text.size() && !anyToScrub;) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    anyToScrub = mayScrub(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!anyToScrub) return std::string(text);
   std::string out;
   bool changed = false;
   bool first = true;
