@@ -97,10 +97,18 @@ std::string KeyValueBox::content() const {
   return json.dump(1);
 }
 
-void KeyValueBox::putLater(std::map<std::string, Value> values) {
-  if (readOnly_) return;
+std::shared_future<bool> KeyValueBox::putLater(std::map<std::string, Value> values) {
+  std::promise<bool> stored;
+  std::shared_future<bool> outcome = stored.get_future().share();
+  if (readOnly_) {
+    stored.set_value(false);
+    return outcome;
+  }
   catchUp();
-  if (!unsaved_ && unchanged(values)) return;
+  if (!unsaved_ && unchanged(values)) {
+    stored.set_value(true);
+    return outcome;
+  }
   for (auto& [key, value] : values) entries_[key] = std::move(value);
   unsaved_ = false;
   {
@@ -108,7 +116,9 @@ void KeyValueBox::putLater(std::map<std::string, Value> values) {
     ++background_->pending;
   }
   AtomicFile::writeLater(path_, content(),
-                         [background = background_, name = name_](std::exception_ptr failure) {
+                         [background = background_, name = name_,
+                          stored = std::make_shared<std::promise<bool>>(std::move(stored))](
+                             std::exception_ptr failure) {
                            if (failure) {
                              std::string why = "unknown error";
                              try {
@@ -119,11 +129,15 @@ void KeyValueBox::putLater(std::map<std::string, Value> values) {
                              }
                              Log::e(kTag, "box \"" + name + "\" was not saved: " + why);
                            }
-                           std::lock_guard lock(background->mutex);
-                           if (failure) background->failed = true;
-                           --background->pending;
-                           background->idle.notify_all();
+                           {
+                             std::lock_guard lock(background->mutex);
+                             if (failure) background->failed = true;
+                             --background->pending;
+                             background->idle.notify_all();
+                           }
+                           stored->set_value(!failure);
                          });
+  return outcome;
 }
 
 bool KeyValueBox::save() {

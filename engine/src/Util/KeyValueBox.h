@@ -15,7 +15,8 @@
 // `putLater` is for a value no later step waits to find on disk: the memory changes at
 // once and the file is written on a background thread, still whole and flushed, in the
 // order of the box's writes (every later write or removal of the box waits for it first).
-// A failed background write is logged and the next put rewrites the file.
+// A failed background write is logged and the next put rewrites the file. Its future
+// tells a step that must not start before the values are on disk when they are there.
 //
 // Reading a key whose stored value has another type throws `TypeError`. Not
 // thread-safe: one owner thread (the engine's).
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,8 +71,10 @@ class KeyValueBox {
   // Several keys in one write of the file.
   bool put(std::map<std::string, Value> values);
   bool remove(const std::string& key);
-  // Stores in memory and queues the write of the file; nothing while read-only.
-  void putLater(std::map<std::string, Value> values);
+  // Stores in memory and queues the write of the file. The future turns true once the
+  // file holds the values (at once when it already did), false when that write failed;
+  // while read-only nothing is stored and it is false at once.
+  std::shared_future<bool> putLater(std::map<std::string, Value> values);
   // Waits until the box's background writes have reached the file (or failed).
   void settle();
 

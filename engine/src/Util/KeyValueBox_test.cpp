@@ -84,14 +84,14 @@ TEST_F(KeyValueBoxTest, ABackgroundWriteKeepsTheOrderAndIsRedoneAfterAFailure) {
     EXPECT_TRUE(box.put("t", std::string("b")));
     EXPECT_EQ(stored("t"), "b");
     EXPECT_EQ(stored("u"), "x");
-    box.putLater(Values{{"t", std::string("c")}});
-    box.settle();
+    // Its future tells when the file holds the values.
+    EXPECT_TRUE(box.putLater(Values{{"t", std::string("c")}}).get());
     EXPECT_EQ(stored("t"), "c");
+    EXPECT_TRUE(box.putLater(Values{{"t", std::string("c")}}).get());
 
     std::filesystem::create_directory(folder_ / "b.json.tmp");
     auto old = Log::setSink([](std::string_view) {});
-    box.putLater(Values{{"t", std::string("d")}});
-    box.settle();
+    EXPECT_FALSE(box.putLater(Values{{"t", std::string("d")}}).get());
     Log::setSink(old);
     EXPECT_EQ(stored("t"), "c");
     std::filesystem::remove(folder_ / "b.json.tmp");
@@ -143,12 +143,16 @@ TEST_F(KeyValueBoxTest, AFileThatCannotBeReadIsNeverReplaced) {
     KeyValueBox box(folder_, "default");
     const bool put = box.put("serverIndex", std::int64_t{1});
     const bool removed = box.remove("loginId");
+    const bool later =
+        box.putLater(std::map<std::string, KeyValueBox::Value>{{"storeId", std::string("s2")}})
+            .get();
     Log::setSink(oldSink);
     AtomicFile::setReadFault(oldFault);
 
     EXPECT_TRUE(box.readOnly());
     EXPECT_FALSE(put);
     EXPECT_FALSE(removed);
+    EXPECT_FALSE(later);
     EXPECT_EQ(box.getInteger("serverIndex"), std::nullopt);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];

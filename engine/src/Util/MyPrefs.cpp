@@ -174,6 +174,23 @@ bool MyPrefs::setTransaction(const std::string& number, const std::string& data)
   return b.put(std::move(values));
 }
 
+std::shared_future<bool> MyPrefs::storeTransaction(const std::string& number,
+                                                   const std::string& data) {
+  KeyValueBox& b = box(storeBox_);
+  transactionNo_ = number;
+  std::map<std::string, KeyValueBox::Value> values;
+  values.emplace(storeKey("transactionNo"), number);
+  values.emplace(storeKey("transactionData"), data);
+  storingNo_ = number;
+  storing_ = b.putLater(std::move(values));
+  return storing_;
+}
+
+bool MyPrefs::transactionStored(const std::string& number) const {
+  if (number.empty() || number != storingNo_ || !storing_.valid()) return true;
+  return storing_.get();
+}
+
 void MyPrefs::clearTransaction() {
   KeyValueBox& b = box(storeBox_);
   transactionNo_.clear();

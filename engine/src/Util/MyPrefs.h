@@ -7,7 +7,9 @@
 // KeyValueBox); it returns false, after logging, when the box could not be written.
 // Callers for whom reuse after a crash would be harmful check that result before using
 // the value (`setTransactionNo`), or use `nextHalykQrInvoiceId`, which stores the next
-// counter before handing out the current one.
+// counter before handing out the current one. The running transaction's marker may also be
+// stored without waiting (`storeTransaction`), for a caller that waits for it later, at the
+// step that must not come before it (`transactionStored`).
 //
 // The login password is kept in the box enciphered under the installation's own random
 // key (InstallationKey, an owner-only file beside the boxes), never in the clear and
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +102,14 @@ class MyPrefs {
   bool setTransactionData(const std::string& value);
   // The running transaction's number and data in one write.
   [[nodiscard]] bool setTransaction(const std::string& number, const std::string& data);
+  // The same, without waiting for the disk: the memory changes at once, the box is written
+  // (whole and flushed) on the background file thread. The future turns true once the file
+  // holds them, false when they could not be stored: whoever reaches out to a payment
+  // device for this transaction waits for true first.
+  std::shared_future<bool> storeTransaction(const std::string& number, const std::string& data);
+  // Waits for the write `storeTransaction` started for `number`: false when it failed, true
+  // once it is on disk or when no write of that number was started.
+  bool transactionStored(const std::string& number) const;
   // Clears the running transaction once its reply is in: at once in memory, in the box
   // without waiting for the disk (the next transaction's marker waits for it; a failure
   // is logged and that next write stores the box whole).
@@ -142,6 +153,8 @@ class MyPrefs {
   std::string storeTerminalId_;
   bool useOrderSync_ = false;
   std::string transactionNo_;
+  std::string storingNo_;
+  std::shared_future<bool> storing_;
   bool useWebKassa_ = false, useWebKassaAutoRegistration_ = false, isSync_ = false;
   std::string lastSyncTime_;
   bool isPaused_ = false;

@@ -18,6 +18,7 @@
 #include "Util/MyPrefs.h"
 #include "Util/SecureRandom.h"
 #include "Util/TLog.h"
+#include "payment/VanBase.h"
 #include "pelmo/ApiException.h"
 
 namespace pelmo::payment {
@@ -241,19 +242,24 @@ asio::awaitable<void> ExtSend::_sendTransaction(std::string api, std::string dat
     co_return;
   }
   MyPrefs& prefs = MyPrefs::instance();
-  bool stored = false;
+  // The transaction's marker goes to the disk while the transaction gets under way; the step
+  // that reaches out to the payment device waits for it (`VanBase::requireStoredTransaction`).
+  std::shared_future<bool> stored;
   try {
-    stored = prefs.setTransaction(tranNo, data);
+    stored = prefs.storeTransaction(tranNo, data);
   } catch (const std::exception& error) {
     Log::e(kTag, std::string("Cannot store the running transaction: ") + error.what());
   }
-  if (!stored) {
+  const bool failed =
+      !stored.valid() ||
+      (stored.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !stored.get());
+  if (failed) {
     // A payment whose number is not on disk could not be recovered after a crash.
     try {
       (void)prefs.setTransactionNo("");
     } catch (...) {
     }
-    refuse(500, "Cannot store the running transaction");
+    refuse(500, VanBase::kTransactionNotStored);
     co_return;
   }
   IntentRequest request = _createRequest(api, tranNo, std::move(content));
@@ -369,6 +375,7 @@ asio::awaitable<void> ExtSend::_sendDataToPayApp(IntentRequest request) {
   std::optional<std::string> message;
   std::optional<IntentContentResponse> content;
   try {
+    VanBase::requireStoredTransaction(tranNo);
     auto post = [port = settings_.payAppPort, api, body = json.dump(),
                  connectMs = static_cast<long>(settings_.payAppConnectTimeout.count()),
                  totalMs = static_cast<long>(settings_.payAppTimeout.count())] {

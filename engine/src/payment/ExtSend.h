@@ -8,6 +8,8 @@
 //   2. Shown: an approve or cancel intent reached the platform path (`_sendDataToInternalPay`):
 //      `currentRequest` set, "ext.beginTransaction" sent, "PAY" showPage raised, the wait for
 //      "tender.processPayment" started. Another approve or cancel intent gets the busy reply.
+//      The transaction's marker is on its way to the disk meanwhile: the driver waits for it
+//      before it asks the terminal, and one that cannot be stored ends the payment (500).
 //   3. Paying: `processPayment` reads the card ("tender.readCard", again on a retry code),
 //      the sign pad where the type needs it, then "ext.approvePayment"/"ext.cancelPayment".
 //   4. Finished: `_finish` sends "ext.endTransaction" and `_onPayResponse` delivers the reply

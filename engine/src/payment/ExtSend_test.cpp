@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <optional>
 #include <thread>
 
+#include "Util/AtomicFile.h"
 #include "Util/MyPrefs.h"
 #include "Util/TLog.h"
 #include "payment/Vestran.h"
@@ -482,21 +487,24 @@ TEST_F(ExtSendTest, SplitCountersUnknownApisAndStrayReplies) {
   EXPECT_TRUE(logged);
 }
 
-TEST_F(ExtSendTest, TransactionNumberThatCannotBeStoredStopsTheIntent) {
-  // A folder where the preferences' store box file belongs makes its writes fail (the test
-  // preferences live in SettingsWorld's per-process folder).
-  const auto box = std::filesystem::temp_directory_path() /
-                   ("pelmo-prefs-" + std::to_string(::getpid())) / "store.json";
-  std::filesystem::remove(box);
-  std::filesystem::create_directories(box / "blocker");
-  const Json reply = send("payment/approve", approval());
-  std::filesystem::remove_all(box);
-  EXPECT_EQ(reply["code"], 500);
-  EXPECT_EQ(reply["message"], "Cannot store the running transaction");
-  EXPECT_TRUE(world.platform->calls.empty());
-  EXPECT_FALSE(onEngine([&] { return bridge().runningTranNo().has_value(); }));
-  EXPECT_EQ(onEngine([&] { return bridge().waitingReplies(); }), 0u);
-}
+// Keeps the background file thread busy with one write until released (at the latest when
+// it goes out of scope), so that the writes queued behind it wait.
+class FileThreadHold {
+ public:
+  explicit FileThreadHold(const std::filesystem::path& path) {
+    AtomicFile::writeLater(path, "{}",
+                           [released = released_](std::exception_ptr) { released.wait(); });
+  }
+  ~FileThreadHold() { release(); }
+  void release() {
+    if (!done_.exchange(true)) release_.set_value();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+  std::atomic<bool> done_{false};
+};
 
 class K9Device : public Domain {
  public:
@@ -505,6 +513,66 @@ class K9Device : public Domain {
     throw ApiException(501, "Not implemented");
   }
 };
+
+// The running transaction's marker is written in the background while the card page is
+// shown; nothing reaches a payment device (terminal, device-less driver, pay app) unless it
+// reached the disk. The marker's write is held back until the page is up, so each case
+// refuses at the step that would ask the device, not at the start.
+TEST_F(ExtSendTest, AMarkerThatCannotBeStoredKeepsEveryDeviceFromBeingAsked) {
+  // A folder where the preferences' store box file belongs makes its writes fail (the test
+  // preferences live in SettingsWorld's per-process folder).
+  const auto prefs =
+      std::filesystem::temp_directory_path() / ("pelmo-prefs-" + std::to_string(::getpid()));
+  struct Case {
+    const char* name;
+    const char* method;
+    bool payApp;
+  };
+  for (const Case& c : {Case{"terminal", "PM-CARD", false}, Case{"no device", "PM-DUMMY", false},
+                        Case{"pay app", "PM-CARD", true}}) {
+    SCOPED_TRACE(c.name);
+    std::optional<testing::ScopedDomain> device;
+    if (c.payApp) device.emplace("device", std::make_shared<K9Device>());
+    LoopbackHttp http;
+    onEngine([&] {
+      world.platform->calls.clear();
+      bridge().settings().payAppPort = http.port();
+    });
+    // The file thread waits behind another write until the card page is shown (the pay app
+    // has no page: there it runs at once); the page is then answered as the kiosk does.
+    FileThreadHold hold(prefs / "hold.json");
+    EventSubscription page = onEngine([&] {
+      return Pelmo::listenEvent("PAY", [&hold](const Json& event) {
+        if (event.value("type", "") != "showPage") return;
+        hold.release();
+        Json params = event;
+        params.erase("type");
+        ExtSend::instance().processPayment(params);
+      });
+    });
+    std::filesystem::remove(prefs / "store.json");
+    std::filesystem::create_directories(prefs / "store.json" / "blocker");
+    if (c.payApp) hold.release();
+    const Json reply = send("payment/approve", approval(c.method));
+    onEngine([&] { page.cancel(); });
+    hold.release();
+    std::filesystem::remove_all(prefs / "store.json");
+    std::filesystem::remove(prefs / "hold.json");
+
+    EXPECT_EQ(reply["code"], 500);
+    EXPECT_EQ(reply["message"], "Cannot store the running transaction");
+    EXPECT_EQ(world.sim.Connections(), 0);
+    EXPECT_TRUE(http.requests().empty());
+    if (!c.payApp) {
+      // It got as far as the driver, which refused before its device.
+      EXPECT_NE(world.platform->find("ext.approvePayment"), nullptr);
+      EXPECT_NE(world.platform->find("ext.endTransaction"), nullptr);
+    }
+    EXPECT_FALSE(onEngine([&] { return bridge().runningTranNo().has_value(); }));
+    EXPECT_EQ(onEngine([&] { return bridge().waitingReplies(); }), 0u);
+    EXPECT_EQ(prefsTransactionNo(), "");
+  }
+}
 
 TEST_F(ExtSendTest, PayAppAnswersAreMapped) {
   testing::ScopedDomain device("device", std::make_shared<K9Device>());

@@ -10,7 +10,8 @@ ReqDummy& ReqDummy::instance() {
   return *driver;
 }
 
-asio::awaitable<bool> ReqDummy::approve(std::string, Json, Json& result) {
+asio::awaitable<bool> ReqDummy::approve(std::string tranNo, Json, Json& result) {
+  requireStoredTransaction(tranNo);
   const std::string now = CommonUtil::convertDateFormSeconds(Clock::current().now());
   result["vanCode"] = kVanCode;
   result["appNo"] = "123456789";
@@ -24,7 +25,8 @@ asio::awaitable<bool> ReqDummy::approve(std::string, Json, Json& result) {
   co_return true;
 }
 
-asio::awaitable<bool> ReqDummy::cancel(std::string, Json, Json& result) {
+asio::awaitable<bool> ReqDummy::cancel(std::string tranNo, Json, Json& result) {
+  requireStoredTransaction(tranNo);
   const std::string now = CommonUtil::convertDateFormSeconds(Clock::current().now());
   result["vanCode"] = kVanCode;
   result["appNo"] = "987654321";

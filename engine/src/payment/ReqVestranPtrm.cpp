@@ -108,6 +108,8 @@ asio::awaitable<bool> ReqVestranPtrm::cancel(std::string tranNo, Json request, J
 asio::awaitable<bool> ReqVestranPtrm::trade(std::string tranNo, std::string label,
                                             Vestran::Fields fields, Json& result) {
   _logVanMessage(tranNo, "0", label, fields);
+  // Only now: the marker's flush ran beside the request row's.
+  requireStoredTransaction(tranNo);
   const Vestran::Exchange done =
       co_await Vestran::exchange(std::move(fields), kReplyCodes, port_, kTimeoutSeconds);
   if (done.result <= 0) throw ApiException(500, "Error (" + std::to_string(done.result) + ")");

@@ -1,10 +1,22 @@
 #include "payment/VanDrivers.h"
 
+#include "Util/Log.h"
+#include "Util/MyPrefs.h"
 #include "payment/ReqDummy.h"
 #include "payment/ReqVestranPtrm.h"
+#include "pelmo/ApiException.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
 
-namespace pelmo::payment {
+namespace pelmo {
+
+void VanBase::requireStoredTransaction(const std::string& tranNo) {
+  if (MyPrefs::instance().transactionStored(tranNo)) return;
+  Log::e("VanBase",
+         "The running transaction " + tranNo + " is not on disk: the device is not asked");
+  throw ApiException(500, kTransactionNotStored);
+}
+
+namespace payment {
 
 VanBase* VanDrivers::forPaymentType(std::string_view paymentType) {
   if (paymentType == ReqVestranPtrm::kVanCode) return &ReqVestranPtrm::instance();
@@ -20,4 +32,5 @@ void VanDrivers::registerWithPlatform() {
   }
 }
 
-}  // namespace pelmo::payment
+}  // namespace payment
+}  // namespace pelmo
