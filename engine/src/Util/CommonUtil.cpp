@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "Database/Util/Decimal.h"
@@ -69,8 +70,9 @@ std::optional<long long> readInteger(std::string_view text) {
 
 std::string CommonUtil::convertDateForm1(LocalDateTime time) {
   const Fields f = split(time);
-  return fmt::format("{:04}{:02}{:02}{:02}{:02}{:02}{:03}", f.year, f.month, f.day, f.hour,
-                     f.minute, f.second, f.millisecond);
+  // Every stored row carries such stamps: the pattern is compiled, not read at each call.
+  return fmt::format(FMT_COMPILE("{:04}{:02}{:02}{:02}{:02}{:02}{:03}"), f.year, f.month, f.day,
+                     f.hour, f.minute, f.second, f.millisecond);
 }
 
 std::string CommonUtil::convertDateFormDateOnly(LocalDateTime time) {

@@ -1,7 +1,7 @@
 // Random values for identifiers, keys and starting counters, from OpenSSL's
 // cryptographically secure generator (never a time-seeded one).
 //
-// Stateless and thread-safe. Throws std::runtime_error when the generator fails
+// Thread-safe; identifiers come from a small per-thread store of generator bytes. Throws std::runtime_error when the generator fails
 // (it is never silently replaced by a weaker source).
 #pragma once
 

@@ -1,6 +1,8 @@
 #include "Util/Security.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -128,6 +130,26 @@ TEST(SecureRandomTest, DrawsUuidsAndBoundedNumbers) {
   EXPECT_NE(std::string("89ab").find(a[19]), std::string::npos);
   for (int i = 0; i < 100; ++i) EXPECT_LT(SecureRandom::below(3), 3u);
   EXPECT_THROW(SecureRandom::below(0), std::invalid_argument);
+}
+
+TEST(SecureRandomTest, AForkedChildDrawsOtherUuidsThanItsParent) {
+  SecureRandom::uuidV4();  // the parent's store now holds bytes the child inherits
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string drawn = SecureRandom::uuidV4();
+    const ssize_t written = write(pipeEnds[1], drawn.data(), drawn.size());
+    _exit(written == static_cast<ssize_t>(drawn.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string fromChild(36, '\0');
+  EXPECT_EQ(read(pipeEnds[0], fromChild.data(), fromChild.size()), 36);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_NE(fromChild, SecureRandom::uuidV4());
 }
 
 }  // namespace

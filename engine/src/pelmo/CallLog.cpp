@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Database/Util/CardDataMask.h"
@@ -12,13 +14,13 @@ namespace pelmo {
 namespace {
 
 constexpr std::array<std::string_view, 19> kSecretWords = {
-    "pin",    "pins",     "pincode",  "pinblock", "password", "passwords", "passwd",
-    "pwd",    "pw",       "passcode", "passphrase", "token",  "tokens",    "secret",
-    "secrets", "cvc",     "cvv",      "track",    "otp"};
+    "pin",     "pins", "pincode",  "pinblock",   "password", "passwords", "passwd",
+    "pwd",     "pw",   "passcode", "passphrase", "token",    "tokens",    "secret",
+    "secrets", "cvc",  "cvv",      "track",      "otp"};
 // A word before "key" that makes it key material: "masterKey", "WORKING_KEY", "apiKey".
 constexpr std::array<std::string_view, 14> kKeyKinds = {
-    "master", "working", "work", "private", "secret", "session", "enc",
-    "encryption", "api", "sign", "signing", "mac", "transport", "terminal"};
+    "master",     "working", "work", "private", "secret", "session",   "enc",
+    "encryption", "api",     "sign", "signing", "mac",    "transport", "terminal"};
 constexpr std::array<std::string_view, 3> kCardNumberWords = {"number", "no", "num"};
 
 template <std::size_t N>
@@ -133,9 +135,7 @@ void append(std::string& out, const Json& value) {
   }
 }
 
-}  // namespace
-
-bool CallLog::isSecretKey(std::string_view key) {
+bool judgeKey(std::string_view key) {
   if (CardDataMask::isCardNumberKey(key) || CardDataMask::isDroppedKey(key)) return true;
   const std::vector<std::string> words = wordsOf(key);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -148,6 +148,24 @@ bool CallLog::isSecretKey(std::string_view key) {
     }
   }
   return false;
+}
+
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+}  // namespace
+
+bool CallLog::isSecretKey(std::string_view key) {
+  // Every logged call asks again about the same few keys; the answer depends on the key
+  // alone. Bounded, as keys come from outside.
+  thread_local std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> answers;
+  if (const auto it = answers.find(key); it != answers.end()) return it->second;
+  const bool secret = judgeKey(key);
+  if (answers.size() >= 4096) answers.clear();
+  answers.emplace(std::string(key), secret);
+  return secret;
 }
 
 std::string CallLog::textOf(const Json& value) {

@@ -5,13 +5,17 @@ namespace pelmo::dao {
 using entity::BasicDataItem;
 
 std::optional<BasicDataItem> BasicDataItemDao::findById(const std::string& basicDataItemId) {
-  return querySingle("SELECT * FROM BA1_BAS_DAT_ITM WHERE BAS_DAT_ITM_ID = ?1", basicDataItemId);
+  return byId_.get(database(), basicDataItemId, [&] {
+    return querySingle("SELECT * FROM BA1_BAS_DAT_ITM WHERE BAS_DAT_ITM_ID = ?1", basicDataItemId);
+  });
 }
 
 std::optional<BasicDataItem> BasicDataItemDao::findByBasicDataItemCodeName(
     const std::string& basicDataItemCodeName) {
-  return querySingle("SELECT * FROM BA1_BAS_DAT_ITM WHERE BAS_DAT_ITM_CD_NM = ?1",
-                     basicDataItemCodeName);
+  return byCodeName_.get(database(), basicDataItemCodeName, [&] {
+    return querySingle("SELECT * FROM BA1_BAS_DAT_ITM WHERE BAS_DAT_ITM_CD_NM = ?1",
+                       basicDataItemCodeName);
+  });
 }
 
 std::optional<BasicDataItem> BasicDataItemDao::findByBasicDataItemCodeNameAndBasicDataCodeName(

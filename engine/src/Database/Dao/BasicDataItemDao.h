@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/BasicDataItem.h"
 
 namespace pelmo::dao {
@@ -36,6 +37,10 @@ class BasicDataItemDao : public AbstractDao<entity::BasicDataItem> {
   std::optional<entity::BasicDataItem> findOrderByLastRevisionDatetime();
   // Entries whose SYNCD_YN is 0 (not NULL).
   std::vector<entity::BasicDataItem> findNotSynced();
+
+ private:
+  ReadMemo<std::optional<entity::BasicDataItem>> byId_;
+  ReadMemo<std::optional<entity::BasicDataItem>> byCodeName_;
 };
 
 }  // namespace pelmo::dao

@@ -5,7 +5,8 @@ namespace pelmo::dao {
 using entity::Item;
 
 std::optional<Item> ItemDao::findById(const std::string& itemId) {
-  return querySingle("SELECT * FROM IT1_ITM WHERE ITM_ID = ?1", itemId);
+  return byId_.get(database(), itemId,
+                   [&] { return querySingle("SELECT * FROM IT1_ITM WHERE ITM_ID = ?1", itemId); });
 }
 
 std::optional<Item> ItemDao::findOrderByLastRevisionDatetime() {
@@ -31,8 +32,8 @@ std::vector<Item> ItemDao::findAllByBarcodeLikeAndRecommendedAndStateCodeAndHidi
 }
 
 std::vector<Item> ItemDao::findAllByBarcodeAndStateCodeAndHidingYn(const std::string& barcode,
-                                                                  const std::string& stateCode,
-                                                                  bool hidingYn) {
+                                                                   const std::string& stateCode,
+                                                                   bool hidingYn) {
   return queryList("SELECT * FROM IT1_ITM WHERE BARCD = ?1 AND STAT_CD != ?2 AND HIDE_YN = ?3",
                    barcode, stateCode, hidingYn);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/Item.h"
 
 namespace pelmo::dao {
@@ -66,6 +67,9 @@ class ItemDao : public AbstractDao<entity::Item> {
   // their own price and time, and sold items with the price and time of their latest sale
   // line of positive quantity. The four columns added in later schema versions stay none.
   std::vector<entity::Item> findAllByRecentlyUsedList();
+
+ private:
+  ReadMemo<std::optional<entity::Item>> byId_;
 };
 
 }  // namespace pelmo::dao

@@ -5,7 +5,7 @@ namespace pelmo::dao {
 using entity::Store;
 
 std::vector<Store> StoreDao::findAll() {
-  return queryList("SELECT * FROM ST1_STR");
+  return all_.get(database(), "", [&] { return queryList("SELECT * FROM ST1_STR"); });
 }
 
 std::optional<Store> StoreDao::findById(const std::string& storeId) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/Store.h"
 
 namespace pelmo::dao {
@@ -22,6 +23,9 @@ class StoreDao : public AbstractDao<entity::Store> {
   std::vector<entity::Store> findAll();
   std::optional<entity::Store> findById(const std::string& storeId);
   std::optional<entity::Store> findOrderByLastRevisionDatetime();
+
+ private:
+  ReadMemo<std::vector<entity::Store>> all_;
 };
 
 }  // namespace pelmo::dao

@@ -13,11 +13,14 @@ std::optional<StoreTerminalBasicDataItem> StoreTerminalBasicDataItemDao::findByI
 std::optional<StoreTerminalBasicDataItem> StoreTerminalBasicDataItemDao::
     findByStoreTerminalBasicDataCodeNameAndStoreTerminalBasicDataItemCodeName(
         const std::string& groupCodeName, const std::string& itemCodeName) {
-  return querySingle(
-      "SELECT ITEM.* FROM BA1_STR_TRM_BAS_DAT_ITM AS ITEM JOIN BA1_STR_TRM_BAS_DAT AS DATA ON "
-      "ITEM.STR_TRM_BAS_DAT_ID = DATA.STR_TRM_BAS_DAT_ID WHERE DATA.STR_TRM_BAS_DAT_CD_NM  =?1 "
-      "AND ITEM.STR_TRM_BAS_DAT_ITM_CD_NM = ?2",
-      groupCodeName, itemCodeName);
+  const std::string key = std::to_string(groupCodeName.size()) + ":" + groupCodeName + itemCodeName;
+  return byCodeNames_.get(database(), key, [&] {
+    return querySingle(
+        "SELECT ITEM.* FROM BA1_STR_TRM_BAS_DAT_ITM AS ITEM JOIN BA1_STR_TRM_BAS_DAT AS DATA ON "
+        "ITEM.STR_TRM_BAS_DAT_ID = DATA.STR_TRM_BAS_DAT_ID WHERE DATA.STR_TRM_BAS_DAT_CD_NM  =?1 "
+        "AND ITEM.STR_TRM_BAS_DAT_ITM_CD_NM = ?2",
+        groupCodeName, itemCodeName);
+  });
 }
 
 std::vector<StoreTerminalBasicDataItem>

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/StoreTerminalBasicDataItem.h"
 
 namespace pelmo::dao {
@@ -40,6 +41,9 @@ class StoreTerminalBasicDataItemDao : public AbstractDao<entity::StoreTerminalBa
   // Entries whose SYNCD_YN is 0 (not NULL).
   std::vector<entity::StoreTerminalBasicDataItem> findNotSynced();
   std::optional<entity::StoreTerminalBasicDataItem> findOrderByLastRevisionDatetime();
+
+ private:
+  ReadMemo<std::optional<entity::StoreTerminalBasicDataItem>> byCodeNames_;
 };
 
 }  // namespace pelmo::dao

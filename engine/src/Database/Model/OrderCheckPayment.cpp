@@ -33,6 +33,29 @@ double roundedSum(const std::vector<entity::SalesAccountHistory>& lines, Field f
   return sum.getValue();
 }
 
+// What is still open of `due` once `received` is paid, logged as getBalance logs it.
+double balanceOf(double due, const std::vector<entity::SalesAccountHistory>& received) {
+  const double balance =
+      MonetaryCalculator(due)
+          .subtract(roundedSum(received, &entity::SalesAccountHistory::totalAmount))
+          .getValue();
+  TLog::d(kTag, "getBalance :  " + text(balance));
+  return balance;
+}
+
+OrderCheck::Amounts paidOf(const std::vector<entity::SalesAccountHistory>& lines) {
+  using H = entity::SalesAccountHistory;
+  return {
+      {"paidamt", roundedSum(lines, &H::supplyValue)},
+      {"paidstip", roundedSum(lines, &H::paymentTipTotalAmount)},
+      {"paidtip", roundedSum(lines, &H::paymentTipAmount)},
+      {"paidTax", roundedSum(lines, &H::taxAmount)},
+      {"paidTipTax", roundedSum(lines, &H::paymentTipTaxAmount)},
+      {"paidMenuDcAmt", roundedSum(lines, &H::menuDiscountAmount)},
+      {"paidOrderDcAmt", roundedSum(lines, &H::orderDiscountAmount)},
+  };
+}
+
 }  // namespace
 
 std::vector<entity::SalesAccountHistory> OrderCheck::paymentLines() {
@@ -51,9 +74,8 @@ double OrderCheck::getTaxExemptReceived() {
 }
 
 double OrderCheck::getBalance() {
-  const double balance = MonetaryCalculator(getTotalDue()).subtract(getTotalReceived()).getValue();
-  TLog::d(kTag, "getBalance :  " + text(balance));
-  return balance;
+  const double due = getTotalDue();
+  return balanceOf(due, paymentLines());
 }
 
 double OrderCheck::_getPayRatio(double x) const {
@@ -67,17 +89,7 @@ double OrderCheck::_getPayRatio(double x) const {
 }
 
 OrderCheck::Amounts OrderCheck::_getPaidAmount() {
-  using H = entity::SalesAccountHistory;
-  const std::vector<H> lines = paymentLines();
-  return {
-      {"paidamt", roundedSum(lines, &H::supplyValue)},
-      {"paidstip", roundedSum(lines, &H::paymentTipTotalAmount)},
-      {"paidtip", roundedSum(lines, &H::paymentTipAmount)},
-      {"paidTax", roundedSum(lines, &H::taxAmount)},
-      {"paidTipTax", roundedSum(lines, &H::paymentTipTaxAmount)},
-      {"paidMenuDcAmt", roundedSum(lines, &H::menuDiscountAmount)},
-      {"paidOrderDcAmt", roundedSum(lines, &H::orderDiscountAmount)},
-  };
+  return paidOf(paymentLines());
 }
 
 OrderCheck::Amounts OrderCheck::_getTip(double x) {
@@ -93,8 +105,10 @@ double OrderCheck::_getTax(double x) {
 OrderCheck::Amounts OrderCheck::calcAmtTaxTipToPay(double a, double b) {
   const double whole = MonetaryCalculator(a).add(b).decimal().toDouble();
   const double ratio = _getPayRatio(whole);
-  Amounts paid = _getPaidAmount();
-  const double balance = getBalance();
+  // One read of the payment lines serves both: nothing is written in between.
+  const std::vector<entity::SalesAccountHistory> received = paymentLines();
+  Amounts paid = paidOf(received);
+  const double balance = balanceOf(getTotalDue(), received);
   Log::i(kTag, "[calcAmtTaxTipToPay] tax included: " + text(a) + " tax free: " + text(b));
   Log::i(kTag, "[calcAmtTaxTipToPay] ratio: " + text(ratio) + " total amount: " + text(whole) +
                    " balance: " + text(balance));

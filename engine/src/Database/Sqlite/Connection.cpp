@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "Database/Sqlite/SqliteError.h"
 
 namespace pelmo::sqlite {
@@ -40,6 +43,8 @@ Connection::Connection(const std::string& path) : path_(path) {
   // The queries write their text literals in double quotes; keep that accepted even where
   // the library was built to refuse it.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+  sqlite3_rollback_hook(
+      db_, [](void* self) { ++static_cast<Connection*>(self)->otherChanges_; }, this);
 }
 
 Connection::~Connection() {
@@ -47,7 +52,24 @@ Connection::~Connection() {
   sqlite3_close_v2(db_);
 }
 
+namespace {
+
+// "BEGIN", "COMMIT", "SAVEPOINT x", "RELEASE x": a statement that changes no data.
+bool beginsOrEndsTransaction(std::string_view sql) {
+  if (sql.find(';') != std::string_view::npos) return false;
+  for (std::string_view word : {"BEGIN", "COMMIT", "END", "SAVEPOINT ", "RELEASE "}) {
+    if (sql.size() >= word.size() &&
+        std::equal(word.begin(), word.end(), sql.begin(),
+                   [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Connection::exec(std::string_view sql) {
+  if (!beginsOrEndsTransaction(sql)) ++otherChanges_;
   std::string text(sql);
   char* error = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error);
@@ -92,6 +114,10 @@ std::int64_t Connection::changes() const {
 
 bool Connection::inTransaction() const {
   return sqlite3_get_autocommit(db_) == 0;
+}
+
+std::uint64_t Connection::dataGeneration() const {
+  return static_cast<std::uint64_t>(sqlite3_total_changes64(db_)) + otherChanges_;
 }
 
 }  // namespace pelmo::sqlite

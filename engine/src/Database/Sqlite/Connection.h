@@ -56,6 +56,11 @@ class Connection {
   std::int64_t changes() const;
   // True while a transaction (ours or one begun by a raw statement) is open.
   bool inTransaction() const;
+  // Moves on whenever this connection may have changed what a query reads: a row written
+  // (by any statement, triggers included), a rollback, or a raw statement other than one
+  // that begins or ends a transaction. Remembered reads (dao::ReadMemo) hold while it
+  // stands; they count on this connection being the only writer of its file.
+  std::uint64_t dataGeneration() const;
 
   // Nesting depth of Transaction scopes; used by Transaction only.
   int& transactionDepth() { return transactionDepth_; }
@@ -72,6 +77,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, CacheEntry> cache_;
   int transactionDepth_ = 0;
+  std::uint64_t otherChanges_ = 0;  // rollbacks and raw statements
 };
 
 }  // namespace pelmo::sqlite

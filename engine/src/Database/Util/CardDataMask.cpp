@@ -80,6 +80,31 @@ bool scrubJson(Json& value) {
   return changed;
 }
 
+// Reads a JSON text through and notes whether any map key is one the scrubbing acts on.
+class KeyScan : public nlohmann::json_sax<Json> {
+ public:
+  bool found = false;
+
+  bool key(string_t& name) override {
+    if (!found) found = CardDataMask::isDroppedKey(name) || CardDataMask::isCardNumberKey(name);
+    return true;
+  }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
 // "NAME (dddd) = value": the position of " = " and the code, when the line has that shape.
 std::optional<std::pair<std::size_t, std::string_view>> telegramField(std::string_view line) {
   const std::size_t equals = line.find(") = ");
@@ -117,6 +142,28 @@ std::optional<std::string> scrubPair(std::string_view segment) {
   while (lead < value.size() && value[lead] == ' ') ++lead;
   return std::string(segment.substr(0, separator + 1 + lead)) +
          CardDataMask::maskCardNumber(value.substr(lead));
+}
+
+// Whether scrubLine can change the line: a telegram field to drop or mask, or a pair whose
+// key is one to drop or mask. Reads without building anything.
+bool mayScrub(std::string_view line) {
+  if (auto field = telegramField(line))
+    return contains(kDroppedCodes, field->second) || contains(kMaskedCodes, field->second);
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(';', start);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view segment = line.substr(start, end - start);
+    std::size_t separator = segment.find('=');
+    if (separator == std::string_view::npos) separator = segment.find(':');
+    if (separator != std::string_view::npos) {
+      const std::string_view key = trim(segment.substr(0, separator));
+      if (!key.empty() && (CardDataMask::isDroppedKey(key) || CardDataMask::isCardNumberKey(key)))
+        return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 std::optional<std::string> scrubLine(std::string_view line) {
@@ -169,9 +216,25 @@ bool CardDataMask::isDroppedKey(std::string_view key) {
 std::string CardDataMask::scrubText(std::string_view text) {
   const std::string_view body = trim(text);
   if (!body.empty() && (body.front() == '{' || body.front() == '[')) {
-    Json value = Json::parse(body, nullptr, false);
-    if (!value.is_discarded()) return scrubJson(value) ? value.dump() : std::string(text);
+    // Most JSON texts name no such key: those are only read through, never built and printed.
+    KeyScan scan;
+    if (Json::sax_parse(body, &scan)) {
+      if (!scan.found) return std::string(text);
+      Json value = Json::parse(body);
+      return scrubJson(value) ? value.dump() : std::string(text);
+    }
   }
+  // Only a telegram field ("NAME (dddd) = value") or a "key=value" / "key: value" pair can
+  // be masked or dropped; most texts hold neither.
+  if (text.find_first_of("=:") == std::string_view::npos) return std::string(text);
+  bool anyToScrub = false;
+  for (std::size_t start = 0; start <= text.size() && !anyToScrub;) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    anyToScrub = mayScrub(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!anyToScrub) return std::string(text);
   std::string out;
   bool changed = false;
   bool first = true;

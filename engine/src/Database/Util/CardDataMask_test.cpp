@@ -45,6 +45,7 @@ TEST(CardDataMaskTest, TerminalAnswersKeepEverythingButCardData) {
       {"Card No: 9410123456781234", "Card No: 941012******1234"},
       {"track2=9410123456781234=2512;appNo=1", "appNo=1"},
       {"not json {", "not json {"},
+      {"[x];cardNo=9410123456781234", "[x];cardNo=941012******1234"},  // bracketed, not JSON
   };
   for (const auto& [raw, kept] : cases) {
     EXPECT_EQ(CardDataMask::scrubText(raw), kept) << raw;

@@ -15,6 +15,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,9 +73,9 @@ class Decimal {
   // value would change.
   Decimal round(int scale, int mode) const;
 
-  int sign() const { return sgn(value_); }
+  int sign() const { return big_ ? sgn(*big_) : (num_ > 0) - (num_ < 0); }
   bool isZero() const { return sign() == 0; }
-  bool operator==(const Decimal& other) const { return value_ == other.value_; }
+  bool operator==(const Decimal& other) const;
 
   // The exact value: an integer without a point, otherwise fixed-point with every
   // fraction digit and no trailing zeros ("1.5", "-0.25", "0.00048828125").
@@ -83,9 +84,17 @@ class Decimal {
   double toDouble() const;
 
  private:
-  explicit Decimal(mpq_class value) : value_(std::move(value)) {}
+  // Money mostly fits in a machine word: such a value is held as num_ / den_ in lowest
+  // terms (den_ > 0, both below 2^62, so a sum or product of two fits in 128 bits) and
+  // reckoned without GMP. Any other value is held in big_. A value that fits is always held
+  // small, so each value has one form. Both forms are exact; results never depend on it.
+  std::int64_t num_ = 0;
+  std::uint64_t den_ = 1;
+  std::optional<mpq_class> big_;
 
-  mpq_class value_;
+  static Decimal fromBig(mpq_class value);
+  mpq_class toBig() const;
+  std::string bigToString() const;
 };
 
 }  // namespace pelmo

@@ -181,5 +181,42 @@ TEST(DecimalTest, ConvertsToTheNearestDoubleThroughItsText) {
   EXPECT_EQ(Decimal::parse("1234.5").round(-2, Decimal::kHalfUp).toString(), "1200");
 }
 
+// Values near 2^62 and with more than 18 fraction digits: small values and results are
+// reckoned in machine words, the rest in GMP; a result must not depend on where it crossed.
+TEST(DecimalTest, ResultsCrossingAMachineWordStayExact) {
+  struct Case {
+    char op;
+    std::string a, b, expected;
+  };
+  const std::vector<Case> cases = {
+      {'+', "4611686018427387903", "1", "4611686018427387904"},
+      {'-', "-4611686018427387903", "1", "-4611686018427387904"},
+      {'+', "4611686018427387904", "-1", "4611686018427387903"},
+      {'*', "4294967296", "1073741824", "4611686018427387904"},
+      {'*', "0.000000001", "0.0000000001", "0.0000000000000000001"},
+      {'+', "0.1", "0.0000000000000000001", "0.1000000000000000001"},
+      {'*', "123456789.123456789", "987654321.987654321", "121932631356500531.347203169112635269"},
+      {'-', "0.30000000000000004", "0.3", "0.00000000000000004"},
+      {'/', "4611686018427387904", "3", "1537228672809129301.3333333333"},
+      {'/', "1", "-0.5", "-2"},
+      {'/', "-7.25", "0.3", "-24.1666666666"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " " + c.op + " " + c.b);
+    const Decimal a = Decimal::parse(c.a), b = Decimal::parse(c.b);
+    const Decimal r = c.op == '+' ? a + b : c.op == '-' ? a - b : c.op == '*' ? a * b : a.divide(b);
+    EXPECT_EQ(r.toString(), c.expected);
+    EXPECT_TRUE(r == Decimal::parse(c.expected));
+    EXPECT_EQ(r.toDouble(), std::stod(c.expected));
+  }
+  EXPECT_EQ(Decimal::parse("4611686018427387903.5").round(0, Decimal::kHalfUp).toString(),
+            "4611686018427387904");
+  EXPECT_EQ(Decimal::parse("-4611686018427387903.5").round(0, Decimal::kHalfEven).toString(),
+            "-4611686018427387904");
+  EXPECT_EQ(Decimal::parse("0.12345678901234567891").round(19, Decimal::kHalfUp).toString(),
+            "0.1234567890123456789");
+  EXPECT_EQ(Decimal(INT64_MIN).toString(), "-9223372036854775808");
+}
+
 }  // namespace
 }  // namespace pelmo

@@ -1,0 +1,55 @@
+// Rows that one piece of work reads again and again while nothing is written: an order reads
+// the same item, code-table entries and terminal settings many times between its writes.
+//
+// A remembered read stands while the connection's data generation stands (any row written,
+// any rollback or raw statement on the connection drops every entry), so an answer is always
+// what the query would return now, given that this connection is the only writer of its
+// file. Values are handed out as copies. Engine thread only, as the connection.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Database/Sqlite/Connection.h"
+
+namespace pelmo::dao {
+
+template <class Value>
+class ReadMemo {
+ public:
+  // The remembered answer for `key`, else read()'s, remembered when nothing changed meanwhile.
+  template <class Read>
+  Value get(const sqlite::Connection& connection, std::string_view key, Read&& read) {
+    const std::uint64_t generation = connection.dataGeneration();
+    if (generation != generation_) {
+      entries_.clear();
+      generation_ = generation;
+    }
+    if (const auto it = entries_.find(key); it != entries_.end()) return it->second;
+    Value value = std::forward<Read>(read)();
+    if (connection.dataGeneration() == generation) {
+      if (entries_.size() >= kMaxEntries) entries_.clear();
+      entries_.emplace(std::string(key), value);
+    }
+    return value;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 256;
+
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+
+  std::uint64_t generation_ = UINT64_MAX;
+  std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> entries_;
+};
+
+}  // namespace pelmo::dao
