@@ -42,7 +42,11 @@ class SharedPartsTest : public ::testing::Test {
 
   bool start(KioskHarness& kiosk) {
     if (!kiosk.start()) return false;
-    return kiosk.until([&] { return kiosk.window->isExposed(); });
+    if (!kiosk.until([&] { return kiosk.window->isExposed(); })) return false;
+    // After its first frame the root page starts the device, which the scripted engine
+    // refuses with an error popup. Let that popup come now: on a slow machine it would
+    // otherwise open late, above the popup a test is tapping.
+    return kiosk.until([&] { return kiosk.router.topPopup(QStringLiteral("ErrorPopup")).has_value(); });
   }
 
   QQuickItem* make(KioskHarness& kiosk, const QByteArray& qml, QQuickItem* parent = nullptr) {
