@@ -53,18 +53,19 @@ class ReadMemo {
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> entries_;
 };
 
-// A memo key of several query arguments, each ended by a unit separator so that no two
-// argument lists give the same key.
+// A memo key of several query arguments: each text is written after its length and each
+// number is ended by ';', so no two argument lists give the same key.
 inline void appendMemoKey(std::string& key, std::string_view text) {
+  key += std::to_string(text.size());
+  key += ':';
   key += text;
-  key += '\x1f';
 }
 inline void appendMemoKey(std::string& key, std::int64_t number) {
-  appendMemoKey(key, std::string_view(std::to_string(number)));
+  key += std::to_string(number);
+  key += ';';
 }
 inline void appendMemoKey(std::string& key, const std::vector<std::string>& texts) {
-  key += std::to_string(texts.size());
-  key += '\x1e';
+  appendMemoKey(key, static_cast<std::int64_t>(texts.size()));
   for (const std::string& text : texts) appendMemoKey(key, std::string_view(text));
 }
 template <class... Parts>
