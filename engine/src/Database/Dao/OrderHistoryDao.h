@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/OrderHistory.h"
 
 namespace pelmo::dao {
@@ -40,7 +41,8 @@ class OrderHistoryDao : public AbstractDao<entity::OrderHistory> {
                        commonSerialNumber);
   }
   std::optional<Order> findById(const std::string& id) {
-    return querySingle("SELECT * FROM OD1_ODR_HIS WHERE ID = ?1", id);
+    return byId_.get(database(), id,
+                     [&] { return querySingle("SELECT * FROM OD1_ODR_HIS WHERE ID = ?1", id); });
   }
   std::vector<Order> findAllByDateTableId(const std::string& commonDate,
                                           const std::string& tableId) {
@@ -57,6 +59,9 @@ class OrderHistoryDao : public AbstractDao<entity::OrderHistory> {
   std::vector<Order> findAllByTableId(const std::string& tableId) {
     return queryList("SELECT * FROM OD1_ODR_HIS WHERE TAB_ID = ?1 ORDER BY ID ASC", tableId);
   }
+
+ private:
+  ReadMemo<std::optional<Order>> byId_;
 };
 
 }  // namespace pelmo::dao

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/OrderHistoryDiscount.h"
 
 namespace pelmo::dao {
@@ -35,9 +36,14 @@ class OrderHistoryDiscountDao : public AbstractDao<entity::OrderHistoryDiscount>
   }
   std::vector<Discount> findAllByOrder(const std::string& commonDate,
                                        std::int64_t commonSerialNumber) {
-    return queryList("SELECT * FROM OD1_ODR_HIS_DC WHERE COM_DT = ?1 AND COM_SNO = ?2", commonDate,
-                     commonSerialNumber);
+    return byOrder_.get(database(), memoKey(commonDate, commonSerialNumber), [&] {
+      return queryList("SELECT * FROM OD1_ODR_HIS_DC WHERE COM_DT = ?1 AND COM_SNO = ?2",
+                       commonDate, commonSerialNumber);
+    });
   }
+
+ private:
+  ReadMemo<std::vector<Discount>> byOrder_;
 };
 
 }  // namespace pelmo::dao

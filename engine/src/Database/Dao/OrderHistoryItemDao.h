@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/OrderHistoryItem.h"
 
 namespace pelmo::dao {
@@ -39,9 +40,11 @@ class OrderHistoryItemDao : public AbstractDao<entity::OrderHistoryItem> {
   // The payable lines: quantity 0 or more.
   std::vector<Line> findAllForPayment(const std::string& commonDate,
                                       std::int64_t commonSerialNumber) {
-    return queryList(
-        "SELECT * FROM OD1_ODR_HIS_ITM WHERE COM_DT = ?1 AND COM_SNO = ?2 AND QTY >= 0", commonDate,
-        commonSerialNumber);
+    return forPayment_.get(database(), memoKey(commonDate, commonSerialNumber), [&] {
+      return queryList(
+          "SELECT * FROM OD1_ODR_HIS_ITM WHERE COM_DT = ?1 AND COM_SNO = ?2 AND QTY >= 0",
+          commonDate, commonSerialNumber);
+    });
   }
   // The lines that one payment of selected menus covers.
   std::vector<Line> findAllPaid(const std::string& commonDate, std::int64_t commonSerialNumber,
@@ -50,6 +53,9 @@ class OrderHistoryItemDao : public AbstractDao<entity::OrderHistoryItem> {
         "SELECT * FROM OD1_ODR_HIS_ITM WHERE COM_DT = ?1 AND COM_SNO = ?2 AND MNU_PAY_SNO = ?3",
         commonDate, commonSerialNumber, menuPaymentSerialNumber);
   }
+
+ private:
+  ReadMemo<std::vector<Line>> forPayment_;
 };
 
 }  // namespace pelmo::dao

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/OrderHistoryKitchenMemo.h"
 
 namespace pelmo::dao {
@@ -41,10 +42,17 @@ class OrderHistoryKitchenMemoDao : public AbstractDao<entity::OrderHistoryKitche
   std::vector<Memo> findAllByOrderItem(const std::string& commonDate,
                                        std::int64_t commonSerialNumber,
                                        std::int64_t itemSerialNumber) {
-    return queryList(
-        "SELECT * FROM OD1_ODR_HIS_KTCHN_MMO WHERE COM_DT = ?1 AND COM_SNO = ?2 AND ITM_SNO = ?3",
-        commonDate, commonSerialNumber, itemSerialNumber);
+    return byOrderItem_.get(
+        database(), memoKey(commonDate, commonSerialNumber, itemSerialNumber), [&] {
+          return queryList(
+              "SELECT * FROM OD1_ODR_HIS_KTCHN_MMO WHERE COM_DT = ?1 AND COM_SNO = ?2 AND "
+              "ITM_SNO = ?3",
+              commonDate, commonSerialNumber, itemSerialNumber);
+        });
   }
+
+ private:
+  ReadMemo<std::vector<Memo>> byOrderItem_;
 };
 
 }  // namespace pelmo::dao

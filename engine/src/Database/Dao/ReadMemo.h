@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "Database/Sqlite/Connection.h"
 
@@ -51,5 +52,27 @@ class ReadMemo {
   std::uint64_t generation_ = UINT64_MAX;
   std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> entries_;
 };
+
+// A memo key of several query arguments: each text is written after its length and each
+// number is ended by ';', so no two argument lists give the same key.
+inline void appendMemoKey(std::string& key, std::string_view text) {
+  key += std::to_string(text.size());
+  key += ':';
+  key += text;
+}
+inline void appendMemoKey(std::string& key, std::int64_t number) {
+  key += std::to_string(number);
+  key += ';';
+}
+inline void appendMemoKey(std::string& key, const std::vector<std::string>& texts) {
+  appendMemoKey(key, static_cast<std::int64_t>(texts.size()));
+  for (const std::string& text : texts) appendMemoKey(key, std::string_view(text));
+}
+template <class... Parts>
+std::string memoKey(const Parts&... parts) {
+  std::string key;
+  (appendMemoKey(key, parts), ...);
+  return key;
+}
 
 }  // namespace pelmo::dao

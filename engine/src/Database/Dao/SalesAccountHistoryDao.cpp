@@ -106,10 +106,12 @@ std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllBySaleNotInAppTy
 
 std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllBySaleInAppTypes(
     const std::string& commonDate, std::int64_t saleSerialNumber, const Codes& approvalTypes) {
-  return queryList(
-      "SELECT * FROM SL1_SLS_ACC_HIS WHERE COM_DT = ?1 AND SL_SNO = ?2 AND CNCL_SNO = \"\" AND "
-      "APRVL_TP_CD IN (?*) AND STAT_CD <> \"99\"",
-      commonDate, saleSerialNumber, approvalTypes);
+  return liveBySale_.get(database(), memoKey(commonDate, saleSerialNumber, approvalTypes), [&] {
+    return queryList(
+        "SELECT * FROM SL1_SLS_ACC_HIS WHERE COM_DT = ?1 AND SL_SNO = ?2 AND CNCL_SNO = \"\" AND "
+        "APRVL_TP_CD IN (?*) AND STAT_CD <> \"99\"",
+        commonDate, saleSerialNumber, approvalTypes);
+  });
 }
 
 std::vector<SalesAccountHistory>

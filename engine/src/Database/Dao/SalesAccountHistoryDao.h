@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Database/Dao/AbstractDao.h"
+#include "Database/Dao/ReadMemo.h"
 #include "Database/Entity/SalesAccountHistory.h"
 
 namespace pelmo::dao {
@@ -105,6 +106,10 @@ class SalesAccountHistoryDao : public AbstractDao<entity::SalesAccountHistory> {
 
   // `text` with "\", "%" and "_" escaped by "\" for a LIKE ... ESCAPE '\' pattern.
   static std::string escapeLike(std::string_view text);
+
+ private:
+  // A payment's flow asks for the live lines of its sale several times between writes.
+  ReadMemo<std::vector<SalesAccountHistory>> liveBySale_;
 };
 
 }  // namespace pelmo::dao

@@ -81,7 +81,7 @@ void Connection::exec(std::string_view sql) {
 }
 
 Connection::Lease Connection::prepare(std::string_view sql) {
-  auto it = cache_.find(std::string(sql));
+  auto it = cache_.find(sql);
   if (it == cache_.end()) {
     if (cache_.size() >= kMaxCachedStatements)
       std::erase_if(cache_, [](const auto& entry) { return !entry.second.busy; });

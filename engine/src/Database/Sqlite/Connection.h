@@ -7,7 +7,9 @@
 // only (the handle is opened without SQLite's own mutex). Failures throw SqliteError.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,7 +77,15 @@ class Connection {
 
   std::string path_;
   sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, CacheEntry> cache_;
+  // Looked up by the caller's text as it is, without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
+  std::unordered_map<std::string, CacheEntry, TextHash, std::equal_to<>> cache_;
   int transactionDepth_ = 0;
   std::uint64_t otherChanges_ = 0;  // rollbacks and raw statements
 };

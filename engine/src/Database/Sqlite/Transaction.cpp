@@ -1,16 +1,28 @@
 #include "Database/Sqlite/Transaction.h"
 
+#include <string_view>
+
 #include "Database/Sqlite/Connection.h"
 
 namespace pelmo::sqlite {
 
+namespace {
+
+// Scopes open and close many times per piece of work: their statements are kept prepared,
+// so only the first use of each text is parsed.
+void runControl(Connection& connection, std::string_view sql) {
+  connection.prepare(sql)->run();
+}
+
+}  // namespace
+
 Transaction::Transaction(Connection& connection) : connection_(connection) {
   int depth = connection_.transactionDepth();
   if (depth == 0 && !connection_.inTransaction()) {
-    connection_.exec("BEGIN");
+    runControl(connection_, "BEGIN");
   } else {
     savepoint_ = "pelmo_sp_" + std::to_string(depth);
-    connection_.exec("SAVEPOINT " + savepoint_);
+    runControl(connection_, "SAVEPOINT " + savepoint_);
   }
   ++connection_.transactionDepth();
 }
@@ -33,7 +45,7 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
   if (done_) return;
-  connection_.exec(savepoint_.empty() ? std::string("COMMIT") : "RELEASE " + savepoint_);
+  runControl(connection_, savepoint_.empty() ? std::string("COMMIT") : "RELEASE " + savepoint_);
   done_ = true;
   --connection_.transactionDepth();
 }
