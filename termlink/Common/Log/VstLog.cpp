@@ -1,9 +1,9 @@
 #include "VstLog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "Common/Port/FileOps.h"
 #include "Common/Port/IniFile.h"
@@ -36,6 +36,34 @@ std::string_view SourcePart(const char* sourceFile) {
   return cut == std::string_view::npos ? s : s.substr(cut + 1);
 }
 
+// The columns of the short form: the source file and the method, right-justified.
+constexpr std::size_t kNameColumn = 23;
+
+// A decimal number as printf's "%0<width>d" (pad '0') or "%<width>d" (pad ' ') writes it:
+// the sign counts towards the width, zeros go between the sign and the digits.
+void AppendNumber(std::string& out, long value, int width, char pad) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)ec;
+  const auto length = static_cast<int>(end - digits);
+  if (length >= width) {
+    out.append(digits, end);
+  } else if (pad == '0' && digits[0] == '-') {
+    out.push_back('-');
+    out.append(static_cast<std::size_t>(width - length), '0');
+    out.append(digits + 1, end);
+  } else {
+    out.append(static_cast<std::size_t>(width - length), pad);
+    out.append(digits, end);
+  }
+}
+
+// Right-justified in the column as "%<width>s" would: a longer text is kept whole.
+void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
+}
+
 int ParseDigits(std::string_view s) {
   int n = 0;
   for (char c : s) n = n * 10 + (c - '0');
@@ -62,6 +90,7 @@ void CLogWriter::Init(std::string_view moduleName, std::string_view folder) {
   {
     std::lock_guard lock(m_mutex);
     m_file.Close();
+    m_dailyPath.clear();
     m_settings = LogSettings{};
     m_settings.level = ini.GetInt("LOCAL_LOG", "LOG_LEVEL", 1);
     m_settings.window = ini.GetInt("LOCAL_LOG", "LOG_WIN", 0);
@@ -108,45 +137,83 @@ void CLogWriter::VPrintf(int level, const char* sourceFile, int line, const char
   WriteLine(level, sourceFile, line, method, message);
 }
 
-std::string CLogWriter::FormatLine(int level, const char* sourceFile, int line, const char* method,
-                                   std::string_view message, const port::LocalDateTime& t) {
+void CLogWriter::FormatLine(std::string& out, int level, const char* sourceFile, int line,
+                            const char* method, std::string_view message,
+                            const port::LocalDateTime& t) {
   std::string_view name = method == nullptr ? "" : method;
   if (!name.empty()) {
     const auto colons = name.find("::");
     if (colons != std::string_view::npos) name = name.substr(colons + 2);
-    m_prevMethod = std::string(name.substr(0, kMaxMethod));
+    m_prevMethod.assign(name.substr(0, kMaxMethod));
   }
-  const std::string source(SourcePart(sourceFile));
-  const std::string text(message);
-  std::vector<char> out(kMaxLine + 1);
-  const auto ms = static_cast<unsigned short>(t.millisecond);
-  const char* form =
-      message.size() <= kShortMessage
-          ? "[%04d/%02d/%02d][%02d:%02d:%02d.%03hu][L%d] [%23s][%23s][LINE : %4d] <%s>"
-          : "[%04d/%02d/%02d][%02d:%02d:%02d.%03hu][L%d] [%s][%s]\n[LINE : %d] <%s>\n";
-  const int n =
-      std::snprintf(out.data(), out.size(), form, t.year, t.month, t.day, t.hour, t.minute,
-                    t.second, ms, level, source.c_str(), m_prevMethod.c_str(), line, text.c_str());
-  if (n < 0) return {};
-  return std::string(out.data(), std::min<std::size_t>(static_cast<std::size_t>(n), kMaxLine));
+  const std::string_view source = SourcePart(sourceFile);
+  // The message ends at its first NUL, as a C string would; which form the line takes
+  // still follows the length the caller gave.
+  const std::string_view text = message.substr(0, message.find('\0'));
+  const bool shortForm = message.size() <= kShortMessage;
+
+  out.clear();
+  out.reserve(96 + source.size() + m_prevMethod.size() + std::min(text.size(), kMaxLine));
+  out.push_back('[');
+  AppendNumber(out, t.year, 4, '0');
+  out.push_back('/');
+  AppendNumber(out, t.month, 2, '0');
+  out.push_back('/');
+  AppendNumber(out, t.day, 2, '0');
+  out.append("][");
+  AppendNumber(out, t.hour, 2, '0');
+  out.push_back(':');
+  AppendNumber(out, t.minute, 2, '0');
+  out.push_back(':');
+  AppendNumber(out, t.second, 2, '0');
+  out.push_back('.');
+  AppendNumber(out, static_cast<unsigned short>(t.millisecond), 3, '0');
+  out.append("][L");
+  AppendNumber(out, level, 0, ' ');
+  out.append("] [");
+  if (shortForm) {
+    AppendPadded(out, source, kNameColumn);
+    out.append("][");
+    AppendPadded(out, m_prevMethod, kNameColumn);
+    out.append("][LINE : ");
+    AppendNumber(out, line, 4, ' ');
+    out.append("] <");
+  } else {
+    out.append(source);
+    out.append("][");
+    out.append(m_prevMethod);
+    out.append("]\n[LINE : ");
+    AppendNumber(out, line, 0, ' ');
+    out.append("] <");
+  }
+  // Past the longest line nothing is kept, so a long message is not copied in full.
+  out.append(text.substr(0, kMaxLine));
+  out.append(shortForm ? ">" : ">\n");
+  if (out.size() > kMaxLine) out.resize(kMaxLine);
 }
 
 void CLogWriter::WriteLine(int level, const char* sourceFile, int line, const char* method,
                            std::string_view message) {
   const port::LocalDateTime now = m_clock();
   std::lock_guard lock(m_mutex);
-  std::string text = FormatLine(level, sourceFile, line, method, message, now);
+  FormatLine(m_line, level, sourceFile, line, method, message, now);
   if (m_settings.window == 1) {
-    port::SendToTraceWindow(text);
+    port::SendToTraceWindow(m_line);
     return;
   }
   if (m_settings.folder.empty()) return;
-  text += "\r\n";
-  const std::string daily = DailyFilePath(now);
-  const auto size = m_file.Append(daily, text);
+  m_line.append("\r\n");
+  if (now.year != m_dailyYear || now.month != m_dailyMonth || now.day != m_dailyDay ||
+      m_dailyPath.empty()) {
+    m_dailyPath = DailyFilePath(now);
+    m_dailyYear = now.year;
+    m_dailyMonth = now.month;
+    m_dailyDay = now.day;
+  }
+  const auto size = m_file.Append(m_dailyPath, m_line);
   if (size && *size > kRollOverSize) {
     m_file.Close();
-    port::MoveFileTo(daily, RolledFilePath(now));
+    port::MoveFileTo(m_dailyPath, RolledFilePath(now));
   }
 }
 
