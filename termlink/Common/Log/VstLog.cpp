@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Common/Port/FileOps.h"
 #include "Common/Port/IniFile.h"
@@ -39,29 +40,50 @@ std::string_view SourcePart(const char* sourceFile) {
 // The columns of the short form: the source file and the method, right-justified.
 constexpr std::size_t kNameColumn = 23;
 
+// The most the fixed parts of a line take: nine numbers of at most eleven characters
+// each, and the brackets and words between them.
+constexpr std::size_t kFixedParts = 160;
+
+// The line is written through a pointer into storage sized beforehand: no capacity check
+// per piece.
+inline char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
 // A decimal number as printf's "%0<width>d" (pad '0') or "%<width>d" (pad ' ') writes it:
 // the sign counts towards the width, zeros go between the sign and the digits.
-void AppendNumber(std::string& out, long value, int width, char pad) {
+inline char* PutNumber(char* p, long value, int width, char pad) {
   char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  (void)ec;
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto length = static_cast<int>(end - digits);
-  if (length >= width) {
-    out.append(digits, end);
-  } else if (pad == '0' && digits[0] == '-') {
-    out.push_back('-');
-    out.append(static_cast<std::size_t>(width - length), '0');
-    out.append(digits + 1, end);
-  } else {
-    out.append(static_cast<std::size_t>(width - length), pad);
-    out.append(digits, end);
+  const char* from = digits;
+  if (length < width) {
+    if (pad == '0' && digits[0] == '-') {
+      *p++ = '-';
+      ++from;
+    }
+    p = std::fill_n(p, width - length, pad);
   }
+  return std::copy(from, end, p);
+}
+
+// "%0<width>d" for a width of at most four. The date and time fields take the short way:
+// a value within its width is written digit by digit, without a conversion.
+inline char* PutZeroPadded(char* p, long value, int width) {
+  static constexpr long kLimit[] = {1, 10, 100, 1000, 10000};
+  if (value < 0 || value >= kLimit[width]) return PutNumber(p, value, width, '0');
+  for (int i = width - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return p + width;
 }
 
 // Right-justified in the column as "%<width>s" would: a longer text is kept whole.
-void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
-  out.append(text);
+inline char* PutPadded(char* p, std::string_view text, std::size_t width) {
+  if (text.size() < width) p = std::fill_n(p, width - text.size(), ' ');
+  return Put(p, text);
 }
 
 int ParseDigits(std::string_view s) {
@@ -152,44 +174,46 @@ void CLogWriter::FormatLine(std::string& out, int level, const char* sourceFile,
   const std::string_view text = message.substr(0, message.find('\0'));
   const bool shortForm = message.size() <= kShortMessage;
 
-  out.clear();
-  out.reserve(96 + source.size() + m_prevMethod.size() + std::min(text.size(), kMaxLine));
-  out.push_back('[');
-  AppendNumber(out, t.year, 4, '0');
-  out.push_back('/');
-  AppendNumber(out, t.month, 2, '0');
-  out.push_back('/');
-  AppendNumber(out, t.day, 2, '0');
-  out.append("][");
-  AppendNumber(out, t.hour, 2, '0');
-  out.push_back(':');
-  AppendNumber(out, t.minute, 2, '0');
-  out.push_back(':');
-  AppendNumber(out, t.second, 2, '0');
-  out.push_back('.');
-  AppendNumber(out, static_cast<unsigned short>(t.millisecond), 3, '0');
-  out.append("][L");
-  AppendNumber(out, level, 0, ' ');
-  out.append("] [");
-  if (shortForm) {
-    AppendPadded(out, source, kNameColumn);
-    out.append("][");
-    AppendPadded(out, m_prevMethod, kNameColumn);
-    out.append("][LINE : ");
-    AppendNumber(out, line, 4, ' ');
-    out.append("] <");
-  } else {
-    out.append(source);
-    out.append("][");
-    out.append(m_prevMethod);
-    out.append("]\n[LINE : ");
-    AppendNumber(out, line, 0, ' ');
-    out.append("] <");
-  }
   // Past the longest line nothing is kept, so a long message is not copied in full.
-  out.append(text.substr(0, kMaxLine));
-  out.append(shortForm ? ">" : ">\n");
-  if (out.size() > kMaxLine) out.resize(kMaxLine);
+  const std::string_view kept = text.substr(0, kMaxLine);
+  out.resize(kFixedParts + std::max(source.size(), kNameColumn) +
+             std::max(m_prevMethod.size(), kNameColumn) + kept.size());
+  char* const begin = out.data();
+  char* p = begin;
+  *p++ = '[';
+  p = PutZeroPadded(p, t.year, 4);
+  *p++ = '/';
+  p = PutZeroPadded(p, t.month, 2);
+  *p++ = '/';
+  p = PutZeroPadded(p, t.day, 2);
+  p = Put(p, "][");
+  p = PutZeroPadded(p, t.hour, 2);
+  *p++ = ':';
+  p = PutZeroPadded(p, t.minute, 2);
+  *p++ = ':';
+  p = PutZeroPadded(p, t.second, 2);
+  *p++ = '.';
+  p = PutZeroPadded(p, static_cast<unsigned short>(t.millisecond), 3);
+  p = Put(p, "][L");
+  p = PutNumber(p, level, 0, ' ');
+  p = Put(p, "] [");
+  if (shortForm) {
+    p = PutPadded(p, source, kNameColumn);
+    p = Put(p, "][");
+    p = PutPadded(p, m_prevMethod, kNameColumn);
+    p = Put(p, "][LINE : ");
+    p = PutNumber(p, line, 4, ' ');
+  } else {
+    p = Put(p, source);
+    p = Put(p, "][");
+    p = Put(p, m_prevMethod);
+    p = Put(p, "]\n[LINE : ");
+    p = PutNumber(p, line, 0, ' ');
+  }
+  p = Put(p, "] <");
+  p = Put(p, kept);
+  p = Put(p, shortForm ? ">" : ">\n");
+  out.resize(std::min(static_cast<std::size_t>(p - begin), kMaxLine));
 }
 
 void CLogWriter::WriteLine(int level, const char* sourceFile, int line, const char* method,
