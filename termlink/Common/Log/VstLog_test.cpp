@@ -204,6 +204,8 @@ TEST_F(LogWriterTest, LinesMatchThePrintfFormatsByteForByte) {
       {3, "Telegram.cpp", 10, "A::B::C", "method after the first colons", 23, 59, 59, 7},
       {4, nullptr, 11, "NoColons", "no source", 12, 30, 0, 999},
       {1, "a.cpp", 12, ":: leading colons", "m"},
+      {1, "a.cpp", 18, "Trailing::", "nothing after the colons"},
+      {1, "a.cpp", 19, nullptr, "and that carries over"},
       {1, "a.cpp", 13, longMethod.c_str(), "method cut to 32"},
       {1, "a.cpp", 14, "X::ThisMethodNameIsTwentyFourCh", "method past the column"},
       {1, "src/Twenty2Characters.c", 16, "Twenty2CharacterMethod", "both one short of it"},
