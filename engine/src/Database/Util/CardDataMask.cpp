@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "Database/Entity/ApprovalMaster.h"
@@ -34,16 +35,24 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// Lower case without "_", "-" and blanks: "TELE_CARD_NUMBER", "card_no", "cardNo" compare alike.
-std::string normalizedKey(std::string_view key) {
-  std::string out;
+// Lower case without "_", "-" and blanks, and without a leading "tele": "TELE_CARD_NUMBER",
+// "card_no", "cardNo" compare alike. Written into `out`; a key whose normal form is longer
+// than the buffer matches no listed key (the longest is far shorter), and gives "".
+template <std::size_t N>
+std::string_view normalizedKey(std::string_view key, std::array<char, N>& out) {
+  std::size_t size = 0;
   for (char c : key) {
     if (c == '_' || c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (size == N) return {};
+    out[size++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  if (out.starts_with("tele")) out.erase(0, 4);
-  return out;
+  std::string_view normal(out.data(), size);
+  if (normal.starts_with("tele")) normal.remove_prefix(4);
+  return normal;
 }
+
+// Room for the longest listed key behind a "tele" prefix, with some to spare.
+using KeyBuffer = std::array<char, 32>;
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& set, std::string_view value) {
@@ -66,7 +75,9 @@ bool scrubJson(Json& value) {
           it.value() = masked;
           changed = true;
         }
-      } else if (CardDataMask::isCardNumberKey(it.key()) && it.value().is_number()) {
+      } else if (CardDataMask::isCardNumberKey(it.key()) && it.value().is_number() &&
+                 !(it.value().is_number_float() && !std::isfinite(it.value().get<double>()))) {
+        // (A value that is no finite number is printed, and so read back, as null.)
         it.value() = CardDataMask::maskCardNumber(it.value().dump());
         changed = true;
       } else {
@@ -104,6 +115,22 @@ class KeyScan : public nlohmann::json_sax<Json> {
     return false;
   }
 };
+
+// Whether any map key in the value, at any depth, is one the scrubbing acts on.
+bool namesScrubbedKey(const Json& value) {
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (CardDataMask::isDroppedKey(it.key()) || CardDataMask::isCardNumberKey(it.key()) ||
+          namesScrubbedKey(it.value()))
+        return true;
+    }
+  } else if (value.is_array()) {
+    for (const Json& element : value) {
+      if (namesScrubbedKey(element)) return true;
+    }
+  }
+  return false;
+}
 
 // "NAME (dddd) = value": the position of " = " and the code, when the line has that shape.
 std::optional<std::pair<std::size_t, std::string_view>> telegramField(std::string_view line) {
@@ -206,11 +233,15 @@ std::string CardDataMask::maskCardNumber(std::optional<std::string_view> text) {
 }
 
 bool CardDataMask::isCardNumberKey(std::string_view key) {
-  return contains(kCardNumberKeys, normalizedKey(key));
+  KeyBuffer buffer;
+  const std::string_view normal = normalizedKey(key, buffer);
+  return !normal.empty() && contains(kCardNumberKeys, normal);
 }
 
 bool CardDataMask::isDroppedKey(std::string_view key) {
-  return contains(kDroppedKeys, normalizedKey(key));
+  KeyBuffer buffer;
+  const std::string_view normal = normalizedKey(key, buffer);
+  return !normal.empty() && contains(kDroppedKeys, normal);
 }
 
 std::string CardDataMask::scrubText(std::string_view text) {
@@ -255,6 +286,17 @@ std::string CardDataMask::scrubText(std::string_view text) {
     start = end + 1;
   }
   return changed ? out : std::string(text);
+}
+
+std::string CardDataMask::scrubbedDump(const Json& value) {
+  // The same text as scrubText(value.dump()), without reading the printed text back: a
+  // printed map or list reads back as the value itself (numbers as the same numbers, a
+  // non-finite one as null, which scrubJson treats alike).
+  std::string text = value.dump();
+  if (!value.is_object() && !value.is_array()) return scrubText(text);
+  if (!namesScrubbedKey(value)) return text;
+  Json copy = value;
+  return scrubJson(copy) ? copy.dump() : text;
 }
 
 namespace {
