@@ -277,7 +277,7 @@ Json PelmoPayApiPluginWindows::replyMap() const {
   // The full card number never leaves the driver's map: receipts and logs get the mask.
   Json cardNo = take("cardNo");
   if (cardNo.is_string()) cardNo = CardDataMask::maskCardNumber(cardNo.get<std::string>());
-  Json reply = Json::object();
+  Json reply = mapWithRoom(12);
   reply["amount"] = take("totalAmount");
   reply["price"] = take("amount");
   reply["tax"] = take("tax");
