@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "Database/Entity/ApprovalMaster.h"
@@ -132,6 +134,15 @@ bool namesScrubbedKey(const Json& value) {
   return false;
 }
 
+// Whether a text that starts with '[' can be a JSON list: what follows the bracket (after
+// JSON blanks) must start a value or close the list. A log line's "[Driver][Message]..."
+// cannot, and is not handed to the JSON reader only to fail there.
+bool mayOpenJsonList(std::string_view body) {
+  const std::size_t next = body.find_first_not_of(" \t\n\r", 1);
+  if (next == std::string_view::npos) return true;  // the reader decides
+  return std::string_view("\"{[]-0123456789tfn").find(body[next]) != std::string_view::npos;
+}
+
 // "NAME (dddd) = value": the position of " = " and the code, when the line has that shape.
 std::optional<std::pair<std::size_t, std::string_view>> telegramField(std::string_view line) {
   const std::size_t equals = line.find(") = ");
@@ -232,21 +243,48 @@ std::string CardDataMask::maskCardNumber(std::optional<std::string_view> text) {
   return std::string(text->substr(0, 6)) + "******" + std::string(text->substr(12));
 }
 
-bool CardDataMask::isCardNumberKey(std::string_view key) {
+namespace {
+
+enum class KeyKind : unsigned char { kOther, kCardNumber, kDropped };
+
+KeyKind judgeKey(std::string_view key) {
   KeyBuffer buffer;
   const std::string_view normal = normalizedKey(key, buffer);
-  return !normal.empty() && contains(kCardNumberKeys, normal);
+  if (normal.empty()) return KeyKind::kOther;
+  if (contains(kCardNumberKeys, normal)) return KeyKind::kCardNumber;
+  if (contains(kDroppedKeys, normal)) return KeyKind::kDropped;
+  return KeyKind::kOther;
+}
+
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+// Every answer and log line asks about the same few keys again; the answer depends on the
+// key alone. Bounded, as keys come from outside.
+KeyKind kindOf(std::string_view key) {
+  thread_local std::unordered_map<std::string, KeyKind, KeyHash, std::equal_to<>> kinds;
+  if (const auto it = kinds.find(key); it != kinds.end()) return it->second;
+  const KeyKind kind = judgeKey(key);
+  if (kinds.size() >= 4096) kinds.clear();
+  kinds.emplace(std::string(key), kind);
+  return kind;
+}
+
+}  // namespace
+
+bool CardDataMask::isCardNumberKey(std::string_view key) {
+  return kindOf(key) == KeyKind::kCardNumber;
 }
 
 bool CardDataMask::isDroppedKey(std::string_view key) {
-  KeyBuffer buffer;
-  const std::string_view normal = normalizedKey(key, buffer);
-  return !normal.empty() && contains(kDroppedKeys, normal);
+  return kindOf(key) == KeyKind::kDropped;
 }
 
 std::string CardDataMask::scrubText(std::string_view text) {
   const std::string_view body = trim(text);
-  if (!body.empty() && (body.front() == '{' || body.front() == '[')) {
+  if (!body.empty() && (body.front() == '{' || (body.front() == '[' && mayOpenJsonList(body)))) {
     // Most JSON texts name no such key: those are only read through, never built and printed.
     KeyScan scan;
     if (Json::sax_parse(body, &scan)) {

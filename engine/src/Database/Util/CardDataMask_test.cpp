@@ -34,6 +34,7 @@ TEST(CardDataMaskTest, TerminalAnswersKeepEverythingButCardData) {
       {R"([{"signData":"QUJD","device_code":"9410123456781234"}])",
        R"([{"device_code":"941012******1234"}])"},
       {R"({"cardNo":9410123456781234})", R"({"cardNo":"941012******1234"})"},
+      {"[ \n {\"pan\":\"9410123456781234\"}, []]", R"([{"pan":"941012******1234"},[]])"},
       // Untouched texts come back byte for byte, however they were formatted.
       {R"({ "appNo" : "1",  "amount": 1500.0 })", R"({ "appNo" : "1",  "amount": 1500.0 })"},
       {"batchId=12;rrn=345;", "batchId=12;rrn=345;"},
