@@ -93,28 +93,43 @@ bool scrubJson(Json& value) {
   return changed;
 }
 
-// Reads a JSON text through and notes whether any map key is one the scrubbing acts on.
-class KeyScan : public nlohmann::json_sax<Json> {
+// Reads a JSON text through and notes whether scrubJson would change what it reads: a key
+// to drop, or a card-number key whose value is a number or a text its mask changes. Every
+// entry the text holds is seen (a repeated key too), so a text found unchanged here reads
+// into a value that scrubJson leaves as it is.
+class ChangeScan : public nlohmann::json_sax<Json> {
  public:
-  bool found = false;
+  bool changes = false;
 
   bool key(string_t& name) override {
-    if (!found) found = CardDataMask::isDroppedKey(name) || CardDataMask::isCardNumberKey(name);
+    if (CardDataMask::isDroppedKey(name)) changes = true;
+    cardValue_ = CardDataMask::isCardNumberKey(name);
     return true;
   }
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
+  bool null() override { return value(false); }
+  bool boolean(bool) override { return value(false); }
+  bool number_integer(number_integer_t) override { return value(true); }
+  bool number_unsigned(number_unsigned_t) override { return value(true); }
+  bool number_float(number_float_t, const string_t&) override { return value(true); }
+  bool string(string_t& text) override {
+    return value(cardValue_ && CardDataMask::maskCardNumber(text) != text);
+  }
+  bool binary(binary_t&) override { return value(false); }
+  bool start_object(std::size_t) override { return value(false); }
   bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
+  bool start_array(std::size_t) override { return value(false); }
   bool end_array() override { return true; }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
+  }
+
+ private:
+  bool cardValue_ = false;  // the value about to be read is under a card-number key
+
+  bool value(bool changed) {
+    if (cardValue_ && changed) changes = true;
+    cardValue_ = false;
+    return true;
   }
 };
 
@@ -285,10 +300,11 @@ bool CardDataMask::isDroppedKey(std::string_view key) {
 std::string CardDataMask::scrubText(std::string_view text) {
   const std::string_view body = trim(text);
   if (!body.empty() && (body.front() == '{' || (body.front() == '[' && mayOpenJsonList(body)))) {
-    // Most JSON texts name no such key: those are only read through, never built and printed.
-    KeyScan scan;
+    // Most JSON texts hold nothing to change: those are only read through, never built and
+    // printed.
+    ChangeScan scan;
     if (Json::sax_parse(body, &scan)) {
-      if (!scan.found) return std::string(text);
+      if (!scan.changes) return std::string(text);
       Json value = Json::parse(body);
       return scrubJson(value) ? value.dump() : std::string(text);
     }
