@@ -326,7 +326,10 @@ Decimal Decimal::fromDouble(double value) {
     const double m = std::nearbyint(scaled);
     if (m / kScales[k] == value) {
       Decimal d;
-      reduce(static_cast<std::int64_t>(m), kPow10[k], d.num_, d.den_);
+      if (k == 0)
+        d.num_ = static_cast<std::int64_t>(m);  // a whole number is in lowest terms over 1
+      else
+        reduce(static_cast<std::int64_t>(m), kPow10[k], d.num_, d.den_);
       return d;
     }
   }
