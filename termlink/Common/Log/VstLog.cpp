@@ -1,9 +1,10 @@
 #include "VstLog.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 #include "Common/Port/FileOps.h"
 #include "Common/Port/IniFile.h"
@@ -36,6 +37,55 @@ std::string_view SourcePart(const char* sourceFile) {
   return cut == std::string_view::npos ? s : s.substr(cut + 1);
 }
 
+// The columns of the short form: the source file and the method, right-justified.
+constexpr std::size_t kNameColumn = 23;
+
+// The most the fixed parts of a line take: nine numbers of at most eleven characters
+// each, and the brackets and words between them.
+constexpr std::size_t kFixedParts = 160;
+
+// The line is written through a pointer into storage sized beforehand: no capacity check
+// per piece.
+inline char* Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+// A decimal number as printf's "%0<width>d" (pad '0') or "%<width>d" (pad ' ') writes it:
+// the sign counts towards the width, zeros go between the sign and the digits.
+inline char* PutNumber(char* p, long value, int width, char pad) {
+  char digits[24];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<int>(end - digits);
+  const char* from = digits;
+  if (length < width) {
+    if (pad == '0' && digits[0] == '-') {
+      *p++ = '-';
+      ++from;
+    }
+    p = std::fill_n(p, width - length, pad);
+  }
+  return std::copy(from, end, p);
+}
+
+// "%0<width>d" for a width of at most four. The date and time fields take the short way:
+// a value within its width is written digit by digit, without a conversion.
+inline char* PutZeroPadded(char* p, long value, int width) {
+  static constexpr long kLimit[] = {1, 10, 100, 1000, 10000};
+  if (value < 0 || value >= kLimit[width]) return PutNumber(p, value, width, '0');
+  for (int i = width - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return p + width;
+}
+
+// Right-justified in the column as "%<width>s" would: a longer text is kept whole.
+inline char* PutPadded(char* p, std::string_view text, std::size_t width) {
+  if (text.size() < width) p = std::fill_n(p, width - text.size(), ' ');
+  return Put(p, text);
+}
+
 int ParseDigits(std::string_view s) {
   int n = 0;
   for (char c : s) n = n * 10 + (c - '0');
@@ -62,6 +112,7 @@ void CLogWriter::Init(std::string_view moduleName, std::string_view folder) {
   {
     std::lock_guard lock(m_mutex);
     m_file.Close();
+    m_dailyPath.clear();
     m_settings = LogSettings{};
     m_settings.level = ini.GetInt("LOCAL_LOG", "LOG_LEVEL", 1);
     m_settings.window = ini.GetInt("LOCAL_LOG", "LOG_WIN", 0);
@@ -108,45 +159,85 @@ void CLogWriter::VPrintf(int level, const char* sourceFile, int line, const char
   WriteLine(level, sourceFile, line, method, message);
 }
 
-std::string CLogWriter::FormatLine(int level, const char* sourceFile, int line, const char* method,
-                                   std::string_view message, const port::LocalDateTime& t) {
+void CLogWriter::FormatLine(std::string& out, int level, const char* sourceFile, int line,
+                            const char* method, std::string_view message,
+                            const port::LocalDateTime& t) {
   std::string_view name = method == nullptr ? "" : method;
   if (!name.empty()) {
     const auto colons = name.find("::");
     if (colons != std::string_view::npos) name = name.substr(colons + 2);
-    m_prevMethod = std::string(name.substr(0, kMaxMethod));
+    m_prevMethod.assign(name.substr(0, kMaxMethod));
   }
-  const std::string source(SourcePart(sourceFile));
-  const std::string text(message);
-  std::vector<char> out(kMaxLine + 1);
-  const auto ms = static_cast<unsigned short>(t.millisecond);
-  const char* form =
-      message.size() <= kShortMessage
-          ? "[%04d/%02d/%02d][%02d:%02d:%02d.%03hu][L%d] [%23s][%23s][LINE : %4d] <%s>"
-          : "[%04d/%02d/%02d][%02d:%02d:%02d.%03hu][L%d] [%s][%s]\n[LINE : %d] <%s>\n";
-  const int n =
-      std::snprintf(out.data(), out.size(), form, t.year, t.month, t.day, t.hour, t.minute,
-                    t.second, ms, level, source.c_str(), m_prevMethod.c_str(), line, text.c_str());
-  if (n < 0) return {};
-  return std::string(out.data(), std::min<std::size_t>(static_cast<std::size_t>(n), kMaxLine));
+  const std::string_view source = SourcePart(sourceFile);
+  // The message ends at its first NUL, as a C string would; which form the line takes
+  // still follows the length the caller gave.
+  const std::string_view text = message.substr(0, message.find('\0'));
+  const bool shortForm = message.size() <= kShortMessage;
+
+  // Past the longest line nothing is kept, so a long message is not copied in full.
+  const std::string_view kept = text.substr(0, kMaxLine);
+  out.resize(kFixedParts + std::max(source.size(), kNameColumn) +
+             std::max(m_prevMethod.size(), kNameColumn) + kept.size());
+  char* const begin = out.data();
+  char* p = begin;
+  *p++ = '[';
+  p = PutZeroPadded(p, t.year, 4);
+  *p++ = '/';
+  p = PutZeroPadded(p, t.month, 2);
+  *p++ = '/';
+  p = PutZeroPadded(p, t.day, 2);
+  p = Put(p, "][");
+  p = PutZeroPadded(p, t.hour, 2);
+  *p++ = ':';
+  p = PutZeroPadded(p, t.minute, 2);
+  *p++ = ':';
+  p = PutZeroPadded(p, t.second, 2);
+  *p++ = '.';
+  p = PutZeroPadded(p, static_cast<unsigned short>(t.millisecond), 3);
+  p = Put(p, "][L");
+  p = PutNumber(p, level, 0, ' ');
+  p = Put(p, "] [");
+  if (shortForm) {
+    p = PutPadded(p, source, kNameColumn);
+    p = Put(p, "][");
+    p = PutPadded(p, m_prevMethod, kNameColumn);
+    p = Put(p, "][LINE : ");
+    p = PutNumber(p, line, 4, ' ');
+  } else {
+    p = Put(p, source);
+    p = Put(p, "][");
+    p = Put(p, m_prevMethod);
+    p = Put(p, "]\n[LINE : ");
+    p = PutNumber(p, line, 0, ' ');
+  }
+  p = Put(p, "] <");
+  p = Put(p, kept);
+  p = Put(p, shortForm ? ">" : ">\n");
+  out.resize(std::min(static_cast<std::size_t>(p - begin), kMaxLine));
 }
 
 void CLogWriter::WriteLine(int level, const char* sourceFile, int line, const char* method,
                            std::string_view message) {
   const port::LocalDateTime now = m_clock();
   std::lock_guard lock(m_mutex);
-  std::string text = FormatLine(level, sourceFile, line, method, message, now);
+  FormatLine(m_line, level, sourceFile, line, method, message, now);
   if (m_settings.window == 1) {
-    port::SendToTraceWindow(text);
+    port::SendToTraceWindow(m_line);
     return;
   }
   if (m_settings.folder.empty()) return;
-  text += "\r\n";
-  const std::string daily = DailyFilePath(now);
-  const auto size = m_file.Append(daily, text);
+  m_line.append("\r\n");
+  if (now.year != m_dailyYear || now.month != m_dailyMonth || now.day != m_dailyDay ||
+      m_dailyPath.empty()) {
+    m_dailyPath = DailyFilePath(now);
+    m_dailyYear = now.year;
+    m_dailyMonth = now.month;
+    m_dailyDay = now.day;
+  }
+  const auto size = m_file.Append(m_dailyPath, m_line);
   if (size && *size > kRollOverSize) {
     m_file.Close();
-    port::MoveFileTo(daily, RolledFilePath(now));
+    port::MoveFileTo(m_dailyPath, RolledFilePath(now));
   }
 }
 

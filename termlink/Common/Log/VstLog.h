@@ -67,13 +67,20 @@ class CLogWriter {
   std::string RolledFilePath(const port::LocalDateTime& t) const;
 
  private:
-  std::string FormatLine(int level, const char* sourceFile, int line, const char* method,
-                         std::string_view message, const port::LocalDateTime& t);
+  // Builds the line (without its line end) into `out`, reusing its storage.
+  void FormatLine(std::string& out, int level, const char* sourceFile, int line,
+                  const char* method, std::string_view message, const port::LocalDateTime& t);
 
   port::LocalClock m_clock;
   mutable std::mutex m_mutex;
   LogSettings m_settings;
   std::string m_prevMethod;
+  std::string m_line;  // the line being written, kept for its storage
+  // The daily file's path for the day it was last worked out for; cleared by `Init`.
+  std::string m_dailyPath;
+  int m_dailyYear = 0;
+  int m_dailyMonth = 0;
+  int m_dailyDay = 0;
   port::AppendingFile m_file;
 };
 

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Common/Util/MasterKeys.h"
 
@@ -145,6 +149,135 @@ TEST_F(LogWriterTest, MissingFolderOrNoInitWritesNothingAndDoesNotFail) {
   log.WriteLine(1, "a.cpp", 1, "M", "nowhere");
   EXPECT_FALSE(Exists("missing"));
   EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
+// How lines were formatted with printf, kept here to hold the writer to the same bytes.
+std::string PrintfLine(std::string& prevMethod, int level, const char* sourceFile, int line,
+                       const char* method, std::string_view message,
+                       const port::LocalDateTime& t) {
+  std::string_view name = method == nullptr ? "" : method;
+  if (!name.empty()) {
+    const auto colons = name.find("::");
+    if (colons != std::string_view::npos) name = name.substr(colons + 2);
+    prevMethod = std::string(name.substr(0, 32));
+  }
+  std::string_view source = sourceFile == nullptr ? "" : sourceFile;
+  if (const auto cut = source.find_last_of("\\/"); cut != std::string_view::npos)
+    source = source.substr(cut + 1);
+  const std::string sourceText(source);
+  const std::string text(message);
+  std::vector<char> out(CLogWriter::kMaxLine + 1);
+  const auto ms = static_cast<unsigned short>(t.millisecond);
+  const char* form =
+      message.size() <= CLogWriter::kShortMessage
+          ? "[%04d/%02d/%02d][%02d:%02d:%02d.%03hu][L%d] [%23s][%23s][LINE : %4d] <%s>"
+          : "[%04d/%02d/%02d][%02d:%02d:%02d.%03hu][L%d] [%s][%s]\n[LINE : %d] <%s>\n";
+  const int n = std::snprintf(out.data(), out.size(), form, t.year, t.month, t.day, t.hour,
+                              t.minute, t.second, ms, level, sourceText.c_str(),
+                              prevMethod.c_str(), line, text.c_str());
+  return std::string(out.data(), std::min<std::size_t>(static_cast<std::size_t>(n),
+                                                        CLogWriter::kMaxLine)) + "\r\n";
+}
+
+// One writer takes the cases in turn, so a method left out carries over from the case
+// before it, as it does in the field.
+TEST_F(LogWriterTest, LinesMatchThePrintfFormatsByteForByte) {
+  struct Case {
+    int level;
+    const char* source;
+    int line;
+    const char* method;
+    std::string message;
+    int hour = 9, minute = 8, second = 7, millisecond = 6;
+    int year = 2022;
+  };
+  const std::string max(CLogWriter::kMaxLine, 'm');
+  const std::string longName(40, 'n');
+  const std::string longPath = "C:\\build\\" + longName + ".cpp";
+  const std::string longMethod = "CTradeMain::" + std::string(30, 'x') + "yz0123";
+  const std::string withNul("ab\0cd", 5);
+  const std::vector<Case> cases = {
+      {1, "C:\\src\\Common\\TradeMain.cpp", 42, "CTradeMain::TCPConnect", "START"},
+      {1, "/src/Common/Util.cpp", 7, nullptr, "null method keeps the last one"},
+      {1, "/src/Common/Util.cpp", 8, "", "empty method keeps it too"},
+      {2, "C:/mixed\\path/Telegram.cpp", 9, "A::B", "", 0, 0, 0, 0},
+      {3, "Telegram.cpp", 10, "A::B::C", "method after the first colons", 23, 59, 59, 7},
+      {4, nullptr, 11, "NoColons", "no source", 12, 30, 0, 999},
+      {1, "a.cpp", 12, ":: leading colons", "m"},
+      {1, "a.cpp", 18, "Trailing::", "nothing after the colons"},
+      {1, "a.cpp", 19, nullptr, "and that carries over"},
+      {1, "a.cpp", 13, longMethod.c_str(), "method cut to 32"},
+      {1, "a.cpp", 14, "X::ThisMethodNameIsTwentyFourCh", "method past the column"},
+      {1, "src/Twenty2Characters.c", 16, "Twenty2CharacterMethod", "both one short of it"},
+      {1, "src/Twenty3Characters.cc", 17, "Twenty3CharactersMethod", "both filling it"},
+      {1, longPath.c_str(), 15, "M", "source past the column"},
+      {1, "a.cpp", -1, "M", "negative line"},
+      {1, "a.cpp", -123, "M", "negative line of four"},
+      {1, "a.cpp", -12345, "M", "negative line past the width"},
+      {1, "a.cpp", 123456, "M", "line past the width"},
+      {-3, "a.cpp", 0, "M", "negative level", -1, -5, 61, -1},
+      {1, "a.cpp", 0, "M", "year of one digit", 9, 8, 7, 6, 7},
+      {1, "a.cpp", 0, "M", "negative year", 9, 8, 7, 6, -5},
+      {1, "a.cpp", 0, "M", "year of five digits", 9, 8, 7, 6, 12345},
+      {10, "a.cpp", 1, "M", "level of two digits", 9, 8, 7, 65536 + 42},
+      {1, "a.cpp", 100, "M", std::string(100, 'a')},
+      {1, "a.cpp", 101, "M", std::string(101, 'b')},
+      {1, longPath.c_str(), -7, longMethod.c_str(), std::string(101, 'c')},
+      {1, "a.cpp", 102, nullptr, withNul},
+      {1, "a.cpp", 103, "M", withNul + std::string(100, 'd')},
+      {1, "a.cpp", 104, "M", max.substr(0, CLogWriter::kMaxLine - 80)},
+      {1, "a.cpp", 105, "M", max.substr(0, CLogWriter::kMaxLine - 40)},
+      {1, "a.cpp", 106, "M", max},
+      {1, "a.cpp", 107, "M", max + "over"},
+  };
+  CLogWriter log(Clock());
+  log.Init("VstSndRcvPtrmDLL", Dir());
+  std::string prevMethod;
+  std::map<std::string, std::string> expected;  // by daily file
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  for (const Case& c : cases) {
+    m_now.year = c.year;
+    m_now.hour = c.hour;
+    m_now.minute = c.minute;
+    m_now.second = c.second;
+    m_now.millisecond = c.millisecond;
+    log.WriteLine(c.level, c.source, c.line, c.method, c.message);
+    const std::string daily = log.DailyFilePath(m_now);
+    expected[daily] += PrintfLine(prevMethod, c.level, c.source, c.line, c.method, c.message, m_now);
+    ASSERT_EQ(read(daily), expected[daily]) << c.message.substr(0, 40);
+  }
+  // Through the printf entry: the message itself is cut to the longest line first.
+  log.Printf(1, "b.cpp", 200, "P", "%s|%d", max.c_str(), 5);
+  std::string& daily = expected[log.DailyFilePath(m_now)];
+  daily += PrintfLine(prevMethod, 1, "b.cpp", 200, "P", max, m_now);
+  log.Printf(1, "b.cpp", 201, nullptr, "%04d", -7);
+  daily += PrintfLine(prevMethod, 1, "b.cpp", 201, nullptr, "-007", m_now);
+  EXPECT_EQ(read(log.DailyFilePath(m_now)), daily);
+}
+
+// The daily path is worked out once a day: a new month on the same day of the month and
+// a second `Init` on another folder each move the lines on.
+TEST_F(LogWriterTest, TheDailyPathFollowsTheDateAndTheSettings) {
+  CLogWriter log(Clock());
+  log.Init("VstSndRcvPtrmDLL", Dir());
+  log.WriteLine(1, "a.cpp", 1, "M", "october");
+  m_now.month = 11;
+  log.WriteLine(1, "a.cpp", 1, "M", "november");
+  m_now.year = 2023;
+  log.WriteLine(1, "a.cpp", 1, "M", "next year");
+  fs::create_directories(m_dir / "other");
+  log.Init("Other", Dir() + "other");
+  log.WriteLine(1, "a.cpp", 1, "M", "other folder");
+  EXPECT_NE(Read("VstSndRcvPtrmDLL_20221025.LOG").find("<october>"), std::string::npos);
+  EXPECT_NE(Read("VstSndRcvPtrmDLL_20221125.LOG").find("<november>"), std::string::npos);
+  EXPECT_NE(Read("VstSndRcvPtrmDLL_20231125.LOG").find("<next year>"), std::string::npos);
+  EXPECT_NE(Read("other/Other_20231125.LOG").find("<other folder>"), std::string::npos);
+  EXPECT_EQ(Read("VstSndRcvPtrmDLL_20231125.LOG").find("other folder"), std::string::npos);
 }
 
 unsigned ModeOf(const fs::path& path) {
