@@ -30,7 +30,7 @@ constexpr const char* kPosService = "pos.pandro.local";
 
 // Log lines never carry a card number, card data or a signature.
 std::string safeText(const Json& value) {
-  return CardDataMask::scrubText(value.dump());
+  return CardDataMask::scrubbedDump(value);
 }
 
 void debug(const std::string& message) {

@@ -122,7 +122,7 @@ OptJson readJson(const Json& json, const char* key, Kind kind) {
 }  // namespace
 
 Json IntentCommon::toJson() const {
-  Json out = Json::object();
+  Json out = mapWithRoom(std::size(kCommonKeys));
   for (const auto& [key, member] : kCommonKeys)
     if (const auto& value = this->*member) out[key] = *value;
   return out;
@@ -157,7 +157,7 @@ void IntentContentRequest::readFrom(const Json& json) {
 }
 
 Json IntentContentRequest::toJson() const {
-  Json out = Json::object();
+  Json out = mapWithRoom(std::size(kRequestKeys));
   writeTo(out);
   return out;
 }
@@ -174,7 +174,7 @@ std::string IntentContentRequest::amountText(double amount) {
 }
 
 Json IntentContentResponse::toJson() const {
-  Json out = Json::object();
+  Json out = mapWithRoom(std::size(kReplyKeys) + std::size(kRequestKeys));
   for (const auto& entry : kReplyKeys) {
     if (entry.text) {
       if (const auto& value = this->*entry.text) out[entry.key] = *value;
@@ -229,7 +229,7 @@ void IntentContentResponse::merge(const IntentContentResponse& other) {
 }
 
 Json IntentRequest::toJson() const {
-  Json out = Json::object();
+  Json out = mapWithRoom(2);
   out["common"] = common ? common->toJson() : Json();
   out["content"] = content ? content->toJson() : Json();
   return out;
@@ -245,7 +245,7 @@ IntentRequest IntentRequest::fromJson(const Json& json) {
 }
 
 Json IntentResponse::toJson() const {
-  Json out = Json::object();
+  Json out = mapWithRoom(2);
   out["common"] = common ? common->toJson() : Json();
   out["content"] = content ? content->toJson() : Json();
   return out;

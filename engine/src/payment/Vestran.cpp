@@ -41,6 +41,11 @@ std::filesystem::path programFolder() {
   return self.parent_path();
 }
 
+const std::filesystem::path& defaultLibraryPath() {
+  static const std::filesystem::path path = programFolder() / Vestran::kLibraryFile;
+  return path;
+}
+
 template <class F>
 F lookUp(void* handle, const char* name, const std::filesystem::path& path) {
   void* symbol = ::dlsym(handle, name);
@@ -54,8 +59,17 @@ F lookUp(void* handle, const char* name, const std::filesystem::path& path) {
 // life of the process. Caller holds libraryMutex().
 const Exports& exports() {
   static auto* loaded = new std::map<std::filesystem::path, Exports>();
-  const auto path = Vestran::libraryPath();
-  if (auto found = loaded->find(path); found != loaded->end()) return found->second;
+  // Asked for on every foreign call: the library used last is known by its text, without
+  // copying the path or comparing it part by part.
+  static auto* lastPath = new std::string();
+  static const Exports* last = nullptr;
+  const std::filesystem::path& path = pathOverride() ? *pathOverride() : defaultLibraryPath();
+  if (last && path.native() == *lastPath) return *last;
+  if (auto found = loaded->find(path); found != loaded->end()) {
+    *lastPath = path.native();
+    last = &found->second;
+    return found->second;
+  }
   if (!path.is_absolute())
     throw std::runtime_error("The terminal link library path is not absolute: " + path.string());
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -69,15 +83,17 @@ const Exports& exports() {
   e.VSTSetData = lookUp<decltype(e.VSTSetData)>(handle, "VSTSetData", path);
   e.VSTTcpSendRcv = lookUp<decltype(e.VSTTcpSendRcv)>(handle, "VSTTcpSendRcv", path);
   e.VSTGetDataRet = lookUp<decltype(e.VSTGetDataRet)>(handle, "VSTGetDataRet", path);
-  return loaded->emplace(path, e).first->second;
+  const Exports& added = loaded->emplace(path, e).first->second;
+  *lastPath = path.native();
+  last = &added;
+  return added;
 }
 
 }  // namespace
 
 std::filesystem::path Vestran::libraryPath() {
   if (pathOverride()) return *pathOverride();
-  static const std::filesystem::path path = programFolder() / kLibraryFile;
-  return path;
+  return defaultLibraryPath();
 }
 
 void Vestran::setLibraryPath(std::optional<std::filesystem::path> path) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -128,6 +130,24 @@ void append(std::string& out, const Json& value) {
     }
     case Json::value_t::string:
       out += scrubbedText(value.get_ref<const std::string&>());
+      break;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: {
+      // As the value prints: its decimal digits, a minus sign first when negative.
+      char digits[24];
+      const auto end = value.is_number_unsigned()
+                           ? std::to_chars(digits, digits + sizeof digits,
+                                           value.get<std::uint64_t>()).ptr
+                           : std::to_chars(digits, digits + sizeof digits,
+                                           value.get<std::int64_t>()).ptr;
+      out.append(digits, end);
+      break;
+    }
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      break;
+    case Json::value_t::null:
+      out += "null";
       break;
     default:
       out += value.dump();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace pelmo {
 namespace {
 
@@ -20,6 +23,11 @@ TEST(CallLog, TextFormHidesSecretsAtAnyDepth) {
   EXPECT_EQ(value["users"][0]["token"]["deep"], "t");  // the value itself is untouched
   EXPECT_EQ(CallLog::textOf("plain"), "plain");
   EXPECT_EQ(CallLog::textOf(Json::array({1, "a", Json::object()})), "[1, a, {}]");
+  // Other values as they print.
+  for (const Json& scalar : {Json(-42), Json(0), Json(std::numeric_limits<std::int64_t>::min()),
+                             Json(std::numeric_limits<std::uint64_t>::max()), Json(7u),
+                             Json(false), Json(nullptr), Json(-0.0), Json(2.0), Json(1e300)})
+    EXPECT_EQ(CallLog::textOf(scalar), scalar.dump());
 }
 
 // Every shape a secret reaches the call log in: the secret text must be nowhere in the

@@ -166,8 +166,26 @@ Json Pelmo::_jsonDecode(const Json& value) {
   return map;
 }
 
+namespace {
+
+// What _jsonDecode gives, without copying a response that already is a map: the response
+// itself, or the map read from its text into `parsed`.
+const Json& decodedMap(const Json& response, Json& parsed) {
+  if (response.is_null()) return response;
+  if (response.is_string()) {
+    parsed = Json::parse(response.get_ref<const std::string&>());
+    if (!parsed.is_object()) throw std::invalid_argument("Response is not a map");
+    return parsed;
+  }
+  if (!response.is_object()) throw std::invalid_argument("Response is not a map");
+  return response;
+}
+
+}  // namespace
+
 Json Pelmo::result(const Json& response, std::optional<std::string_view> key) {
-  Json map = _jsonDecode(response);
+  Json parsed;
+  const Json& map = decodedMap(response, parsed);
   if (map.is_null()) return nullptr;
   auto content = map.find("content");
   if (content == map.end()) return nullptr;
@@ -178,7 +196,8 @@ Json Pelmo::result(const Json& response, std::optional<std::string_view> key) {
 }
 
 std::int64_t Pelmo::resCode(const Json& response) {
-  Json map = _jsonDecode(response);
+  Json parsed;
+  const Json& map = decodedMap(response, parsed);
   if (map.is_null() || !map.contains("common")) return 500;
   const Json& code = common(map).contains("resCode") ? common(map)["resCode"] : Json();
   if (!code.is_number_integer()) throw std::invalid_argument("resCode is not an integer");
@@ -186,7 +205,8 @@ std::int64_t Pelmo::resCode(const Json& response) {
 }
 
 std::string Pelmo::resMessage(const Json& response) {
-  Json map = _jsonDecode(response);
+  Json parsed;
+  const Json& map = decodedMap(response, parsed);
   if (map.is_null() || !map.contains("common")) return {};
   const Json& message = common(map).contains("resMessage") ? common(map)["resMessage"] : Json();
   if (!message.is_string()) throw std::invalid_argument("resMessage is not a text");
@@ -194,7 +214,8 @@ std::string Pelmo::resMessage(const Json& response) {
 }
 
 bool Pelmo::successful(const Json& response) {
-  Json map = _jsonDecode(response);
+  Json parsed;
+  const Json& map = decodedMap(response, parsed);
   if (map.is_null() || !map.contains("common")) return false;
   const Json& code = common(map).contains("resCode") ? common(map)["resCode"] : Json();
   if (code.is_number_integer()) return code.get<std::int64_t>() / 100 == 2;

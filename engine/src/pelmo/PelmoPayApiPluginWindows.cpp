@@ -200,7 +200,14 @@ Json PelmoPayApiPluginWindows::_endTransaction(const Json& intent) {
     row.approvalDate = date->substr(0, 8);
     row.approvalTime = date->size() > 8 ? date->substr(8) : std::string();
   }
-  row.resVan = vanResult_.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Printed already scrubbed, as the row stores it: the store's own scrubbing then finds
+  // nothing to change and need not read the print back. A map with a text that is not
+  // UTF-8 is printed with replacement characters and left to the store to scrub.
+  try {
+    row.resVan = CardDataMask::scrubbedDump(vanResult_);
+  } catch (const Json::type_error&) {
+    row.resVan = vanResult_.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
   ApprovalBL::instance().insertApprovalMaster(std::move(row));
   tranNo_.reset();
   return bizResponse(200, "success");
@@ -277,7 +284,7 @@ Json PelmoPayApiPluginWindows::replyMap() const {
   // The full card number never leaves the driver's map: receipts and logs get the mask.
   Json cardNo = take("cardNo");
   if (cardNo.is_string()) cardNo = CardDataMask::maskCardNumber(cardNo.get<std::string>());
-  Json reply = Json::object();
+  Json reply = mapWithRoom(12);
   reply["amount"] = take("totalAmount");
   reply["price"] = take("amount");
   reply["tax"] = take("tax");

@@ -246,8 +246,12 @@ TEST_F(PluginTest, TransactionsLeaveABeginAndAnEndRow) {
     const std::string tranNo = "T-" + std::to_string(++n);
     begin("PM-CARD", tranNo);
     EXPECT_EQ(plugin_->tranNo(), tranNo);
-    terminal_->answer = [](Json& r) {
+    // Every other answer carries a name in a legacy charset: printed with replacement
+    // characters, and still stored masked.
+    const bool legacyName = n % 2 == 1;
+    terminal_->answer = [legacyName](Json& r) {
       r["cardNo"] = "9410123456781234";
+      if (legacyName) r["cardName"] = "BC \xB1\xE2";
       return true;
     };
     call("ext.approvePayment", Json{{"amount", 11000}});
@@ -284,7 +288,9 @@ TEST_F(PluginTest, TransactionsLeaveABeginAndAnEndRow) {
     EXPECT_EQ(last->approvalTime, c.time);
     ASSERT_TRUE(last->resVan);
     EXPECT_EQ(last->resVan->find("9410123456781234"), std::string::npos);
+    EXPECT_NE(last->resVan->find("941012******1234"), std::string::npos);
     EXPECT_NE(last->resVan->find("\"totalAmount\":11000"), std::string::npos);
+    EXPECT_EQ(last->resVan->find("BC \xEF\xBF\xBD") != std::string::npos, legacyName);
   }
   currentStoreTerminalId.clear();
 }

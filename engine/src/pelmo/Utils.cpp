@@ -50,10 +50,10 @@ LocalDateTime convertStringToDate(std::string_view text) {
 }  // namespace
 
 Json Utils::bizResponse(std::int64_t code, std::optional<std::string> message, Json content) {
-  Json common = Json::object();
+  Json common = mapWithRoom(2);
   common["resCode"] = code;
   common["resMessage"] = message ? Json(std::move(*message)) : Json(nullptr);
-  Json response = Json::object();
+  Json response = mapWithRoom(2);
   response["common"] = std::move(common);
   response["content"] = content.is_null() ? Json::object() : std::move(content);
   return response;

@@ -296,7 +296,7 @@ asio::awaitable<Json> Tender::_doPayment(Method method, ResVan van, OrderCheck c
   co_await _afterWrite(check, written, cash, !cash);
   if (written.finishError) co_return bizResponse(500, *written.finishError);
   // Answering (`_donePayment`): the result map of the section, then the uploads.
-  Json result = Json::object();
+  Json result = mapWithRoom(20);  // the section's entries and a card approval's
   if (written.sale) result["salesId"] = written.sale->id.value_or("");
   result["balance"] = written.remaining;
   const std::string receiptNo = written.row->receiptNumber.value_or("");
@@ -309,7 +309,7 @@ asio::awaitable<Json> Tender::_doPayment(Method method, ResVan van, OrderCheck c
   }
   van.reset();
   _uploadSales();
-  co_return bizResponse(200, message.value_or("") + ";receipt no=" + receiptNo, result);
+  co_return bizResponse(200, message.value_or("") + ";receipt no=" + receiptNo, std::move(result));
 }
 
 asio::awaitable<Json> Tender::_doCashPayment(Method method, ResVan van, OrderCheck check,

@@ -109,11 +109,11 @@ class RecordReader {
   explicit RecordReader(const sqlite::Statement& statement) {
     // The table's own columns in their declared order (a "SELECT *") are found by position;
     // from the first column out of place on, by name.
-    const int count = statement.columnCount();
+    const std::vector<std::string>& names = statement.columnNames();
     bool inPlace = true;
     for (std::size_t i = 0; i < R::kColumns.size(); ++i) {
       const int at = static_cast<int>(i);
-      inPlace = inPlace && at < count && statement.columnName(at) == R::kColumns[i].name;
+      inPlace = inPlace && i < names.size() && names[i] == R::kColumns[i].name;
       index_[i] = inPlace ? at : statement.columnIndex(R::kColumns[i].name).value_or(-1);
     }
   }

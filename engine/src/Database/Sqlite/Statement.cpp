@@ -78,9 +78,30 @@ int Statement::columnCount() const {
   return sqlite3_column_count(stmt_);
 }
 
+const std::vector<std::string>& Statement::columnNames() const {
+  // Asked for by every result read into a record. The names stay what they are until SQLite
+  // prepares the statement again (after a schema change), so they are read once per
+  // preparation.
+  const int preparation = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (preparation != namesPreparation_) {
+    const int count = columnCount();
+    columnNames_.clear();
+    columnNames_.reserve(static_cast<std::size_t>(count));
+    bool whole = true;
+    for (int i = 0; i < count; ++i) {
+      const char* name = sqlite3_column_name(stmt_, i);
+      whole = whole && name != nullptr;  // out of memory: read again next time
+      columnNames_.emplace_back(name ? name : "");
+    }
+    namesPreparation_ = whole ? preparation : -1;
+  }
+  return columnNames_;
+}
+
 std::string_view Statement::columnName(int column) const {
-  const char* name = sqlite3_column_name(stmt_, column);
-  return name ? std::string_view(name) : std::string_view();
+  const std::vector<std::string>& names = columnNames();
+  if (column < 0 || static_cast<std::size_t>(column) >= names.size()) return {};
+  return names[static_cast<std::size_t>(column)];
 }
 
 std::optional<int> Statement::columnIndex(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,6 +47,8 @@ class Statement {
 
   int columnCount() const;
   std::string_view columnName(int column) const;
+  // Every column's name, in order (one per column of the result).
+  const std::vector<std::string>& columnNames() const;
   // The column's index in the result, or none when the result has no such column.
   std::optional<int> columnIndex(std::string_view name) const;
 
@@ -71,6 +74,9 @@ class Statement {
   };
   mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> names_;
   mutable bool namesBuilt_ = false;
+  // The result's column names, as of the preparation counted in namesPreparation_.
+  mutable std::vector<std::string> columnNames_;
+  mutable int namesPreparation_ = -1;
 };
 
 }  // namespace pelmo::sqlite

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "Database/Entity/ApprovalMaster.h"
@@ -34,16 +37,24 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// Lower case without "_", "-" and blanks: "TELE_CARD_NUMBER", "card_no", "cardNo" compare alike.
-std::string normalizedKey(std::string_view key) {
-  std::string out;
+// Lower case without "_", "-" and blanks, and without a leading "tele": "TELE_CARD_NUMBER",
+// "card_no", "cardNo" compare alike. Written into `out`; a key whose normal form is longer
+// than the buffer matches no listed key (the longest is far shorter), and gives "".
+template <std::size_t N>
+std::string_view normalizedKey(std::string_view key, std::array<char, N>& out) {
+  std::size_t size = 0;
   for (char c : key) {
     if (c == '_' || c == '-' || std::isspace(static_cast<unsigned char>(c))) continue;
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (size == N) return {};
+    out[size++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  if (out.starts_with("tele")) out.erase(0, 4);
-  return out;
+  std::string_view normal(out.data(), size);
+  if (normal.starts_with("tele")) normal.remove_prefix(4);
+  return normal;
 }
+
+// Room for the longest listed key behind a "tele" prefix, with some to spare.
+using KeyBuffer = std::array<char, 32>;
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& set, std::string_view value) {
@@ -66,7 +77,9 @@ bool scrubJson(Json& value) {
           it.value() = masked;
           changed = true;
         }
-      } else if (CardDataMask::isCardNumberKey(it.key()) && it.value().is_number()) {
+      } else if (CardDataMask::isCardNumberKey(it.key()) && it.value().is_number() &&
+                 !(it.value().is_number_float() && !std::isfinite(it.value().get<double>()))) {
+        // (A value that is no finite number is printed, and so read back, as null.)
         it.value() = CardDataMask::maskCardNumber(it.value().dump());
         changed = true;
       } else {
@@ -80,30 +93,70 @@ bool scrubJson(Json& value) {
   return changed;
 }
 
-// Reads a JSON text through and notes whether any map key is one the scrubbing acts on.
-class KeyScan : public nlohmann::json_sax<Json> {
+// Reads a JSON text through and notes whether scrubJson would change what it reads: a key
+// to drop, or a card-number key whose value is a number or a text its mask changes. Every
+// entry the text holds is seen (a repeated key too), so a text found unchanged here reads
+// into a value that scrubJson leaves as it is.
+class ChangeScan : public nlohmann::json_sax<Json> {
  public:
-  bool found = false;
+  bool changes = false;
 
   bool key(string_t& name) override {
-    if (!found) found = CardDataMask::isDroppedKey(name) || CardDataMask::isCardNumberKey(name);
+    if (CardDataMask::isDroppedKey(name)) changes = true;
+    cardValue_ = CardDataMask::isCardNumberKey(name);
     return true;
   }
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
+  bool null() override { return value(false); }
+  bool boolean(bool) override { return value(false); }
+  bool number_integer(number_integer_t) override { return value(true); }
+  bool number_unsigned(number_unsigned_t) override { return value(true); }
+  bool number_float(number_float_t, const string_t&) override { return value(true); }
+  bool string(string_t& text) override {
+    return value(cardValue_ && CardDataMask::maskCardNumber(text) != text);
+  }
+  bool binary(binary_t&) override { return value(false); }
+  bool start_object(std::size_t) override { return value(false); }
   bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
+  bool start_array(std::size_t) override { return value(false); }
   bool end_array() override { return true; }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     return false;
   }
+
+ private:
+  bool cardValue_ = false;  // the value about to be read is under a card-number key
+
+  bool value(bool changed) {
+    if (cardValue_ && changed) changes = true;
+    cardValue_ = false;
+    return true;
+  }
 };
+
+// Whether any map key in the value, at any depth, is one the scrubbing acts on.
+bool namesScrubbedKey(const Json& value) {
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (CardDataMask::isDroppedKey(it.key()) || CardDataMask::isCardNumberKey(it.key()) ||
+          namesScrubbedKey(it.value()))
+        return true;
+    }
+  } else if (value.is_array()) {
+    for (const Json& element : value) {
+      if (namesScrubbedKey(element)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a text that starts with '[' can be a JSON list: what follows the bracket (after
+// JSON blanks) must start a value or close the list. A log line's "[Driver][Message]..."
+// cannot, and is not handed to the JSON reader only to fail there.
+bool mayOpenJsonList(std::string_view body) {
+  const std::size_t next = body.find_first_not_of(" \t\n\r", 1);
+  if (next == std::string_view::npos) return true;  // the reader decides
+  return std::string_view("\"{[]-0123456789tfn").find(body[next]) != std::string_view::npos;
+}
 
 // "NAME (dddd) = value": the position of " = " and the code, when the line has that shape.
 std::optional<std::pair<std::size_t, std::string_view>> telegramField(std::string_view line) {
@@ -205,21 +258,53 @@ std::string CardDataMask::maskCardNumber(std::optional<std::string_view> text) {
   return std::string(text->substr(0, 6)) + "******" + std::string(text->substr(12));
 }
 
+namespace {
+
+enum class KeyKind : unsigned char { kOther, kCardNumber, kDropped };
+
+KeyKind judgeKey(std::string_view key) {
+  KeyBuffer buffer;
+  const std::string_view normal = normalizedKey(key, buffer);
+  if (normal.empty()) return KeyKind::kOther;
+  if (contains(kCardNumberKeys, normal)) return KeyKind::kCardNumber;
+  if (contains(kDroppedKeys, normal)) return KeyKind::kDropped;
+  return KeyKind::kOther;
+}
+
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+// Every answer and log line asks about the same few keys again; the answer depends on the
+// key alone. Bounded, as keys come from outside.
+KeyKind kindOf(std::string_view key) {
+  thread_local std::unordered_map<std::string, KeyKind, KeyHash, std::equal_to<>> kinds;
+  if (const auto it = kinds.find(key); it != kinds.end()) return it->second;
+  const KeyKind kind = judgeKey(key);
+  if (kinds.size() >= 4096) kinds.clear();
+  kinds.emplace(std::string(key), kind);
+  return kind;
+}
+
+}  // namespace
+
 bool CardDataMask::isCardNumberKey(std::string_view key) {
-  return contains(kCardNumberKeys, normalizedKey(key));
+  return kindOf(key) == KeyKind::kCardNumber;
 }
 
 bool CardDataMask::isDroppedKey(std::string_view key) {
-  return contains(kDroppedKeys, normalizedKey(key));
+  return kindOf(key) == KeyKind::kDropped;
 }
 
 std::string CardDataMask::scrubText(std::string_view text) {
   const std::string_view body = trim(text);
-  if (!body.empty() && (body.front() == '{' || body.front() == '[')) {
-    // Most JSON texts name no such key: those are only read through, never built and printed.
-    KeyScan scan;
+  if (!body.empty() && (body.front() == '{' || (body.front() == '[' && mayOpenJsonList(body)))) {
+    // Most JSON texts hold nothing to change: those are only read through, never built and
+    // printed.
+    ChangeScan scan;
     if (Json::sax_parse(body, &scan)) {
-      if (!scan.found) return std::string(text);
+      if (!scan.changes) return std::string(text);
       Json value = Json::parse(body);
       return scrubJson(value) ? value.dump() : std::string(text);
     }
@@ -255,6 +340,17 @@ std::string CardDataMask::scrubText(std::string_view text) {
     start = end + 1;
   }
   return changed ? out : std::string(text);
+}
+
+std::string CardDataMask::scrubbedDump(const Json& value) {
+  // The same text as scrubText(value.dump()), without reading the printed text back: a
+  // printed map or list reads back as the value itself (numbers as the same numbers, a
+  // non-finite one as null, which scrubJson treats alike).
+  std::string text = value.dump();
+  if (!value.is_object() && !value.is_array()) return scrubText(text);
+  if (!namesScrubbedKey(value)) return text;
+  Json copy = value;
+  return scrubJson(copy) ? copy.dump() : text;
 }
 
 namespace {

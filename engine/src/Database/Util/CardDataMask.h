@@ -16,6 +16,7 @@
 // allocation.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,8 @@ class CardDataMask {
   // The receipt mask of a card number; none gives the empty text.
   static std::string maskCardNumber(std::optional<std::string_view> text);
   static std::string scrubText(std::string_view text);
+  // scrubText(value.dump()), worked out on the value instead of on its text.
+  static std::string scrubbedDump(const nlohmann::ordered_json& value);
 
   // Whether a map key names a card number, or data that is never kept.
   static bool isCardNumberKey(std::string_view key);

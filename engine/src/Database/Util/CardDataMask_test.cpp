@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
 namespace pelmo {
 namespace {
 
@@ -30,6 +34,7 @@ TEST(CardDataMaskTest, TerminalAnswersKeepEverythingButCardData) {
       {R"([{"signData":"QUJD","device_code":"9410123456781234"}])",
        R"([{"device_code":"941012******1234"}])"},
       {R"({"cardNo":9410123456781234})", R"({"cardNo":"941012******1234"})"},
+      {"[ \n {\"pan\":\"9410123456781234\"}, []]", R"([{"pan":"941012******1234"},[]])"},
       // Untouched texts come back byte for byte, however they were formatted.
       {R"({ "appNo" : "1",  "amount": 1500.0 })", R"({ "appNo" : "1",  "amount": 1500.0 })"},
       {"batchId=12;rrn=345;", "batchId=12;rrn=345;"},
@@ -50,6 +55,33 @@ TEST(CardDataMaskTest, TerminalAnswersKeepEverythingButCardData) {
   for (const auto& [raw, kept] : cases) {
     EXPECT_EQ(CardDataMask::scrubText(raw), kept) << raw;
     EXPECT_EQ(CardDataMask::scrubText(kept), kept) << kept;  // idempotent
+  }
+}
+
+
+// A value's scrubbed print is what scrubbing its printed text gives, byte for byte.
+TEST(CardDataMaskTest, AValueScrubsAsItsPrintedTextDoes) {
+  using Json = nlohmann::ordered_json;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Json> values = {
+      Json::parse(R"({"cardNo":"9410123456781234","appNo":"1"})"),
+      Json::parse(R"({"a":[{"b":{"TELE_CARD_NO":"9410123456781234","track2":"x"}}],"z":1.50})"),
+      Json::parse(R"({"appNo":"1","amount":1500.0,"list":[1,-2,3.25,null,true]})"),
+      Json::parse(R"([{"signData":"QUJD"},{"pan":"1234"}])"),
+      Json::parse(R"({"cardNo":9410123456781234,"pan":-5,"cardNum":1.5e20})"),
+      Json::parse(R"({"cardNo":"941012******1234"})"),
+      Json::parse(R"({"text":"cardNo=9410123456781234","nested":{"msg":"Card No: 9410123456781234"}})"),
+      Json{{"cardNo", nan}, {"amount", -0.0}, {"rate", nan}},
+      Json{{"cardNo", std::numeric_limits<std::uint64_t>::max()}, {"x", "é\u00e9"}},
+      Json("cardNo=9410123456781234;appNo=1"),
+      Json("plain"),
+      Json(12),
+      Json::array(),
+      Json::object(),
+  };
+  for (const Json& value : values) {
+    SCOPED_TRACE(value.dump());
+    EXPECT_EQ(CardDataMask::scrubbedDump(value), CardDataMask::scrubText(value.dump()));
   }
 }
 

@@ -85,10 +85,25 @@ int trailingZeros(UInt128 n) {
   return 64 + __builtin_ctzll(static_cast<std::uint64_t>(n >> 64));
 }
 
+// Binary gcd of two words; both non-zero.
+std::uint64_t gcd64(std::uint64_t a, std::uint64_t b) {
+  const int shift = __builtin_ctzll(a | b);
+  a >>= __builtin_ctzll(a);
+  while (b != 0) {
+    b >>= __builtin_ctzll(b);
+    if (a > b) std::swap(a, b);
+    b -= a;
+  }
+  return a << shift;
+}
+
 // Binary gcd; gcd(0, b) = b.
 UInt128 gcd(UInt128 a, UInt128 b) {
   if (a == 0) return b;
   if (b == 0) return a;
+  if (a == 1 || b == 1) return 1;
+  if ((a >> 64) == 0 && (b >> 64) == 0)
+    return gcd64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
   const int shift = trailingZeros(a | b);
   a >>= trailingZeros(a);
   while (b != 0) {
@@ -101,10 +116,19 @@ UInt128 gcd(UInt128 a, UInt128 b) {
 
 // n / d in lowest terms, when both fit the small form (d > 0).
 bool reduce(Int128 n, UInt128 d, std::int64_t& num, std::uint64_t& den) {
-  const UInt128 g = gcd(magnitude(n), d);
+  const UInt128 size = magnitude(n);
+  const UInt128 g = gcd(size, d);
   if (g > 1) {
-    n /= static_cast<Int128>(g);
-    d /= g;
+    if ((size >> 64) == 0 && (d >> 64) == 0) {
+      // Word division where both fit: the same quotients, far cheaper than 128-bit ones.
+      const auto g64 = static_cast<std::uint64_t>(g);
+      const std::uint64_t q = static_cast<std::uint64_t>(size) / g64;
+      n = n < 0 ? -Int128(q) : Int128(q);
+      d = static_cast<std::uint64_t>(d) / g64;
+    } else {
+      n /= static_cast<Int128>(g);
+      d /= g;
+    }
   }
   if (magnitude(n) >= kSmallLimit || d >= kSmallLimit) return false;
   num = static_cast<std::int64_t>(n);
@@ -182,6 +206,53 @@ Decimal::Decimal(std::int64_t value) {
 }
 
 Decimal Decimal::parse(std::string_view text) {
+  // Most texts are short plain numbers: read them without building a digit string. Any
+  // other text (more than 18 digits, a malformed one, a value beyond the small form) is
+  // left to the full reader below, which gives the same value or the same error.
+  {
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    std::uint64_t mantissa = 0;
+    std::size_t digitCount = 0;
+    long fractionDigits = 0;
+    while (at < text.size() && isDigit(text[at])) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[at++] - '0');
+      ++digitCount;
+    }
+    if (at < text.size() && text[at] == '.') {
+      ++at;
+      while (at < text.size() && isDigit(text[at])) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[at++] - '0');
+        ++digitCount;
+        ++fractionDigits;
+      }
+    }
+    long exponent = 0;
+    bool plain = digitCount != 0 && digitCount <= static_cast<std::size_t>(kMaxSmallPower);
+    if (plain && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+      ++at;
+      bool negativeExponent = false;
+      if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negativeExponent = text[at++] == '-';
+      const std::size_t start = at;
+      while (plain && at < text.size() && isDigit(text[at])) {
+        exponent = exponent * 10 + (text[at++] - '0');
+        plain = exponent <= kMaxExponent;
+      }
+      plain = plain && at != start;
+      if (negativeExponent) exponent = -exponent;
+    }
+    const long shift = exponent - fractionDigits;
+    if (plain && at == text.size() && shift >= -kMaxSmallPower && shift <= kMaxSmallPower) {
+      const Int128 signedMantissa = negative ? -Int128(mantissa) : Int128(mantissa);
+      Decimal d;
+      const bool fits = shift >= 0 ? reduce(signedMantissa * kPow10[shift], 1, d.num_, d.den_)
+                                   : reduce(signedMantissa, kPow10[-shift], d.num_, d.den_);
+      if (fits) return d;
+    }
+  }
+
   std::size_t at = 0;
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
@@ -241,6 +312,26 @@ Decimal Decimal::parse(std::string_view text) {
 Decimal Decimal::fromDouble(double value) {
   if (!std::isfinite(value)) {
     badNumber(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity"));
+  }
+  // A double that is a multiple of 10^-k with few digits (whole amounts, cents) is read
+  // without its text. While |m| < 2^50, the double's rounding interval is narrower than
+  // half of 10^-k, so at most one multiple of 10^-k lies in it, and m = round(value * 10^k)
+  // finds it; m / 10^k, divided once and so correctly rounded, gives back `value` exactly
+  // when it does. The smallest such k is the shortest round-trip text's own value.
+  constexpr double kLimit = 0x1p50;
+  constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  for (std::size_t k = 0; k < std::size(kScales); ++k) {
+    const double scaled = value * kScales[k];
+    if (!(std::fabs(scaled) < kLimit)) break;
+    const double m = std::nearbyint(scaled);
+    if (m / kScales[k] == value) {
+      Decimal d;
+      if (k == 0)
+        d.num_ = static_cast<std::int64_t>(m);  // a whole number is in lowest terms over 1
+      else
+        reduce(static_cast<std::int64_t>(m), kPow10[k], d.num_, d.den_);
+      return d;
+    }
   }
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,6 +220,96 @@ TEST(DecimalTest, ResultsCrossingAMachineWordStayExact) {
   EXPECT_EQ(Decimal::parse("0.12345678901234567891").round(19, Decimal::kHalfUp).toString(),
             "0.1234567890123456789");
   EXPECT_EQ(Decimal(INT64_MIN).toString(), "-9223372036854775808");
+}
+
+
+// A double counts with the value of its shortest round-trip text, however that is worked
+// out: whole amounts and short fractions are read without the text, the rest through it.
+TEST(DecimalTest, ADoubleReadsAsItsShortestText) {
+  const auto throughText = [](double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return Decimal::parse(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1,
+                                -11000,
+                                0.1,
+                                0.1 + 0.2,
+                                1.005,
+                                2.675,
+                                -90.91,
+                                1000.0 / 11,
+                                1e-5,
+                                1.5e-7,
+                                5e-324,
+                                1e21,
+                                1e300,
+                                0x1p50 - 1,
+                                0x1p50,
+                                0x1p50 + 2,
+                                0x1p53,
+                                0x1p53 + 2,
+                                -0x1p52 - 1,
+                                1125899906842.623,
+                                112589990684.2623,
+                                11258999068.42623,
+                                0.000001,
+                                0.0000001,
+                                123456.789012,
+                                std::nextafter(0.1, 1.0),
+                                std::nextafter(1000.0, 0.0)};
+  std::mt19937_64 random(25);
+  for (int i = 0; i < 20000; ++i) {
+    // Multiples of 10^-k of every size, and doubles of any bit pattern.
+    const std::int64_t whole = static_cast<std::int64_t>(random() >> (random() % 64));
+    const double scale = std::pow(10.0, static_cast<double>(random() % 10));
+    values.push_back((i % 2 ? -1.0 : 1.0) * static_cast<double>(whole) / scale);
+    const std::uint64_t bits = random();
+    double any = 0;
+    static_assert(sizeof any == sizeof bits);
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (double value : values) {
+    SCOPED_TRACE(value);
+    const Decimal expected = throughText(value);
+    const Decimal got = Decimal::fromDouble(value);
+    ASSERT_TRUE(got == expected) << got.toString() << " != " << expected.toString();
+    ASSERT_EQ(got.toString(), expected.toString());
+  }
+}
+
+// Short plain texts are read in machine words, longer or odd ones by the full reader: the
+// value is the same either way.
+TEST(DecimalTest, PlainAndLongTextsReadAlike) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"007", "7"},
+      {"+0.000", "0"},
+      {"-0", "0"},
+      {"5.", "5"},
+      {".5e1", "5"},
+      {"-1.25E+2", "-125"},
+      {"1e18", "1000000000000000000"},
+      {"1e19", "10000000000000000000"},
+      {"1e-18", "0.000000000000000001"},
+      {"1e-19", "0.0000000000000000001"},
+      {"123456789012345678", "123456789012345678"},
+      {"1234567890123456789", "1234567890123456789"},
+      {"0.000000000000000000000001", "0.000000000000000000000001"},
+      {"4611686018427387904", "4611686018427387904"},
+      {"999999999999999999", "999999999999999999"},
+      {"9.99999999999999999e17", "999999999999999999"},
+      {"12.5e-0010", "0.00000000125"},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Decimal::parse(text).toString(), expected);
+    EXPECT_TRUE(Decimal::parse(text) == Decimal::parse(expected));
+  }
+  for (const char* bad : {"1e", "1e+", "+", "-.", "1.2.3", "1e10001", "12a", "1 ", "0x10"})
+    EXPECT_THROW(Decimal::parse(bad), FormatError) << bad;
 }
 
 }  // namespace
