@@ -72,6 +72,10 @@ class AdminScreensTest : public ::testing::Test {
       return kiosk.window->isExposed() && kiosk.window->width() == width && kiosk.window->height() == height &&
              kiosk.window->contentItem()->height() == height;
     }));
+    // After its first frame the root page starts the device, which the scripted engine
+    // refuses with an error popup. Let that popup come on the root page, which the home route
+    // replaces: on a slow machine it would otherwise open late, above the home page.
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.router.topPopup(QStringLiteral("ErrorPopup")).has_value(); }));
     kiosk.navigation->registerContext(&kiosk.router);
     kiosk.router.replace("HomeRouteWrapper");
     quiet(kiosk);
