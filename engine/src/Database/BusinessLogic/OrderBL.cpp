@@ -432,28 +432,28 @@ void OrderBL::syncOrderHistoryDeletion(const std::string& orderId) {
 // ---- single writers
 
 void OrderBL::_insertOrReplaceOrderHistory(const entity::OrderHistory& header) {
-  if (orderHistoryDao().findById(header.id.value_or("")))
+  if (orderHistoryDao().existsById(header.id.value_or("")))
     orderHistoryDao().updateOne(header);
   else
     orderHistoryDao().insertOne(header);
 }
 
 void OrderBL::_insertOrReplaceOrderHistoryItem(const entity::OrderHistoryItem& line) {
-  if (orderHistoryItemDao().findById(line.id.value_or("")))
+  if (orderHistoryItemDao().existsById(line.id.value_or("")))
     orderHistoryItemDao().updateOne(line);
   else
     orderHistoryItemDao().insertOne(line);
 }
 
 void OrderBL::_insertOrReplaceOrderHistoryKitchenMemo(const entity::OrderHistoryKitchenMemo& memo) {
-  if (orderKitchenMemoDao().findById(memo.id.value_or("")))
+  if (orderKitchenMemoDao().existsById(memo.id.value_or("")))
     orderKitchenMemoDao().updateOne(memo);
   else
     orderKitchenMemoDao().insertOne(memo);
 }
 
 void OrderBL::_insertOrReplaceOrderHistoryDiscount(const entity::OrderHistoryDiscount& discount) {
-  if (orderHistoryDiscountDao().findById(discount.id.value_or("")))
+  if (orderHistoryDiscountDao().existsById(discount.id.value_or("")))
     orderHistoryDiscountDao().updateOne(discount);
   else
     orderHistoryDiscountDao().insertOne(discount);

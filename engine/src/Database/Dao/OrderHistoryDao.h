@@ -40,6 +40,10 @@ class OrderHistoryDao : public AbstractDao<entity::OrderHistory> {
     return querySingle("SELECT * FROM OD1_ODR_HIS WHERE COM_DT = ?1 AND COM_SNO = ?2", commonDate,
                        commonSerialNumber);
   }
+  // Whether a row holds this id: the key alone, without reading the row.
+  bool existsById(const std::string& id) {
+    return queryNumber("SELECT 1 FROM OD1_ODR_HIS WHERE ID = ?1 LIMIT 1", id).has_value();
+  }
   std::optional<Order> findById(const std::string& id) {
     return byId_.get(database(), id,
                      [&] { return querySingle("SELECT * FROM OD1_ODR_HIS WHERE ID = ?1", id); });

@@ -29,6 +29,10 @@ class OrderHistoryItemDao : public AbstractDao<entity::OrderHistoryItem> {
       : AbstractDao(std::move(database), {.insert = true, .update = true, .remove = true},
                     changes) {}
 
+  // Whether a row holds this id: the key alone, without reading the row.
+  bool existsById(const std::string& id) {
+    return queryNumber("SELECT 1 FROM OD1_ODR_HIS_ITM WHERE ID = ?1 LIMIT 1", id).has_value();
+  }
   std::optional<Line> findById(const std::string& id) {
     return querySingle("SELECT * FROM OD1_ODR_HIS_ITM WHERE ID = ?1", id);
   }

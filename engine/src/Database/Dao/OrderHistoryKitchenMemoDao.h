@@ -30,6 +30,10 @@ class OrderHistoryKitchenMemoDao : public AbstractDao<entity::OrderHistoryKitche
       : AbstractDao(std::move(database), {.insert = true, .update = true, .remove = true},
                     changes) {}
 
+  // Whether a row holds this id: the key alone, without reading the row.
+  bool existsById(const std::string& id) {
+    return queryNumber("SELECT 1 FROM OD1_ODR_HIS_KTCHN_MMO WHERE ID = ?1 LIMIT 1", id).has_value();
+  }
   std::optional<Memo> findById(const std::string& id) {
     return querySingle("SELECT * FROM OD1_ODR_HIS_KTCHN_MMO WHERE ID = ?1", id);
   }
