@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Database/Util/CardDataMask.h"
+#include "Util/KeyMemo.h"
 
 namespace pelmo {
 namespace {
@@ -170,22 +170,11 @@ bool judgeKey(std::string_view key) {
   return false;
 }
 
-struct KeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-
 }  // namespace
 
 bool CallLog::isSecretKey(std::string_view key) {
-  // Every logged call asks again about the same few keys; the answer depends on the key
-  // alone. Bounded, as keys come from outside.
-  thread_local std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> answers;
-  if (const auto it = answers.find(key); it != answers.end()) return it->second;
-  const bool secret = judgeKey(key);
-  if (answers.size() >= 4096) answers.clear();
-  answers.emplace(std::string(key), secret);
-  return secret;
+  // Every logged call asks again about the same few keys.
+  return rememberedJudgement<judgeKey>(key);
 }
 
 std::string CallLog::textOf(const Json& value) {

@@ -4,14 +4,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <functional>
-#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "Database/Entity/ApprovalMaster.h"
 #include "Database/Entity/ApprovalSrLog.h"
 #include "Database/Entity/SalesAccountHistory.h"
 #include "Database/Entity/SalesAccountHistoryDetails.h"
+#include "Util/KeyMemo.h"
 
 namespace pelmo {
 
@@ -271,20 +270,9 @@ KeyKind judgeKey(std::string_view key) {
   return KeyKind::kOther;
 }
 
-struct KeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-
-// Every answer and log line asks about the same few keys again; the answer depends on the
-// key alone. Bounded, as keys come from outside.
+// Every answer and log line asks about the same few keys again.
 KeyKind kindOf(std::string_view key) {
-  thread_local std::unordered_map<std::string, KeyKind, KeyHash, std::equal_to<>> kinds;
-  if (const auto it = kinds.find(key); it != kinds.end()) return it->second;
-  const KeyKind kind = judgeKey(key);
-  if (kinds.size() >= 4096) kinds.clear();
-  kinds.emplace(std::string(key), kind);
-  return kind;
+  return rememberedJudgement<judgeKey>(key);
 }
 
 }  // namespace
