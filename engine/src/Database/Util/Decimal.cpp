@@ -79,31 +79,19 @@ UInt128 magnitude(Int128 n) {
   return n < 0 ? UInt128(0) - UInt128(n) : UInt128(n);
 }
 
+int trailingZeros(std::uint64_t n) {
+  return __builtin_ctzll(n);
+}
+
 int trailingZeros(UInt128 n) {
   const auto low = static_cast<std::uint64_t>(n);
   if (low != 0) return __builtin_ctzll(low);
   return 64 + __builtin_ctzll(static_cast<std::uint64_t>(n >> 64));
 }
 
-// Binary gcd of two words; both non-zero.
-std::uint64_t gcd64(std::uint64_t a, std::uint64_t b) {
-  const int shift = __builtin_ctzll(a | b);
-  a >>= __builtin_ctzll(a);
-  while (b != 0) {
-    b >>= __builtin_ctzll(b);
-    if (a > b) std::swap(a, b);
-    b -= a;
-  }
-  return a << shift;
-}
-
-// Binary gcd; gcd(0, b) = b.
-UInt128 gcd(UInt128 a, UInt128 b) {
-  if (a == 0) return b;
-  if (b == 0) return a;
-  if (a == 1 || b == 1) return 1;
-  if ((a >> 64) == 0 && (b >> 64) == 0)
-    return gcd64(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
+// Binary gcd of two non-zero numbers, in words or in 128 bits.
+template <class Unsigned>
+Unsigned binaryGcd(Unsigned a, Unsigned b) {
   const int shift = trailingZeros(a | b);
   a >>= trailingZeros(a);
   while (b != 0) {
@@ -112,6 +100,16 @@ UInt128 gcd(UInt128 a, UInt128 b) {
     b -= a;
   }
   return a << shift;
+}
+
+// gcd(0, b) = b. Word arithmetic where both fit: far cheaper than 128-bit.
+UInt128 gcd(UInt128 a, UInt128 b) {
+  if (a == 0) return b;
+  if (b == 0) return a;
+  if (a == 1 || b == 1) return 1;
+  if ((a >> 64) == 0 && (b >> 64) == 0)
+    return binaryGcd(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
+  return binaryGcd(a, b);
 }
 
 // n / d in lowest terms, when both fit the small form (d > 0).
