@@ -159,17 +159,10 @@ Reply Pelmo::invoke(const std::string& name, const Json& params) {
   }
 }
 
-Json Pelmo::_jsonDecode(const Json& value) {
-  if (value.is_null()) return nullptr;
-  Json map = value.is_string() ? Json::parse(value.get_ref<const std::string&>()) : value;
-  if (!map.is_object()) throw std::invalid_argument("Response is not a map");
-  return map;
-}
-
 namespace {
 
-// What _jsonDecode gives, without copying a response that already is a map: the response
-// itself, or the map read from its text into `parsed`.
+// A response as a map (null stays null), without copying one that already is a map: the
+// response itself, or the map read from its text into `parsed`.
 const Json& decodedMap(const Json& response, Json& parsed) {
   if (response.is_null()) return response;
   if (response.is_string()) {
@@ -182,6 +175,12 @@ const Json& decodedMap(const Json& response, Json& parsed) {
 }
 
 }  // namespace
+
+Json Pelmo::_jsonDecode(const Json& value) {
+  Json parsed;
+  const Json& map = decodedMap(value, parsed);
+  return &map == &parsed ? std::move(parsed) : map;
+}
 
 Json Pelmo::result(const Json& response, std::optional<std::string_view> key) {
   Json parsed;
