@@ -6,18 +6,19 @@
 
 namespace kiosk {
 
-IntlBridge::IntlBridge() {
+IntlBridge::IntlBridge(QJSEngine* engine) : engine_(engine) {
   refresh();
   connect(&IntlEvents::instance(), &IntlEvents::loaded, this, &IntlBridge::refresh);
 }
 
-IntlBridge* IntlBridge::create(QQmlEngine*, QJSEngine*) { return new IntlBridge; }
+IntlBridge* IntlBridge::create(QQmlEngine*, QJSEngine* engine) { return new IntlBridge(engine); }
 
 QString IntlBridge::locale() const { return AppIntl::currentLocale(); }
 
 void IntlBridge::refresh() {
-  QVariantMap next;
-  for (const QString& key : AppIntl::keys()) next.insert(key, AppIntl::text(key));
+  const QHash<QString, QString> all = AppIntl::texts();
+  QJSValue next = engine_->newObject();
+  for (auto it = all.begin(); it != all.end(); ++it) next.setProperty(it.key(), it.value());
   texts_ = std::move(next);
   emit textsChanged();
 }

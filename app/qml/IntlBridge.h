@@ -1,10 +1,14 @@
 // The `Intl` singleton: the current language's texts for QML, refreshed on every load.
 // `texts.<key>` binds a fixed text; the keys with values have functions, which a binding
 // re-reads on a load only when it also reads `texts` (or `locale`). Qt thread only.
+//
+// `texts` is one JavaScript object per load, made in the singleton's engine: a binding reads
+// a reference and one property of it. (Handed out as a map, every read would build a fresh
+// object of all the keys' texts first.)
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -16,14 +20,14 @@ class IntlBridge : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(Intl)
   QML_SINGLETON
-  Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+  Q_PROPERTY(QJSValue texts READ texts NOTIFY textsChanged)
   Q_PROPERTY(QString locale READ locale NOTIFY textsChanged)
 
  public:
-  IntlBridge();
+  explicit IntlBridge(QJSEngine* engine);
   static IntlBridge* create(QQmlEngine*, QJSEngine*);
 
-  QVariantMap texts() const { return texts_; }
+  QJSValue texts() const { return texts_; }
   QString locale() const;
 
   Q_INVOKABLE void load(const QString& locale);
@@ -37,7 +41,8 @@ class IntlBridge : public QObject {
 
  private:
   void refresh();
-  QVariantMap texts_;
+  QJSEngine* engine_;
+  QJSValue texts_;
 };
 
 }  // namespace kiosk

@@ -142,6 +142,18 @@ QString AppIntl::format(const QString& key, const QHash<QString, QString>& value
 
 QString AppIntl::text(const QString& key) { return format(key, {}); }
 
+QHash<QString, QString> AppIntl::texts() {
+  const Table& korean = *findExact(QStringLiteral("ko"));
+  const Table* table = currentTable();
+  if (!table || table == &korean) return korean;
+  Table all = korean;
+  for (auto it = all.begin(); it != all.end(); ++it) {
+    auto found = table->constFind(it.key());
+    if (found != table->constEnd()) it.value() = found.value();
+  }
+  return all;
+}
+
 QString AppIntl::tableText(const QString& language, const QString& key) {
   const Table* table = findExact(language);
   return table ? table->value(key) : QString();

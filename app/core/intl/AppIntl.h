@@ -38,6 +38,8 @@ class AppIntl {
 
   // The text of a key in the current language (the Korean text when the lookup finds none).
   static QString text(const QString& key);
+  // Every key's text in the current language at once, as text() answers them.
+  static QHash<QString, QString> texts();
   // The text with its "{name}" placeholders filled in.
   static QString format(const QString& key, const QHash<QString, QString>& values);
   // The text of a key in one language's own table; empty for an unknown key or language.

@@ -96,6 +96,22 @@ TEST_F(AppIntlTest, KoreanAnswersBeforeAnyLoadAndForLocalesWithoutATable) {
   EXPECT_EQ(french->seconds(90), "90 초");
 }
 
+TEST_F(AppIntlTest, AllTextsAtOnceAnswerAsEachTextDoes) {
+  auto expectEachKey = [](const char* when) {
+    SCOPED_TRACE(when);
+    const QHash<QString, QString> all = AppIntl::texts();
+    EXPECT_EQ(all.size(), kAppIntlKeyCount);
+    for (const QString& key : AppIntl::keys()) EXPECT_EQ(all.value(key), AppIntl::text(key)) << key.toStdString();
+  };
+  expectEachKey("before any load");
+  for (const char* locale : {"en", "ja_JP", "zh", "ko", "fr"}) {
+    AppIntl::loadNow(locale);
+    expectEachKey(locale);
+  }
+  AppIntl::loadNow("ja");
+  EXPECT_EQ(AppIntl::texts().value("makePayment"), AppIntl::tableText("ja", "makePayment"));
+}
+
 TEST_F(AppIntlTest, ALocaleWithACountryLoadsItsLanguageOnce) {
   auto korean = testing::await(AppIntl::load("ko_KR"));
   EXPECT_EQ(AppIntl::currentLocale(), "ko_KR");
