@@ -82,6 +82,23 @@ void storeData(PosDatabase& db) {
   method.storeTerminalBasicDataItemSerialNumber = 1;
   method.data1 = "1";
   db.storeTerminalBasicDataItemDao().insertOne(method);
+  // The store prints neither a bill nor an order sheet when an order is saved: printing is
+  // not part of the measure.
+  entity::StoreTerminalBasicData print;
+  print.storeTerminalBasicDataId = "G-PRINT";
+  print.storeTerminalBasicDataCodeName = "PRINT";
+  print.storeTerminalId = "TRM1";
+  db.storeTerminalBasicDataDao().insertOne(print);
+  int serial = 0;
+  for (const char* sheet : {"BILL_YN", "ORDER_SHEET_YN"}) {
+    entity::StoreTerminalBasicDataItem off;
+    off.storeTerminalBasicDataItemId = std::string("I-PRINT-") + sheet;
+    off.storeTerminalBasicDataId = print.storeTerminalBasicDataId;
+    off.storeTerminalBasicDataItemCodeName = sheet;
+    off.storeTerminalBasicDataItemSerialNumber = ++serial;
+    off.data1 = "0";
+    db.storeTerminalBasicDataItemDao().insertOne(off);
+  }
   entity::Store store;
   store.storeId = "S1";
   store.taxSectionCode = "01";
