@@ -4,9 +4,8 @@
 #include "Database/BusinessLogic/ApprovalBL.h"
 #include "Database/BusinessLogic/BaseBL.h"
 #include "Database/BusinessLogic/CashierBL.h"
+#include "Database/BusinessLogic/ReportBL.h"
 #include "Database/BusinessLogic/SaleBL.h"
-#include "Database/Dao/DailyReportHistoryDao.h"
-#include "Database/Dao/DailyReportHistoryPaymentsDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
 #include "Database/Sqlite/Transaction.h"
@@ -39,11 +38,6 @@ std::vector<R> records(const WireRows<M>& rows, const Rules& rules,
     record.createId();
   }
   return out;
-}
-
-template <class Dao>
-void removeSynced(Dao& dao) {
-  for (const auto& row : dao.findAllBySynchronizedYn()) dao.deleteOne(row);
 }
 
 }  // namespace
@@ -85,8 +79,7 @@ void DownloadService::processSalesAndReportTables(const table::SalesAndReportTab
 
   TLog::d(kTag, fmt::format("Add: reports={} payments={}", t.dailyreporthistory_size(),
                             t.dailyreporthistorypayments_size()));
-  removeSynced(BaseBL::dailyReportHistoryDao());
-  removeSynced(BaseBL::dailyReportHistoryPaymentsDao());
+  ReportBL::instance().addAll();
 
   std::vector<std::string> days;
   for (const auto& date : SaleBL::instance().getSaleHAllDate())

@@ -3,10 +3,9 @@
 #include "Database/BusinessLogic/BasBL.h"
 #include "Database/BusinessLogic/CashierBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/ReportBL.h"
 #include "Database/BusinessLogic/SaleBL.h"
 #include "Database/Dao/BasicDataItemDao.h"
-#include "Database/Dao/DailyReportHistoryDao.h"
-#include "Database/Dao/DailyReportHistoryPaymentsDao.h"
 #include "Database/Dao/StoreDao.h"
 #include "Database/Dao/StoreTerminalBasicDataItemDao.h"
 #include "Database/Dao/StoreTerminalDao.h"
@@ -177,8 +176,9 @@ void UploadService::uploadCashierDataDone(const api::v1::CashierData::Content& e
 }
 
 std::optional<api::v1::ReportData::Content> UploadService::createReportData() {
-  const auto days = BaseBL::dailyReportHistoryDao().findAllBySynchronizedYnNot();
-  const auto payments = BaseBL::dailyReportHistoryPaymentsDao().findAllBySynchronizedYnNot();
+  ReportBL& reports = ReportBL::instance();
+  const auto days = reports.getDailyReportHistoryNotUploadList();
+  const auto payments = reports.getDailyReportHistoryPaymentsNotUploadList();
   if (days.empty() && payments.empty()) return std::nullopt;
   api::v1::ReportData::Content content;
   static const Rules rules{.zeroTexts = {"firstRegistrationDatetime", "lastRevisionDatetime"},
@@ -207,18 +207,15 @@ void markIfUnchanged(Dao& dao, std::optional<R> row, const std::string& uploaded
 }  // namespace
 
 void UploadService::uploadReportDone(const api::v1::ReportData::Content& echo) {
-  auto& days = BaseBL::dailyReportHistoryDao();
-  auto& payments = BaseBL::dailyReportHistoryPaymentsDao();
+  ReportBL& reports = ReportBL::instance();
   inOneTransaction([&] {
     for (const auto& r : echo.dailyreporthistory())
-      markIfUnchanged(
-          days, days.findByCommonDateAndCommonSerialNumber(r.commondate(), r.commonserialnumber()),
-          r.lastrevisiondatetime(), r.serverlastrevisiondatetime(), "0");
+      reports.syncDailyReportHistory(r.commondate(), r.commonserialnumber(),
+                                     r.lastrevisiondatetime(), r.serverlastrevisiondatetime());
     for (const auto& r : echo.dailyreporthistorypayments())
-      markIfUnchanged(payments,
-                      payments.findAllByCommonDateAndCommonSerialNumberAndPaymentSectionCode(
-                          r.commondate(), r.commonserialnumber(), r.paymentsectioncode()),
-                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime(), "0");
+      reports.syncDailyReportHistoryPayments(r.commondate(), r.commonserialnumber(),
+                                             r.paymentsectioncode(), r.lastrevisiondatetime(),
+                                             r.serverlastrevisiondatetime());
   });
 }
 

@@ -3,10 +3,11 @@
 #include "Database/BusinessLogic/BasBL.h"
 #include "Database/BusinessLogic/CashierBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
-#include "Database/DatabaseSlots.h"
+#include "Database/BusinessLogic/UploadMark.h"
 #include "Database/Dao/DailyReportHistoryDao.h"
 #include "Database/Dao/DailyReportHistoryPaymentsDao.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
+#include "Database/DatabaseSlots.h"
 #include "Database/Model/TenderConstants.h"
 #include "Database/PosDatabase.h"
 #include "Database/Sqlite/Transaction.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr const char* kTag = "ReportBL";
 constexpr const char* kDeleted = "99";
+// The upload sends a row without a revision time as "0".
+constexpr const char* kUnsentRevision = "0";
 // Approval types that never enter the daily totals (purchases and the two kinds that carry
 // no money of a sale).
 const std::vector<std::string> kExcludedTypes = {"8", "9", "11", "12"};
@@ -52,18 +55,6 @@ void ReportBL::updateAllDayReportHistory(const std::vector<std::string>& busines
   sqlite::Transaction transaction(posDatabaseSlot.get().database());
   for (const std::string& day : businessDays) recomputePayments(day);
   for (const std::string& day : businessDays) recomputeDaily(day);
-  transaction.commit();
-}
-
-void ReportBL::updateDailyReportHistoryPayments(const std::string& businessDay) {
-  sqlite::Transaction transaction(posDatabaseSlot.get().database());
-  recomputePayments(businessDay);
-  transaction.commit();
-}
-
-void ReportBL::_updateHistory(const std::string& businessDay) {
-  sqlite::Transaction transaction(posDatabaseSlot.get().database());
-  recomputeDaily(businessDay);
   transaction.commit();
 }
 
@@ -246,12 +237,10 @@ void ReportBL::syncDailyReportHistory(const std::string& commonDate,
                                       std::int64_t commonSerialNumber,
                                       const std::string& uploadedRevision,
                                       const std::string& serverRevision) {
-  auto row = dailyReportHistoryDao().findByCommonDateAndCommonSerialNumber(commonDate,
-                                                                           commonSerialNumber);
-  if (!row || row->lastRevisionDatetime != uploadedRevision) return;
-  row->synchronizedYn = true;
-  row->lastRevisionDatetime = serverRevision;
-  dailyReportHistoryDao().updateOne(*row);
+  markUploaded(
+      dailyReportHistoryDao(),
+      dailyReportHistoryDao().findByCommonDateAndCommonSerialNumber(commonDate, commonSerialNumber),
+      uploadedRevision, serverRevision, kUnsentRevision);
 }
 
 void ReportBL::syncDailyReportHistoryPayments(const std::string& commonDate,
@@ -259,13 +248,11 @@ void ReportBL::syncDailyReportHistoryPayments(const std::string& commonDate,
                                               const std::string& paymentSectionCode,
                                               const std::string& uploadedRevision,
                                               const std::string& serverRevision) {
-  auto row = dailyReportHistoryPaymentsDao()
-                 .findAllByCommonDateAndCommonSerialNumberAndPaymentSectionCode(
-                     commonDate, commonSerialNumber, paymentSectionCode);
-  if (!row || row->lastRevisionDatetime != uploadedRevision) return;
-  row->synchronizedYn = true;
-  row->lastRevisionDatetime = serverRevision;
-  dailyReportHistoryPaymentsDao().updateOne(*row);
+  markUploaded(
+      dailyReportHistoryPaymentsDao(),
+      dailyReportHistoryPaymentsDao().findAllByCommonDateAndCommonSerialNumberAndPaymentSectionCode(
+          commonDate, commonSerialNumber, paymentSectionCode),
+      uploadedRevision, serverRevision, kUnsentRevision);
 }
 
 void ReportBL::addAll() {

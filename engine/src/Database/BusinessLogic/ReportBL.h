@@ -33,8 +33,6 @@ class ReportBL : public BaseBL {
   void updateDayReportHistory(const std::function<void()>& callback = {});
   // The per-payment rows of each day in list order, then the daily row of each day.
   void updateAllDayReportHistory(const std::vector<std::string>& businessDays);
-  void updateDailyReportHistoryPayments(const std::string& businessDay);
-  void _updateHistory(const std::string& businessDay);
 
   void createDailyReportHistory(const std::string& businessDay);
   Daily getNewDailyReportHistory(const std::string& businessDay);
@@ -49,7 +47,8 @@ class ReportBL : public BaseBL {
   std::vector<Daily> getDailyReportHistoryNotUploadList();
   std::vector<Payments> getDailyReportHistoryPaymentsNotUploadList();
   // Marks the row uploaded, with the server's revision time, when it still carries the
-  // revision time that was sent; a row recomputed since stays to be sent again.
+  // revision time that was sent (a row without one is sent as "0"); a row recomputed since
+  // stays to be sent again.
   void syncDailyReportHistory(const std::string& commonDate, std::int64_t commonSerialNumber,
                               const std::string& uploadedRevision,
                               const std::string& serverRevision);
