@@ -6,9 +6,7 @@
 #include "Database/BusinessLogic/ReportBL.h"
 #include "Database/BusinessLogic/SaleBL.h"
 #include "Database/Dao/BasicDataItemDao.h"
-#include "Database/Dao/StoreDao.h"
 #include "Database/Dao/StoreTerminalBasicDataItemDao.h"
-#include "Database/Dao/StoreTerminalDao.h"
 #include "Database/Dao/TableDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
@@ -191,21 +189,6 @@ std::optional<api::v1::ReportData::Content> UploadService::createReportData() {
   return content;
 }
 
-namespace {
-
-// Marks a row found by its key when it still carries the uploaded revision time, compared
-// in the form it was sent in (`unset`: what a row without one sent).
-template <class R, class Dao>
-void markIfUnchanged(Dao& dao, std::optional<R> row, const std::string& uploaded,
-                     const std::string& server, const char* unset = "") {
-  if (!row || row->lastRevisionDatetime.value_or(unset) != uploaded) return;
-  row->synchronizedYn = true;
-  row->lastRevisionDatetime = server;
-  dao.updateOne(*row);
-}
-
-}  // namespace
-
 void UploadService::uploadReportDone(const api::v1::ReportData::Content& echo) {
   ReportBL& reports = ReportBL::instance();
   inOneTransaction([&] {
@@ -283,23 +266,19 @@ std::optional<api::v1::SettingsData::Content> UploadService::createSettingsData(
 }
 
 void UploadService::uploadSettingsDone(const api::v1::SettingsData::Content& echo) {
+  BasBL& bas = BasBL::instance();
   inOneTransaction([&] {
-    auto& stores = BaseBL::storeDao();
     for (const auto& r : echo.store())
-      markIfUnchanged(stores, stores.findById(r.storeid()), r.lastrevisiondatetime(),
-                      r.serverlastrevisiondatetime());
-    auto& terminals = BaseBL::storeTerminalDao();
+      bas.syncStore(r.storeid(), r.lastrevisiondatetime(), r.serverlastrevisiondatetime());
     for (const auto& r : echo.storeterminal())
-      markIfUnchanged(terminals, terminals.findById(r.storeterminalid()), r.lastrevisiondatetime(),
-                      r.serverlastrevisiondatetime());
-    auto& items = BaseBL::basicDataItemDao();
+      bas.syncStoreTerminal(r.storeterminalid(), r.lastrevisiondatetime(),
+                            r.serverlastrevisiondatetime());
     for (const auto& r : echo.basicdataitem())
-      markIfUnchanged(items, items.findById(r.basicdataitemid()), r.lastrevisiondatetime(),
-                      r.serverlastrevisiondatetime());
-    auto& terminalItems = BaseBL::storeTerminalBasicDataItemDao();
+      bas.syncBasicDataItem(r.basicdataitemid(), r.lastrevisiondatetime(),
+                            r.serverlastrevisiondatetime());
     for (const auto& r : echo.storeterminalbasicdataitem())
-      markIfUnchanged(terminalItems, terminalItems.findById(r.storeterminalbasicdataitemid()),
-                      r.lastrevisiondatetime(), r.serverlastrevisiondatetime());
+      bas.syncStoreTerminalBasicDataItem(r.storeterminalbasicdataitemid(), r.lastrevisiondatetime(),
+                                         r.serverlastrevisiondatetime());
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "Database/BusinessLogic/DataFields.h"
 #include "Database/BusinessLogic/OperationBL.h"
+#include "Database/BusinessLogic/UploadMark.h"
 #include "Database/Dao/BasicDataItemDao.h"
 #include "Database/Dao/I18NTermDao.h"
 #include "Database/Dao/StoreDao.h"
@@ -120,6 +121,33 @@ void BasBL::setStore(entity::Store store) {
 
 std::optional<entity::StoreTerminal> BasBL::getStoreTerminalById(const std::string& id) {
   return storeTerminalDao().findById(id);
+}
+
+void BasBL::syncStore(const std::string& storeId, const std::string& uploadedRevision,
+                      const std::string& serverRevision) {
+  markUploaded(storeDao(), storeDao().findById(storeId), uploadedRevision, serverRevision);
+}
+
+void BasBL::syncStoreTerminal(const std::string& storeTerminalId,
+                              const std::string& uploadedRevision,
+                              const std::string& serverRevision) {
+  markUploaded(storeTerminalDao(), storeTerminalDao().findById(storeTerminalId), uploadedRevision,
+               serverRevision);
+}
+
+void BasBL::syncBasicDataItem(const std::string& basicDataItemId,
+                              const std::string& uploadedRevision,
+                              const std::string& serverRevision) {
+  markUploaded(basicDataItemDao(), basicDataItemDao().findById(basicDataItemId), uploadedRevision,
+               serverRevision);
+}
+
+void BasBL::syncStoreTerminalBasicDataItem(const std::string& storeTerminalBasicDataItemId,
+                                           const std::string& uploadedRevision,
+                                           const std::string& serverRevision) {
+  markUploaded(storeTerminalBasicDataItemDao(),
+               storeTerminalBasicDataItemDao().findById(storeTerminalBasicDataItemId),
+               uploadedRevision, serverRevision);
 }
 
 std::optional<std::string> BasBL::getStoreTerminalData1(std::string_view name) {

@@ -79,6 +79,19 @@ class BasBL : public BaseBL {
   // begins with `name` + "="; none without database, row, list or such entry.
   std::optional<std::string> getStoreTerminalData1(std::string_view name);
 
+  // --- Acknowledgements of the settings upload: the row with that id is marked uploaded,
+  // with the server's revision time, while it still carries the revision time that was
+  // sent; a row gone or changed since stays waiting for the next upload.
+  void syncStore(const std::string& storeId, const std::string& uploadedRevision,
+                 const std::string& serverRevision);
+  void syncStoreTerminal(const std::string& storeTerminalId, const std::string& uploadedRevision,
+                         const std::string& serverRevision);
+  void syncBasicDataItem(const std::string& basicDataItemId, const std::string& uploadedRevision,
+                         const std::string& serverRevision);
+  void syncStoreTerminalBasicDataItem(const std::string& storeTerminalBasicDataItemId,
+                                      const std::string& uploadedRevision,
+                                      const std::string& serverRevision);
+
   // --- Basic data
   // The item whose code name (not id) is `codeName`.
   std::optional<entity::BasicDataItem> getBasicDataItemById(const std::string& codeName);
