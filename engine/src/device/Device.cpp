@@ -7,10 +7,10 @@
 
 #include "DataFolder.h"
 #include "Database/BusinessLogic/BasBL.h"
+#include "Database/BusinessLogic/CashierBL.h"
 #include "Database/BusinessLogic/EmployeeBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/TraceBL.h"
-#include "Database/Dao/CashierBankHistoryDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
 #include "Database/PosDatabaseBuilder.h"
@@ -82,16 +82,6 @@ void takeStartFlags(const Json& params) {
   }
 }
 
-// The open cashier shifts of the terminal (opened "0", cashier "C"), latest start first: a
-// stand-in for the shift module's list until it lands.
-std::optional<std::optional<std::string>> employeeOfOpenShift(const std::string& terminalId) {
-  auto open = BaseBL::cashierBankHistoryDao()
-                  .findAllByBusinessOpenCloseSectionCodeAndCashierTypeCodeAndStoreTerminalId(
-                      "0", "C", terminalId);
-  if (open.empty()) return std::nullopt;
-  return open.front().employeeId;
-}
-
 void resolveEmployeeId(const std::string& terminalId) {
   auto& operation = OperationBL::instance();
   auto& employees = EmployeeBL::instance();
@@ -99,8 +89,8 @@ void resolveEmployeeId(const std::string& terminalId) {
   if (!ofLogin.empty() && ofLogin.front().employeeId) {
     operation.setEmployeeId(*ofLogin.front().employeeId);
     currentEmployeeId = operation.getEmployeeId();
-  } else if (auto ofShift = employeeOfOpenShift(terminalId)) {
-    currentEmployeeId = *ofShift;
+  } else if (auto open = CashierBL::instance().getCashierInList(terminalId); !open.empty()) {
+    currentEmployeeId = open.front().employeeId;
   } else if (auto anyone = employees.getEmpList(); !anyone.empty()) {
     currentEmployeeId = anyone.front().employeeId;
   }
