@@ -1,27 +1,11 @@
 #include "pelmo/Utils.h"
 
-#include <ctime>
 #include <stdexcept>
 
 namespace pelmo {
 namespace {
 
 using namespace std::chrono;
-
-Utils::Clock& clockSlot() {
-  static Utils::Clock* clock = new Utils::Clock();
-  return *clock;
-}
-
-LocalDateTime systemLocalNow() {
-  auto now = floor<milliseconds>(system_clock::now());
-  std::time_t seconds = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  local_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
-  return LocalDateTime{day} + hours{local.tm_hour} + minutes{local.tm_min} +
-         std::chrono::seconds{local.tm_sec} + (now.time_since_epoch() % std::chrono::seconds{1});
-}
 
 int digits(std::string_view text, std::size_t at, std::size_t count) {
   int value = 0;
@@ -65,22 +49,11 @@ LocalDateTime Utils::parseSearchDate(std::optional<std::string_view> date, bool 
     when = convertStringToDate(*date);
     days = 0;
   } else {
-    when = now();
+    when = Clock::current().now();
   }
   const local_days day = floor<std::chrono::days>(when);
   if (isStart) return LocalDateTime{day - std::chrono::days{days}};
   return LocalDateTime{day + std::chrono::days{days}} + hours{23} + minutes{59} + seconds{59};
-}
-
-LocalDateTime Utils::now() {
-  const Clock& clock = clockSlot();
-  return clock ? clock() : systemLocalNow();
-}
-
-Utils::Clock Utils::setClock(Clock clock) {
-  Clock old = std::move(clockSlot());
-  clockSlot() = std::move(clock);
-  return old;
 }
 
 }  // namespace pelmo

@@ -17,14 +17,6 @@ LocalDateTime at(int y, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0
          milliseconds{ms};
 }
 
-struct FixedClock {
-  explicit FixedClock(LocalDateTime now) {
-    old = Utils::setClock([now] { return now; });
-  }
-  ~FixedClock() { Utils::setClock(std::move(old)); }
-  Utils::Clock old;
-};
-
 TEST(Utils, BizResponseAlwaysHasContent) {
   Json response = Utils::bizResponse(200, "success");
   EXPECT_EQ(response.dump(), R"({"common":{"resCode":200,"resMessage":"success"},"content":{}})");
@@ -36,7 +28,8 @@ TEST(Utils, BizResponseAlwaysHasContent) {
 }
 
 TEST(Utils, ParseSearchDate) {
-  FixedClock clock(at(2024, 3, 10, 15, 30, 12, 345));
+  const TestClock clock(at(2024, 3, 10, 15, 30, 12, 345));
+  const ScopedClock installed(clock);
   struct Case {
     std::optional<std::string_view> date;
     bool isStart;

@@ -20,9 +20,6 @@ using namespace std::chrono_literals;
 
 class ReportTest : public testing::SalesWorld {
  protected:
-  ReportTest() { previousClock_ = Utils::setClock([this] { return clock_.now(); }); }
-  ~ReportTest() override { Utils::setClock(previousClock_); }
-
   Json content(const std::string& method, const Json& params = Json::object()) {
     Json answer = std::get<Json>(report_.invoke(method, params));
     EXPECT_EQ(answer["common"]["resCode"], 200);
@@ -52,7 +49,6 @@ class ReportTest : public testing::SalesWorld {
   }
 
   Report report_;
-  Utils::Clock previousClock_;
 };
 
 TEST_F(ReportTest, AmountsCountOrdinarySalesAndRefunds) {

@@ -39,12 +39,10 @@ class DeviceProbe : public Domain {
 class StoreTest : public testing::SalesWorld {
  protected:
   StoreTest() {
-    previousClock_ = Utils::setClock([this] { return clock_.now(); });
     cashierInEmployeeId.reset();
     currentCashdrawSectionCode = "01";
   }
   ~StoreTest() override {
-    Utils::setClock(previousClock_);
     cashierInEmployeeId.reset();
     currentCashdrawSectionCode = "01";
   }
@@ -74,7 +72,6 @@ class StoreTest : public testing::SalesWorld {
   }
   std::size_t shiftCount() { return count("BI1_CSHR_BNK_HIS"); }
 
-  Utils::Clock previousClock_;
   pelmo::testing::ScopedDomain domain_{
       "store", std::shared_ptr<Domain>(&Store::instance(), [](Domain*) {})};
   std::shared_ptr<DeviceProbe> device_ = std::make_shared<DeviceProbe>();

@@ -330,7 +330,7 @@ Json Tender::listSalesByShift(const Json& params) {
   const LocalDateTime from = CommonUtil::convertStringToDate(shift->businessStartDatetime.value_or(""));
   const LocalDateTime to = shift->businessEndDatetime && !shift->businessEndDatetime->empty()
                                ? CommonUtil::convertStringToDate(*shift->businessEndDatetime)
-                               : Utils::now();
+                               : Clock::current().now();
   Json list = Json::array();
   for (const SaleBL::Sale& sale : SaleBL::instance().getSaleHListBetweenDate(from, to)) {
     const Json summary = _getOriginalAmountInfo(sale, true);
