@@ -15,25 +15,11 @@ http::Options& currentOptions() {
   return options;
 }
 
-template <class Reply>
-Json readAs(const Json& body) {
-  return toMap(fromJson<Reply>(body));
-}
-
-template <class Reply, class Request>
-asio::awaitable<Exchange<Reply>> send(std::string baseUrl, const char* path, const Request& request) {
-  auto raw = co_await WebKassaRestClient::post(baseUrl + path, toMap(request), &readAs<Reply>);
-  Exchange<Reply> exchange;
-  exchange.code = raw.code;
-  exchange.message = raw.message;
-  if (raw.map) exchange.reply = fromJson<Reply>(*raw.map);
-  co_return exchange;
-}
-
 }  // namespace
 
-void WebKassaRestClient::setOptions(http::Options options) { currentOptions() = options; }
-http::Options WebKassaRestClient::options() { return currentOptions(); }
+void WebKassaRestClient::setOptions(http::Options options) {
+  currentOptions() = options;
+}
 
 asio::awaitable<WebKassaRestClient::Raw> WebKassaRestClient::post(std::string url, Json body, Reader read) {
   http::Request request{"POST", std::move(url), {{"Accept", "application/json"}, {"Content-Type", "application/json"}},
@@ -62,26 +48,6 @@ asio::awaitable<WebKassaRestClient::Raw> WebKassaRestClient::post(std::string ur
     raw.message = "fail";
   }
   co_return raw;
-}
-
-asio::awaitable<Exchange<TokenResponse>> WebKassaRestClient::Authorize(std::string baseUrl,
-                                                                      AuthCredentialsRequest request) {
-  co_return co_await send<TokenResponse>(std::move(baseUrl), "Authorize", request);
-}
-asio::awaitable<Exchange<CheckOperationResponse>> WebKassaRestClient::Check(std::string baseUrl,
-                                                                           CheckOperationRequest request) {
-  co_return co_await send<CheckOperationResponse>(std::move(baseUrl), "Check", request);
-}
-asio::awaitable<Exchange<MoneyOperationResponse>> WebKassaRestClient::MoneyOperation(
-    std::string baseUrl, MoneyOperationRequest request) {
-  co_return co_await send<MoneyOperationResponse>(std::move(baseUrl), "MoneyOperation", request);
-}
-asio::awaitable<Exchange<ZXReportResponse>> WebKassaRestClient::ZReport(std::string baseUrl, ZreportRequest request) {
-  co_return co_await send<ZXReportResponse>(std::move(baseUrl), "ZReport", request);
-}
-asio::awaitable<Exchange<ShiftHistoryResponse>> WebKassaRestClient::ShiftHistory(std::string baseUrl,
-                                                                                ShiftHistoryRequest request) {
-  co_return co_await send<ShiftHistoryResponse>(std::move(baseUrl), "Cashbox/ShiftHistory", request);
 }
 
 }  // namespace pelmo::webkassa
