@@ -48,8 +48,8 @@ Tender::Neighbours standIns() {
   return neighbours;
 }
 
-// The fiscal commands print through their own stand-in printer until the print service
-// offers a fiscal one.
+// The fiscal commands print their tickets and reports through the fiscal printer, which
+// hands its pages to the print service's receipt printer.
 Crm& crm() {
   static CrmPrinter printer;
   static Crm instance(printer);
