@@ -1,5 +1,7 @@
 #include "inventory/InventoryService.h"
 
+#include <google/protobuf/util/json_util.h>
+
 #include <stdexcept>
 #include <utility>
 
@@ -107,6 +109,34 @@ Json listOf(const RepeatedPtrField<Row>& rows, Convert convert) {
   Json list = Json::array();
   for (const Row& row : rows) list.push_back(convert(row));
   return list;
+}
+
+// A reply row as protobuf's JSON printer writes it: every field, defaults included, under
+// its lowerCamelCase name, in the order the message declares them. The printer writes a
+// whole real number without its fraction and a non-finite one as a text, so real-number
+// fields are taken from the row itself and stay real numbers, as every other answer has
+// them.
+Json printed(const google::protobuf::Message& row) {
+  google::protobuf::util::JsonPrintOptions options;
+  options.always_print_primitive_fields = true;
+  std::string text;
+  const auto status = google::protobuf::util::MessageToJsonString(row, &text, options);
+  if (!status.ok())
+    throw std::runtime_error("Cannot write " + row.GetTypeName() + ": " + status.ToString());
+  Json map = Json::parse(text);
+  const google::protobuf::Descriptor* type = row.GetDescriptor();
+  for (int i = 0; i < type->field_count(); ++i) {
+    const google::protobuf::FieldDescriptor* field = type->field(i);
+    if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_DOUBLE &&
+        !field->is_repeated())
+      map[field->json_name()] = row.GetReflection()->GetDouble(row, field);
+  }
+  return map;
+}
+
+template <class Row>
+Json printedList(const RepeatedPtrField<Row>& rows) {
+  return listOf(rows, [](const Row& row) { return printed(row); });
 }
 
 }  // namespace
@@ -238,6 +268,8 @@ InventoryService::listRevisionItemsBySubIdRequestData(std::string docId, std::st
   return content;
 }
 
+// By hand: the answer lists "lastPurchasePrice" after "purchasePrice", the message
+// declares it last.
 Json InventoryService::itemForInventoryResponseItemsData(
     const RepeatedPtrField<api::v1::ItemForInventory>& items) {
   return listOf(items, [](const api::v1::ItemForInventory& row) {
@@ -258,19 +290,11 @@ Json InventoryService::itemForInventoryResponseItemsData(
 
 Json InventoryService::detailRevisionItemsResponseItemsData(
     const RepeatedPtrField<api::v1::RevisionItemDetail>& items) {
-  return listOf(items, [](const api::v1::RevisionItemDetail& row) {
-    return Json{{"id", row.id()},
-                {"itemId", row.item_id()},
-                {"name", row.name()},
-                {"barcode", row.barcode()},
-                {"salePrice", row.sale_price()},
-                {"purchasePrice", row.purchase_price()},
-                {"qty", row.qty()},
-                {"realQty", row.real_qty()},
-                {"memo", row.memo()}};
-  });
+  return printedList(items);
 }
 
+// By hand: the answer leaves out the store place and lists "type" before "price" and
+// "date".
 Json InventoryService::listRevisionItemsResponseItemsData(
     const RepeatedPtrField<api::v1::RevisionItem>& items) {
   return listOf(items, [](const api::v1::RevisionItem& row) {
@@ -407,11 +431,11 @@ api::v1::BalanceItemRequest::Content InventoryService::balanceItemsRequestData(
 
 Json InventoryService::listSupplierResponseItemsData(
     const RepeatedPtrField<api::v1::Supplier>& items) {
-  return listOf(items, [](const api::v1::Supplier& row) {
-    return Json{{"id", row.id()}, {"name", row.name()}};
-  });
+  return printedList(items);
 }
 
+// By hand: the document id goes under the caller's key, the pick state becomes the type,
+// and the answer carries only the fields the clients read.
 Json InventoryService::ListPickHistoryAppResponseItemsData(
     const RepeatedPtrField<api::v1::PickHistoryApp>& items, std::string_view idKey) {
   return listOf(items, [idKey](const api::v1::PickHistoryApp& row) {
@@ -425,6 +449,8 @@ Json InventoryService::ListPickHistoryAppResponseItemsData(
   });
 }
 
+// By hand: the answer renames the id, name and quantity, and turns the pick state into the
+// type.
 Json InventoryService::ReadPickHistoryItemAppResponseItemsData(
     const RepeatedPtrField<api::v1::PickHistoryItemApp>& items) {
   return listOf(items, [](const api::v1::PickHistoryItemApp& row) {
@@ -437,6 +463,8 @@ Json InventoryService::ReadPickHistoryItemAppResponseItemsData(
   });
 }
 
+// By hand: the answer lists "lastPurchasePrice" after "purchasePrice", the message
+// declares it last.
 Json InventoryService::balanceItemsResponseItemsData(
     const RepeatedPtrField<api::v1::BalanceItem>& items) {
   return listOf(items, [](const api::v1::BalanceItem& row) {

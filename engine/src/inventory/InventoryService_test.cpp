@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -146,6 +147,33 @@ TEST_F(InventoryServiceTest, RepliesBecomeFreshMapsInReplyOrder) {
   EXPECT_EQ(detail[0]["type"], "C");
   EXPECT_EQ(detail[0]["qty"], 2.25);
   EXPECT_EQ(detail[0]["isDeleted"], true);
+}
+
+// The exact text of the answers protobuf's printer writes: keys, their order, and real
+// numbers kept real (a whole quantity, a non-finite price), texts as sent.
+TEST_F(InventoryServiceTest, PrintedRepliesKeepTheirKeysOrderAndKinds) {
+  google::protobuf::RepeatedPtrField<api::v1::RevisionItemDetail> lines;
+  api::v1::RevisionItemDetail& counted = *lines.Add();
+  counted.set_id("L1");
+  counted.set_name("Чай <1>");
+  counted.set_qty(3.0);
+  counted.set_real_qty(2.5);
+  counted.set_sale_price(std::numeric_limits<double>::infinity());
+  lines.Add();
+  EXPECT_EQ(InventoryService::detailRevisionItemsResponseItemsData(lines).dump(),
+            R"([{"id":"L1","itemId":"","name":"Чай <1>","barcode":"",)"
+            R"("salePrice":null,"purchasePrice":0.0,"qty":3.0,"realQty":2.5,"memo":""},)"
+            R"({"id":"","itemId":"","name":"","barcode":"","salePrice":0.0,)"
+            R"("purchasePrice":0.0,"qty":0.0,"realQty":0.0,"memo":""}])");
+
+  google::protobuf::RepeatedPtrField<api::v1::Supplier> suppliers;
+  api::v1::Supplier& supplier = *suppliers.Add();
+  supplier.set_id("SP1");
+  supplier.set_name("Milk \"Farm\"");
+  suppliers.Add();
+  EXPECT_EQ(InventoryService::listSupplierResponseItemsData(suppliers).dump(),
+            R"([{"id":"SP1","name":"Milk \"Farm\""},{"id":"","name":""}])");
+  EXPECT_EQ(InventoryService::listSupplierResponseItemsData({}), Json::array());
 }
 
 }  // namespace
