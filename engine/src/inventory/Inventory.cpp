@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -114,6 +115,8 @@ Json success(Json content) {
 struct PickKind {
   const char* idKey;
   std::string_view pickingType;
+  // The kind's commands: list, list by document, add, update, delete, detail.
+  std::array<const char*, 6> commands;
   asio::awaitable<Json> (GRpcClient::*list)(std::string, std::string, std::string, std::int32_t,
                                             std::int32_t);
   asio::awaitable<Json> (GRpcClient::*add)(std::string, std::string, std::string, std::string,
@@ -124,15 +127,20 @@ struct PickKind {
   asio::awaitable<Json> (GRpcClient::*detail)(std::string);
 };
 
-const PickKind kAcceptances{"acceptanceItemsId",
-                            InventoryService::kAcceptance,
-                            &GRpcClient::listAcceptanceItems,
-                            &GRpcClient::addAcceptanceItem,
-                            &GRpcClient::updateAcceptanceItem,
-                            &GRpcClient::deleteAcceptanceItem,
-                            &GRpcClient::detailAcceptanceItem};
+const PickKind kAcceptances{
+    "acceptanceItemsId",
+    InventoryService::kAcceptance,
+    {"listAcceptanceItems", "listAcceptanceItemsByDocIdApp", "addAcceptanceItem",
+     "updateAcceptanceItem", "deleteAcceptanceItem", "detailAcceptanceItem"},
+    &GRpcClient::listAcceptanceItems,
+    &GRpcClient::addAcceptanceItem,
+    &GRpcClient::updateAcceptanceItem,
+    &GRpcClient::deleteAcceptanceItem,
+    &GRpcClient::detailAcceptanceItem};
 const PickKind kWriteOffs{"writeOffItemsId",
                           InventoryService::kWriteOff,
+                          {"listWriteOffItems", "listWriteOffItemsByDocIdApp", "addWriteOffItem",
+                           "updateWriteOffItem", "deleteWriteOffItem", "detailWriteOffItem"},
                           &GRpcClient::listWriteOffItems,
                           &GRpcClient::addWriteOffItem,
                           &GRpcClient::updateWriteOffItem,
@@ -201,6 +209,17 @@ asio::awaitable<Json> detailPick(const PickKind& kind, Json params) {
   co_return success(std::move(result));
 }
 
+// A command of two text parameters, passed on in the order they are read.
+asio::awaitable<Json> byTwoTexts(asio::awaitable<Json> (GRpcClient::*call)(std::string,
+                                                                           std::string),
+                                 const char* first, const char* second, Json params) {
+  const Params in(params);
+  std::string a = in.text(first);
+  std::string b = in.text(second);
+  Json result = co_await (gRpcClient().*call)(std::move(a), std::move(b));
+  co_return success(std::move(result));
+}
+
 // --- Suppliers
 
 asio::awaitable<Json> listSupplier(Json params) {
@@ -213,14 +232,6 @@ asio::awaitable<Json> addSupplier(Json params) {
   std::string name = Params(params).text("name");
   if (name.empty()) throw ApiException(400, "name_empty");
   Json result = co_await gRpcClient().addSupplier(std::move(name));
-  co_return success(std::move(result));
-}
-
-asio::awaitable<Json> updateSupplier(Json params) {
-  const Params in(params);
-  std::string supplierId = in.text("supplierId");
-  std::string name = in.text("name");
-  Json result = co_await gRpcClient().updateSupplier(std::move(supplierId), std::move(name));
   co_return success(std::move(result));
 }
 
@@ -251,14 +262,6 @@ asio::awaitable<Json> listRevisionItemsByDocId(Json params) {
   const auto pageSize = in.integer("pageSize", -1);
   Json result = co_await gRpcClient().listRevisionItemsByDocId(std::move(type), std::move(docId),
                                                                pageIndex, pageSize);
-  co_return success(std::move(result));
-}
-
-asio::awaitable<Json> listRevisionItemsBySubId(Json params) {
-  const Params in(params);
-  std::string docId = in.text("docId");
-  std::string subId = in.text("subId");
-  Json result = co_await gRpcClient().listRevisionItemsBySubId(std::move(docId), std::move(subId));
   co_return success(std::move(result));
 }
 
@@ -307,31 +310,41 @@ asio::awaitable<Json> revisionById(asio::awaitable<Json> (GRpcClient::*call)(std
 
 // --- Balances and items for inventory work
 
+// The item filters that both item searches take.
+struct ItemFilter {
+  std::string itemId;
+  std::string itemGroupId;
+  std::string name;
+  std::string barcode;
+  std::string storePlaceId;
+};
+
+ItemFilter itemFilter(const Params& in) {
+  ItemFilter filter;
+  filter.itemId = in.text("itemId");
+  filter.itemGroupId = in.text("itemGroupId");
+  filter.name = in.text("name");
+  filter.barcode = in.text("barcode");
+  filter.storePlaceId = in.text("storePlaceId");
+  return filter;
+}
+
 asio::awaitable<Json> balanceItems(Json params) {
   const Params in(params);
-  std::string itemId = in.text("itemId");
-  std::string itemGroupId = in.text("itemGroupId");
-  std::string name = in.text("name");
-  std::string barcode = in.text("barcode");
-  std::string storePlaceId = in.text("storePlaceId");
+  ItemFilter filter = itemFilter(in);
   const auto pageIndex = in.integer("pageIndex", 1);
   const auto pageSize = in.integer("pageSize", -1);
-  Json result = co_await gRpcClient().balanceItems(std::move(itemId), std::move(itemGroupId),
-                                                   std::move(name), std::move(barcode),
-                                                   std::move(storePlaceId), pageIndex, pageSize);
+  Json result = co_await gRpcClient().balanceItems(
+      std::move(filter.itemId), std::move(filter.itemGroupId), std::move(filter.name),
+      std::move(filter.barcode), std::move(filter.storePlaceId), pageIndex, pageSize);
   co_return success(std::move(result));
 }
 
 asio::awaitable<Json> itemForInventory(Json params) {
-  const Params in(params);
-  std::string itemId = in.text("itemId");
-  std::string barcode = in.text("barcode");
-  std::string name = in.text("name");
-  std::string itemGroupId = in.text("itemGroupId");
-  std::string storePlaceId = in.text("storePlaceId");
-  Json result =
-      co_await gRpcClient().itemForInventory(std::move(itemId), std::move(barcode), std::move(name),
-                                             std::move(itemGroupId), std::move(storePlaceId));
+  ItemFilter filter = itemFilter(Params(params));
+  Json result = co_await gRpcClient().itemForInventory(
+      std::move(filter.itemId), std::move(filter.barcode), std::move(filter.name),
+      std::move(filter.itemGroupId), std::move(filter.storePlaceId));
   co_return success(std::move(result));
 }
 
@@ -346,36 +359,40 @@ Command revision(asio::awaitable<Json> (GRpcClient::*call)(std::string)) {
   return [call](Json params) { return revisionById(call, std::move(params)); };
 }
 
+Command twoTexts(asio::awaitable<Json> (GRpcClient::*call)(std::string, std::string),
+                 const char* first, const char* second) {
+  return [=](Json params) { return byTwoTexts(call, first, second, std::move(params)); };
+}
+
 const std::map<std::string, Command, std::less<>>& commands() {
-  static const std::map<std::string, Command, std::less<>> table{
-      {"balanceItems", balanceItems},
-      {"listAcceptanceItems", pick<listPicks>(kAcceptances)},
-      {"listAcceptanceItemsByDocIdApp", pick<listPicksByDocId>(kAcceptances)},
-      {"addAcceptanceItem", pick<addPick>(kAcceptances)},
-      {"updateAcceptanceItem", pick<updatePick>(kAcceptances)},
-      {"deleteAcceptanceItem", pick<deletePick>(kAcceptances)},
-      {"detailAcceptanceItem", pick<detailPick>(kAcceptances)},
-      {"listWriteOffItems", pick<listPicks>(kWriteOffs)},
-      {"listWriteOffItemsByDocIdApp", pick<listPicksByDocId>(kWriteOffs)},
-      {"addWriteOffItem", pick<addPick>(kWriteOffs)},
-      {"updateWriteOffItem", pick<updatePick>(kWriteOffs)},
-      {"deleteWriteOffItem", pick<deletePick>(kWriteOffs)},
-      {"detailWriteOffItem", pick<detailPick>(kWriteOffs)},
-      {"listSupplier", listSupplier},
-      {"addSupplier", addSupplier},
-      {"updateSupplier", updateSupplier},
-      {"deleteSupplier", deleteSupplier},
-      {"listRevisionItems", listRevisionItems},
-      {"listRevisionItemsByDocId", listRevisionItemsByDocId},
-      {"listRevisionItemsBySubId", listRevisionItemsBySubId},
-      {"addRevisionItems", addRevisionItems},
-      {"updateRevisionItem", updateRevisionItem},
-      {"deleteRevisionItem", revision(&GRpcClient::deleteRevisionItem)},
-      {"detailRevisionItems", revision(&GRpcClient::detailRevisionItems)},
-      {"detailRevisionItemsSum", revision(&GRpcClient::detailRevisionItemsSum)},
-      {"detailRevisionItemsCheck", revision(&GRpcClient::detailRevisionItemsCheck)},
-      {"itemForInventory", itemForInventory},
-  };
+  static const std::map<std::string, Command, std::less<>> table = [] {
+    std::map<std::string, Command, std::less<>> table{
+        {"balanceItems", balanceItems},
+        {"listSupplier", listSupplier},
+        {"addSupplier", addSupplier},
+        {"updateSupplier", twoTexts(&GRpcClient::updateSupplier, "supplierId", "name")},
+        {"deleteSupplier", deleteSupplier},
+        {"listRevisionItems", listRevisionItems},
+        {"listRevisionItemsByDocId", listRevisionItemsByDocId},
+        {"listRevisionItemsBySubId",
+         twoTexts(&GRpcClient::listRevisionItemsBySubId, "docId", "subId")},
+        {"addRevisionItems", addRevisionItems},
+        {"updateRevisionItem", updateRevisionItem},
+        {"deleteRevisionItem", revision(&GRpcClient::deleteRevisionItem)},
+        {"detailRevisionItems", revision(&GRpcClient::detailRevisionItems)},
+        {"detailRevisionItemsSum", revision(&GRpcClient::detailRevisionItemsSum)},
+        {"detailRevisionItemsCheck", revision(&GRpcClient::detailRevisionItemsCheck)},
+        {"itemForInventory", itemForInventory},
+    };
+    for (const PickKind* kind : {&kAcceptances, &kWriteOffs}) {
+      const Command byKind[] = {pick<listPicks>(*kind),  pick<listPicksByDocId>(*kind),
+                                pick<addPick>(*kind),    pick<updatePick>(*kind),
+                                pick<deletePick>(*kind), pick<detailPick>(*kind)};
+      for (std::size_t i = 0; i < kind->commands.size(); ++i)
+        table.emplace(kind->commands[i], byKind[i]);
+    }
+    return table;
+  }();
   return table;
 }
 
