@@ -17,6 +17,7 @@
 #include "Database/BusinessLogic/TableBL.h"
 #include "Engine.h"
 #include "Util/TLog.h"
+#include "sync/FieldNames.h"
 #include "sync/TableImport.h"
 
 namespace pelmo {
@@ -24,8 +25,6 @@ namespace {
 
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
-
-constexpr const char* kTag = "DownloadService";
 
 // Record fields whose wire field is named differently.
 std::string_view wireName(std::string_view field) {
@@ -45,17 +44,7 @@ std::array<const FieldDescriptor*, N> pairFields(const Descriptor* message,
 }
 
 // The record field names of each master record, in column order.
-template <class R>
-struct FieldNames;
-#define PELMO_FIELD_NAME(column, field, kind) std::string_view(#field),
-#define PELMO_DEFINE_FIELD_NAMES(Name, Table)                                      \
-  template <>                                                                      \
-  struct FieldNames<entity::Name> {                                                \
-    static constexpr std::array names = {PELMO_COLUMNS_##Table(PELMO_FIELD_NAME)}; \
-  };
-PELMO_MASTER_TABLES(PELMO_DEFINE_FIELD_NAMES)
-#undef PELMO_DEFINE_FIELD_NAMES
-#undef PELMO_FIELD_NAME
+PELMO_DEFINE_FIELD_NAMES(PELMO_MASTER_TABLES)
 
 // Converts rows [begin, end) into out[0 .. end - begin).
 template <class R, class M>

@@ -97,6 +97,9 @@ using WireRows = google::protobuf::RepeatedPtrField<M>;
 
 class DownloadService {
  public:
+  // The tag of the download's log lines.
+  static constexpr const char* kTag = "DownloadService";
+
   // The 31 master-table names in request order (not the snapshot's field order).
   static const std::array<std::string, 31>& tableNames();
   // The ten menu-table names in request order.

@@ -21,8 +21,6 @@ namespace table = api::v1::table;
 using rowwire::Pairing;
 using rowwire::Rules;
 
-constexpr const char* kTag = "DownloadService";
-
 // Rows as stored: synchronised, the id from the key fields.
 template <class R, class M>
 std::vector<R> records(const WireRows<M>& rows, const Rules& rules,

@@ -38,6 +38,7 @@
 #include "Database/Entity/SalesHistory.h"
 #include "Database/Entity/SalesHistoryDiscount.h"
 #include "Database/Entity/SalesHistoryItem.h"
+#include "sync/FieldNames.h"
 
 // clang-format off
 #define PELMO_ROW_TABLES(X)                                    \
@@ -62,17 +63,7 @@
 
 namespace pelmo::rowwire {
 
-template <class R>
-struct FieldNames;
-#define PELMO_ROWWIRE_NAME(column, field, kind) std::string_view(#field),
-#define PELMO_ROWWIRE_NAMES(Name, Table)                                             \
-  template <>                                                                        \
-  struct FieldNames<entity::Name> {                                                  \
-    static constexpr std::array names = {PELMO_COLUMNS_##Table(PELMO_ROWWIRE_NAME)}; \
-  };
-PELMO_ROW_TABLES(PELMO_ROWWIRE_NAMES)
-#undef PELMO_ROWWIRE_NAMES
-#undef PELMO_ROWWIRE_NAME
+PELMO_DEFINE_FIELD_NAMES(PELMO_ROW_TABLES)
 
 using Names = std::vector<std::string_view>;
 using Renames = std::vector<std::pair<std::string_view, std::string_view>>;  // record, wire
