@@ -11,6 +11,7 @@
 #include "item/Item.h"
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
+#include "payment/ExtSend.h"
 #include "payment/VanDrivers.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
 #include "store/Report.h"
@@ -60,6 +61,22 @@ void installEngineDomains() {
     // A history download rebuilds the daily reports of its sales days.
     DownloadService::reportRebuild() = [](const std::vector<std::string>& days) {
       ReportBL::instance().updateAllDayReportHistory(days);
+    };
+    // The device start-up of a test run loads the culture (the receipt term maps included)
+    // and points the server client; the pay app comes to the front through the
+    // payment-intent sender.
+    Device::neighbours().initCulture = []() -> asio::awaitable<void> {
+      Sync::initCulture();
+      co_return;
+    };
+    Device::neighbours().initGrpc = []() -> asio::awaitable<void> {
+      Sync::_initGrpc();
+      co_return;
+    };
+    Device::neighbours().sendIntent = [](std::string api, Json content) -> asio::awaitable<Json> {
+      const Reply reply = payment::ExtSend::instance().sendIntent(
+          std::move(api), payment::IntentContentRequest::fromJson(content));
+      co_return co_await reply.get();
     };
     // The settings' "payments" are the tender domain's listing.
     Settings::neighbours().paymentMethods = []() -> asio::awaitable<Json> {

@@ -36,14 +36,15 @@ class DeviceStart : public ::testing::Test {
   }
   ~DeviceStart() override { fs::remove_all(root_); }
 
-  // One answer per command line, in order.
-  std::vector<json> repl(const std::vector<json>& commands) {
+  // One answer per command line, in order; outside a test run unless `testRun`.
+  std::vector<json> repl(const std::vector<json>& commands, bool testRun = false) {
     fs::path in = root_ / "stdin", out = root_ / "stdout";
     {
       std::ofstream input(in);
       for (const auto& command : commands) input << command.dump() << "\n";
     }
-    std::string line = "env -u PELMO_TEST_RUN " + quoted(KIOSK_ENGINE_PATH) + " --data " +
+    std::string line = std::string(testRun ? "env PELMO_TEST_RUN=1 " : "env -u PELMO_TEST_RUN ") +
+                       quoted(KIOSK_ENGINE_PATH) + " --data " +
                        quoted(data_.string()) + " repl <" + quoted(in.string()) + " >" +
                        quoted(out.string()) + " 2>" + quoted((root_ / "stderr").string());
     EXPECT_EQ(std::system(line.c_str()), 0);
@@ -105,6 +106,23 @@ TEST_F(DeviceStart, StartUpOpensTheStoreAndAnswersThroughTheInProcessPlatform) {
   EXPECT_EQ(second[1]["content"]["deviceId"], "DEV-7");
   // A new process starts without the brand flag: the platform answers.
   EXPECT_EQ(second[2]["common"]["resMessage"], "Not K9");
+}
+
+// A test run's start-up sets the culture up for real: the receipt terms are loaded, so the
+// cashier-out report of a shift opened after it answers with its figures.
+TEST_F(DeviceStart, ATestRunStartUpLoadsTheReceiptTermsForTheCashierOutReport) {
+  const json start = {{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}};
+  auto answers = repl({command("device.initDevice", start),
+                       command("store.cashierIn", {{"amount", 10000}}),
+                       command("report.cashierOutReport", json::object())},
+                      true);
+  ASSERT_EQ(code(answers[0]), 200) << answers[0].dump();
+  ASSERT_EQ(code(answers[1]), 200) << answers[1].dump();
+  ASSERT_EQ(code(answers[2]), 200) << answers[2].dump();
+  const json& report = answers[2]["content"];
+  EXPECT_EQ(report["beginningBalance"], 10000.0);
+  EXPECT_EQ(report["saleAmount"], 0.0);
+  EXPECT_EQ(report["settlementAmount"], 10000.0);
 }
 
 }  // namespace

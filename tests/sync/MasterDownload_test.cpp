@@ -176,6 +176,7 @@ TEST_F(MasterDownloadTest, EveryFailureAnswersFalseAndChangesNoTable) {
     HttpRecorder::Reply object;
     const char* failLine;
     std::size_t cap = GRpcClient::kDefaultMaxSnapshotBytes;
+    std::size_t objectCap = S3Client::kDefaultMaxObjectBytes;
   };
   backoffice::Step refused;
   refused.resCode = "E1";
@@ -198,12 +199,25 @@ TEST_F(MasterDownloadTest, EveryFailureAnswersFalseAndChangesNoTable) {
        "FAIL (The table snapshot does not decode"},
       {"inflated size above the cap", std::nullopt, {200, {whole}}, "FAIL (Inflated snapshot exceeds",
        64},
+      // The object itself is capped before it is held whole: by its announced length, and
+      // as it streams when no length is announced.
+      {"announced length above the object cap", std::nullopt, {200, {whole}},
+       "FAIL (The object is larger than", GRpcClient::kDefaultMaxSnapshotBytes, whole.size() - 1},
+      {"streamed bytes above the object cap", std::nullopt,
+       {200, {whole.substr(0, 8), whole.substr(8)}, false}, "FAIL (The object is larger than",
+       GRpcClient::kDefaultMaxSnapshotBytes, whole.size() - 1},
+      {"an object just at the cap is no reason to refuse", std::nullopt,
+       {200, {whole + "tail"}, false}, "FAIL (Bytes after the end",
+       GRpcClient::kDefaultMaxSnapshotBytes, whole.size() + 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.reply) sim_.script(kAllTables, {*c.reply});
     store_.script({c.object});
-    onEngine([&] { client().setMaxSnapshotBytes(c.cap); });
+    onEngine([&] {
+      client().setMaxSnapshotBytes(c.cap);
+      S3Client::instance().setMaxObjectBytes(c.objectCap);
+    });
     const std::size_t fetches = store_.requests().size();
     LogCapture log;
     EXPECT_FALSE(download());
@@ -213,6 +227,7 @@ TEST_F(MasterDownloadTest, EveryFailureAnswersFalseAndChangesNoTable) {
       EXPECT_EQ(store_.requests().size(), fetches);  // the store is not asked
     }
   }
+  onEngine([] { S3Client::instance().setMaxObjectBytes(S3Client::kDefaultMaxObjectBytes); });
 }
 
 TEST_F(MasterDownloadTest, AFailingHookKeepsEarlierTablesAndLeavesLaterOnesUntouched) {

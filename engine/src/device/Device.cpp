@@ -17,7 +17,6 @@
 #include "Database/PosMigrations.h"
 #include "Database/Sqlite/DatabaseOpener.h"
 #include "Database/TraceDatabase.h"
-#include "Database/Util/CultureManager.h"
 #include "Util/BuildConfig.h"
 #include "Util/Clock.h"
 #include "Util/CommonUtil.h"
@@ -123,6 +122,10 @@ std::string trimmed(std::string text) {
   return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+std::logic_error notInstalled(const std::string& what) {
+  return std::logic_error("The " + what + " is not installed");
+}
+
 Json withoutNone(Json map) {
   for (auto entry = map.begin(); entry != map.end();) {
     entry = entry->is_null() ? map.erase(entry) : std::next(entry);
@@ -133,15 +136,15 @@ Json withoutNone(Json map) {
 }  // namespace
 
 Device::Neighbours& Device::neighbours() {
+  // The culture and server-client set-up belong to the sync domain and the intent sender to
+  // the payment code; installing the engine's domains puts them in. Until then a call fails
+  // with an error instead of answering success for work it did not do.
   static auto* neighbours = new Neighbours{
       .startBackgroundService = [] { BackgroundService::instance().start(); },
-      .initCulture = []() -> asio::awaitable<void> {
-        CultureManager::instance().initCulture();
-        co_return;
-      },
-      .initGrpc = []() -> asio::awaitable<void> { co_return; },
+      .initCulture = []() -> asio::awaitable<void> { throw notInstalled("culture set-up"); },
+      .initGrpc = []() -> asio::awaitable<void> { throw notInstalled("server-client set-up"); },
       .sendIntent = [](std::string, Json) -> asio::awaitable<Json> {
-        co_return Json{{"code", 0}};
+        throw notInstalled("payment-intent sender");
       },
       .machineId = readMachineId,
   };

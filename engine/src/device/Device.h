@@ -8,10 +8,10 @@
 // preferences in "prefs", databases in "databases" (start-up points the database opener
 // there), documents in "documents". Start-up without a data folder fails.
 //
-// Neighbours that other modules provide are reached through `Neighbours`, filled with
-// stand-ins until those modules install theirs: the background service, the culture and
-// server-client set-up of a test run, the payment-intent sender and the machine's device
-// identifier.
+// Neighbours that other modules provide are reached through `Neighbours`: the background
+// service, the culture and server-client set-up of a test run, the payment-intent sender and
+// the machine's device identifier. Installing the engine's domains (EngineDomains) puts in
+// the sync and payment ones; before that, those three fail with an error when called.
 //
 // A start-up step that fails ends the command with an error answer; what earlier steps did
 // stays done. A database is put into its slot only after it has been built, so a failed
@@ -44,7 +44,7 @@ class Device : public Domain, public Utils {
     // The machine's device identifier, "" when there is none; may throw.
     std::function<std::string()> machineId;
   };
-  // The process-wide neighbours (stand-ins until replaced).
+  // The process-wide neighbours.
   static Neighbours& neighbours();
 
   static std::shared_ptr<Device> instance();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "DataFolder.h"
+#include "EngineDomains.h"
 #include "Database/BusinessLogic/TraceBL.h"
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
 #include "Database/Dao/AdminUserDao.h"
@@ -79,6 +82,10 @@ class DeviceStartTest : public ::testing::Test {
         ++cultureRuns_;
         co_return;
       };
+      Device::neighbours().initGrpc = [this]() -> asio::awaitable<void> {
+        ++grpcRuns_;
+        co_return;
+      };
       flags_ = {BuildConfig::DEBUG, BuildConfig::IS_KIOSK, BuildConfig::IS_ZUVRA};
       region_ = serverRegion;
       posDatabaseSlot.set(nullptr);
@@ -121,6 +128,7 @@ class DeviceStartTest : public ::testing::Test {
   std::string region_;
   int backgroundStarts_ = 0;
   int cultureRuns_ = 0;
+  int grpcRuns_ = 0;
 };
 
 TEST_F(DeviceStartTest, StartFlagsAreTakenInOrderAndTheRegionDecidesTheBrand) {
@@ -191,6 +199,7 @@ TEST_F(DeviceStartTest, AStoreStartOpensItsDatabaseAndResolvesIdsOnEveryRun) {
             (folder_.path() / "data" / "databases" / "pandro-S7.db").string());
   EXPECT_EQ(Pelmo::result(first, "TLog"), false);
   EXPECT_EQ(cultureRuns_, 1);
+  EXPECT_EQ(grpcRuns_, 1);  // the server client is set up as well
   const int startsAfterFirstRun = backgroundStarts_;
   EXPECT_LE(startsAfterFirstRun, 1);  // 0 when an earlier test of this process started it
 
@@ -374,6 +383,22 @@ TEST_F(DeviceStartTest, PayAppSwitchSendsItsIntentAndPrintingWaitsForThePrintSer
     EXPECT_EQ(Pelmo::resCode(answer), 400) << method;
     EXPECT_EQ(Pelmo::resMessage(answer), message) << method;
   }
+}
+
+TEST_F(DeviceStartTest, TheInstalledIntentSenderBringsThePayAppForward) {
+  onEngine([] { installEngineDomains(); });
+  auto platform = std::make_shared<RecordingPlatform>();
+  onEngine([&] { PelmoPayApiPlatform::setInstance(platform); });
+  Pelmo::overrideTestRun(false);
+  BuildConfig::IS_ZUVRA = true;  // the kiosk: intents go through the engine's platform
+  EXPECT_EQ(Pelmo::resCode(invoke("device.switchToPayApp")), 200);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  auto calls = [&] { return onEngine([&] { return platform->calls; }); };
+  while (calls().empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"ext.beginTransaction"}));
+  Pelmo::overrideTestRun(std::nullopt);
+  onEngine([] { PelmoPayApiPlatform::setInstance(std::make_shared<MethodChannelPelmoPayApi>()); });
 }
 
 }  // namespace

@@ -93,6 +93,19 @@ TEST_F(SettingsTest, GroupsListTheirKeysAndEveryKeyIsReadable) {
   EXPECT_EQ(writable, 58);
 }
 
+TEST_F(SettingsTest, WithoutAnyAdminPinTheOtherSettingsStillLoad) {
+  onEngine([] { DeploymentConfig::set(std::nullopt, {}); });
+  for (const auto& [group, size] : {std::pair{"kiosk", 28u}, std::pair{"all", 75u}}) {
+    Json answer = get(Json{{"group", group}});
+    ASSERT_EQ(Pelmo::resCode(answer), 200) << group << answer.dump();
+    const Json settings = Pelmo::result(answer);
+    EXPECT_EQ(settings.size(), size) << group;
+    EXPECT_EQ(settings["kiosk.adminPin"], "") << group;
+    EXPECT_EQ(settings["kiosk.returnTime"], "60") << group;
+  }
+  EXPECT_EQ(value("kiosk.adminPin"), "");
+}
+
 TEST_F(SettingsTest, RequestsThatNameNothingKnownAreRefused) {
   struct Case {
     const char* command;

@@ -259,8 +259,10 @@ std::optional<OrderCheck> Order::getOrderCheckFromJson(const Json& request, bool
     orderBL.saveOrder(*check);
     OperationBL& operation = OperationBL::instance();
     if (operation.usePager()) {
+      // The kiosk brand advances after payment instead; either way the number lies in the
+      // configured range.
       if (!BuildConfig::IS_ZUVRA) operation.increasePagerNumber();
-      check->setPagerNumber(operation.getPagerNumber());
+      check->setPagerNumber(operation.takePagerNumber());
       orderBL.saveOrder(*check);
     }
   }

@@ -119,14 +119,22 @@ TEST_F(OrderCommandsTest, NewOrdersTakeThePagerNumber) {
     bool brand;
     std::optional<std::int64_t> pager;
     const char* stored;
+    const char* current = "7";
+    const char* start = "1";
+    const char* end = "9999";
   };
-  const std::vector<Case> cases = {{"advanced first", true, false, 8, "8"},
-                                   {"brand takes the current", true, true, 7, "7"},
-                                   {"no pagers", false, false, std::nullopt, ""}};
+  const std::vector<Case> cases = {
+      {"advanced first", true, false, 8, "8"},
+      {"brand takes the current", true, true, 7, "7"},
+      {"no pagers", false, false, std::nullopt, ""},
+      // The kiosk brand never hands out a number outside the range.
+      {"brand on a new store", true, true, 1, "1", "0"},
+      {"brand below a moved range", true, true, 100, "100", "7", "100", "200"},
+      {"brand above a shrunk range", true, true, 1, "1", "7", "1", "5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     db_->database().exec("DELETE FROM BA1_STR_TRM_BAS_DAT_ITM");
-    if (c.pagers) pagers("7");
+    if (c.pagers) pagers(c.current, c.start, c.end);
     BuildConfig::IS_ZUVRA = c.brand;
     Json order = Pelmo::result(call("order.saveOrder", kiosk({cartLine("TI", 1)})));
     EXPECT_EQ(header(order)->pagerNumber, c.pager);

@@ -181,6 +181,9 @@ struct Transfer {
   const std::function<void(std::string_view)>* chunk = nullptr;
   long status = 0;
   std::string errorBody;
+  std::size_t maxBytes = 0;
+  std::size_t received = 0;
+  bool tooLarge = false;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -191,14 +194,26 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     // An error document is small; more than that is not worth keeping.
     if (transfer->errorBody.size() < 64 * 1024) transfer->errorBody.append(data, bytes);
   } else {
+    // A body sent without its length (or longer than announced) is counted as it streams.
+    if (bytes > transfer->maxBytes - transfer->received) {
+      transfer->tooLarge = true;
+      return 0;  // ends the transfer
+    }
+    transfer->received += bytes;
     (*transfer->chunk)(std::string_view(data, bytes));
   }
   return bytes;
 }
 
-// Runs the GET, feeding 2xx body chunks to `chunk`; throws S3Error for anything else.
+S3Error tooLarge(std::size_t maxBytes, long status) {
+  return S3Error("The object is larger than " + std::to_string(maxBytes) + " bytes",
+                 static_cast<int>(status));
+}
+
+// Runs the GET, feeding 2xx body chunks to `chunk`, at most `maxBytes` of them; throws
+// S3Error for anything else.
 void runGet(const SignedGet& request, std::chrono::milliseconds connectTimeout,
-            std::chrono::milliseconds stallTimeout,
+            std::chrono::milliseconds stallTimeout, std::size_t maxBytes,
             const std::function<void(std::string_view)>& chunk) {
   globalInit();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -210,6 +225,7 @@ void runGet(const SignedGet& request, std::chrono::milliseconds connectTimeout,
   Transfer transfer;
   transfer.curl = curl.get();
   transfer.chunk = &chunk;
+  transfer.maxBytes = maxBytes;
   char error[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -224,7 +240,13 @@ void runGet(const SignedGet& request, std::chrono::milliseconds connectTimeout,
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
                    std::max(1L, static_cast<long>(stallTimeout.count() / 1000)));
+  // An announced length above the cap is refused before any of the body is read.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
   const CURLcode result = curl_easy_perform(h);
+  if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    if (transfer.status == 0) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.status);
+    throw tooLarge(maxBytes, transfer.status);
+  }
   if (result != CURLE_OK)
     throw S3Error(std::string("Object store unreachable: ") +
                       (error[0] ? error : curl_easy_strerror(result)),
@@ -350,12 +372,15 @@ void S3Client::setTimeouts(std::chrono::milliseconds connect, std::chrono::milli
   stallTimeout_ = stall;
 }
 
+void S3Client::setMaxObjectBytes(std::size_t bytes) { maxObjectBytes_ = bytes; }
+
 asio::awaitable<std::string> S3Client::download(std::string key) {
   if (!client_ || !bucket_) throw std::logic_error("The object store is not set up");
   const SignedGet request = signGet(*client_, *bucket_, key, Clock::current().nowUtc());
-  ByteStream stream = [request, connect = connectTimeout_, stall = stallTimeout_](
+  ByteStream stream = [request, connect = connectTimeout_, stall = stallTimeout_,
+                       maxBytes = maxObjectBytes_](
                           const std::function<void(std::string_view)>& chunk) {
-    runGet(request, connect, stall, chunk);
+    runGet(request, connect, stall, maxBytes, chunk);
   };
   std::string bytes = co_await _toBytes(std::move(stream));
   co_return bytes;
@@ -383,6 +408,7 @@ asio::awaitable<std::optional<std::string>> S3Client::downloadImage(
   const std::string bucket = *imageBucket_;
   const auto connect = connectTimeout_;
   const auto stall = stallTimeout_;
+  const std::size_t maxBytes = maxObjectBytes_;
   std::optional<S3Error> refused;
   try {
     const SignedGet head = signGet(*connection, bucket, key, Clock::current().nowUtc(), "HEAD");
@@ -395,8 +421,9 @@ asio::awaitable<std::optional<std::string>> S3Client::downloadImage(
       co_return std::nullopt;
     }
     const SignedGet get = signGet(*connection, bucket, key, Clock::current().nowUtc());
-    ByteStream stream = [get, connect, stall](const std::function<void(std::string_view)>& chunk) {
-      runGet(get, connect, stall, chunk);
+    ByteStream stream = [get, connect, stall,
+                         maxBytes](const std::function<void(std::string_view)>& chunk) {
+      runGet(get, connect, stall, maxBytes, chunk);
     };
     std::string bytes = co_await _toBytes(std::move(stream));
     co_return bytes;

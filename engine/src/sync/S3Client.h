@@ -10,7 +10,9 @@
 // `instance()` is created on first use and kept for the life of the program. Set-up and
 // the start of a fetch belong to the engine thread; the transfer itself runs on the
 // engine's worker pool and keeps the settings it started with, so a set-up made meanwhile
-// applies to the next fetch. Store and network errors are thrown as `S3Error`.
+// applies to the next fetch. Store and network errors are thrown as `S3Error`, and so is an
+// object larger than the object cap (by its announced length, or as it streams): it is
+// refused before, or as soon as, it passes the cap, and nothing of it is handed on.
 #pragma once
 
 #include <asio.hpp>
@@ -40,6 +42,14 @@ class S3Client {
  public:
   // Where an empty endpoint leads: the public Amazon S3 service.
   static constexpr std::string_view kDefaultEndpoint = "https://s3.amazonaws.com";
+  // The largest object fetched. Snapshots are zlib streams whose content may inflate to at
+  // most 1 GiB; no such stream is longer than zlib's worst case for 1 GiB (deflate's stored
+  // blocks: 5 bytes per 16 KiB at worst, plus header and trailer), so nothing valid is
+  // refused while an endless or oversized reply cannot exhaust memory.
+  static constexpr std::size_t kInflatedCap = std::size_t{1} << 30;
+  static constexpr std::size_t kDefaultMaxObjectBytes = kInflatedCap + (kInflatedCap >> 12) +
+                                                        (kInflatedCap >> 14) +
+                                                        (kInflatedCap >> 25) + 13;
 
   // The connection to the store; replaced whole by each set-up.
   struct Connection {
@@ -85,6 +95,9 @@ class S3Client {
 
   // Limits of one transfer: the time to connect, and how long it may stall.
   void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall);
+  // The object cap of fetches started from now on (tests lower it).
+  void setMaxObjectBytes(std::size_t bytes);
+  std::size_t maxObjectBytes() const { return maxObjectBytes_; }
 
   // The connection an endpoint leads to (the same checks as `init`).
   static Connection parseEndpoint(std::string_view endpoint);
@@ -100,6 +113,7 @@ class S3Client {
   std::optional<std::string> imageBucket_;
   std::chrono::milliseconds connectTimeout_{10'000};
   std::chrono::milliseconds stallTimeout_{30'000};
+  std::size_t maxObjectBytes_ = kDefaultMaxObjectBytes;
 };
 
 }  // namespace pelmo

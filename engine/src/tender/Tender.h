@@ -151,7 +151,7 @@ class Tender : public Domain, public Utils {
   // Writes a payment row with `writeRow`, its drawer row, the sale of a paid order and the
   // order's payment initiator in one transaction; the sale is a savepoint, so a failed
   // finalisation keeps the payment. Throws what the row writer throws.
-  Written _write(const OrderCheck& check, const ResVan& van, bool cash, bool advancePager,
+  Written _write(const OrderCheck& check, const ResVan& van, bool cash,
                  const std::function<std::optional<SaleBL::Payment>()>& writeRow,
                  const std::string& failText);
   // The drawer, receipts and pushes after a written payment.

@@ -188,7 +188,7 @@ void Tender::_makeCashApprovalResult(const std::string& receiptNo, Json& result)
 }
 
 Tender::Written Tender::_write(const OrderCheck& check, const ResVan& van, bool cash,
-                               bool advancePager, const std::function<std::optional<SaleBL::Payment>()>& writeRow,
+                               const std::function<std::optional<SaleBL::Payment>()>& writeRow,
                                const std::string& failText) {
   const entity::OrderHistory& order = *check.orderHistory;
   const std::string day = order.commonDate.value_or("");
@@ -220,7 +220,9 @@ Tender::Written Tender::_write(const OrderCheck& check, const ResVan& van, bool 
           if (line.orderOptionCode.value_or("000") == "002") line.stateCode = "99";
           sales.updateSaleItem(line);
         }
-        if (advancePager && BuildConfig::IS_ZUVRA) OperationBL::instance().increasePagerNumber();
+        // The kiosk's order number moves on once its order is paid, whatever paid it, so
+        // the next order never shows the same number.
+        if (BuildConfig::IS_ZUVRA) OperationBL::instance().increasePagerNumber();
         sale.commit();
       }
     } catch (const std::exception& error) {
@@ -267,7 +269,7 @@ asio::awaitable<Json> Tender::_doPayment(Method method, ResVan van, OrderCheck c
   try {
     const double balance = check.getBalance();
     if (amount > balance) change = MonetaryCalculator(amount).subtract(balance).getValue();
-    written = _write(check, van, cash, true, [&]() -> std::optional<SaleBL::Payment> {
+    written = _write(check, van, cash, [&]() -> std::optional<SaleBL::Payment> {
       std::optional<SaleBL::Payment> row = sales.insertNewSaleACAll(van, check);
       if (!row) return row;
       row->paymentSectionCode = method.paymentType;
@@ -326,7 +328,7 @@ asio::awaitable<Json> Tender::_doCashPayment(Method method, ResVan van, OrderChe
   };
   Written written;
   try {
-    written = _write(check, van, cash, false, [&]() -> std::optional<SaleBL::Payment> {
+    written = _write(check, van, cash, [&]() -> std::optional<SaleBL::Payment> {
       std::optional<SaleBL::Payment> row =
           sales.insertNewSaleAC(van, check, MonetaryCalculator(amount).subtract(taxFree).getValue(),
                                 taxFree, cashReceipt, issueType, method.paymentType);

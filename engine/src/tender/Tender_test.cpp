@@ -9,6 +9,8 @@
 #include "device/serviceprint/testing/PrintPlatform.h"
 #include "device/serviceprint/testing/PtyPair.h"
 #include "Util/TLog.h"
+#include "order/Order.h"
+#include "pelmo/FacadeTesting.h"
 #include "tender/testing/TenderWorld.h"
 
 namespace pelmo::tender {
@@ -152,6 +154,41 @@ TEST_F(TenderTest, CardOrderRunsThroughTheTerminalIntoASaleWithApprovalRows) {
   // On the kiosk nothing prints and the pager moves on once.
   EXPECT_EQ(settingValue("SELF", "SELF_ORDER_INTRO", 5), "6");
   EXPECT_EQ(uploads, 1);
+}
+
+// Kiosk order numbers: the range start first, then one further per paid order, cash or
+// card alike, never outside the range; a changed range starts over at its start.
+TEST_F(TenderTest, KioskOrderNumbersStayInTheRangeAndMoveOnOncePerPaidOrder) {
+  BuildConfig::IS_ZUVRA = true;
+  pagers("0", "1", "3");  // a new store
+  testing::ScopedDomain orders{"order", std::make_shared<order::Order>()};
+  const auto paidOrder = [&](const char* method) {
+    const Answer saved =
+        call("order.saveOrder", Json{{"items", {{{"itemId", "TI"}, {"qty", 1}}}}});
+    EXPECT_EQ(saved.code, 200) << saved.message;
+    const std::string id = saved.content["orderId"].get<std::string>();
+    const auto header = onEngine([&] { return db_->orderHistoryDao().findById(id); });
+    if (std::string(method) == "PM-CARD") approveNextCard();
+    const Answer paid = call("tender.approvePayment", Json{{"orderId", id},
+                                                           {"paymentMethodCode", method},
+                                                           {"amount", 11000},
+                                                           {"currency", "KR"}});
+    EXPECT_EQ(paid.code, 200) << paid.message;
+    return header->pagerNumber.value_or(-1);
+  };
+  useInProcessPlatform();
+  std::vector<std::int64_t> numbers;
+  for (const char* method : {"PM-CASH", "PM-CARD", "PM-CASH", "PM-CASH"})
+    numbers.push_back(paidOrder(method));
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{1, 2, 3, 1}));
+
+  // The staff set a new range: the next order carries its start.
+  onEngine([] {
+    OperationBL::instance().setCoasterPagerRangeStart(std::string("100"));
+    OperationBL::instance().setCoasterPagerRangeEnd(std::string("200"));
+  });
+  numbers = {paidOrder("PM-CASH"), paidOrder("PM-CASH")};
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{100, 101}));
 }
 
 TEST_F(TenderTest, ACardDeclineIsAnsweredAndRecordsNothing) {

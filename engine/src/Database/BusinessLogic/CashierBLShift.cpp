@@ -203,9 +203,11 @@ bool CashierBL::cashierOutProcess(const std::optional<std::string>& section,
   double turnover = 0;
   if (!saleList.empty()) {
     const auto tables = TableBL::instance().getAllTabList();
+    // Whole hundredths first: 23 / 10 in binary floating point is a hair below 2.3, so
+    // truncating the double would book 2.29.
     if (!tables.empty())
-      turnover = std::trunc(static_cast<double>(tableSales) / static_cast<double>(tables.size()) *
-                            100.0) /
+      turnover = static_cast<double>(tableSales * 100 /
+                                     static_cast<std::int64_t>(tables.size())) /
                  100.0;
   }
   double posCash = 0, deposits = 0, withdrawals = 0;

@@ -182,6 +182,22 @@ TEST_F(CashierShiftTest, ClosingFreezesTheShiftsTotals) {
   EXPECT_EQ(drawer().size(), rows.size());
 }
 
+TEST_F(CashierShiftTest, TurnoverRateIsCutToWholeHundredthsWithoutBinaryError) {
+  // 23 / 10 is 2.3 exactly; a binary quotient times 100 falls just below 230.
+  for (int i = 0; i < 10; ++i) table("T" + std::to_string(i));
+  openShift(0);
+  clock_.set(clock_.now() + 1s);
+  for (int i = 0; i < 23; ++i) {
+    Sale row = sale(140509100 + i, 1000);
+    row.tableId = "T" + std::to_string(i % 10);
+    db_->salesHistoryDao().insertOne(row);
+  }
+  clock_.set(clock_.now() + 1s);
+  ASSERT_TRUE(cashier.cashierOutProcess(std::string("01"), bills("0"),
+                                        Type::CASHDRAWLOG_INPUTTYPE_CLOSE, 0, kTerminalId));
+  EXPECT_EQ(*cashier.getLastClosedCashierBank()->tableTurnoverRate, 2.3);
+}
+
 TEST_F(CashierShiftTest, EmptyShiftClosesWithZeroTotals) {
   table("T1");
   openShift(2000);

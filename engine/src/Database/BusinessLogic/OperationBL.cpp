@@ -10,7 +10,6 @@
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
-#include "pelmo/ApiException.h"
 
 namespace pelmo {
 namespace {
@@ -133,8 +132,8 @@ PELMO_SETTING_RW(SelfOrderDisplay7, kSelf, kSetting, 7, "ENG")
 PELMO_SETTING_RW(SelfOrderTableCode, kSelf, kTable, 1, "9000")
 
 PELMO_SETTING(CoasterPagerModel, kDev, kPager, 1, kNoModel)
-PELMO_SETTING_RW(CoasterPagerRangeStart, kDev, kPager, 2, "1")
-PELMO_SETTING_RW(CoasterPagerRangeEnd, kDev, kPager, 3, "9999")
+PELMO_SETTING(CoasterPagerRangeStart, kDev, kPager, 2, "1")
+PELMO_SETTING(CoasterPagerRangeEnd, kDev, kPager, 3, "9999")
 
 PELMO_SETTING(ReceiptPrinterModel, kDev, kReceiptPrinter, 1, kNoModel)
 PELMO_SETTING(ReceiptPrinterType, kDev, kReceiptPrinter, 2, "03")
@@ -164,10 +163,9 @@ PELMO_SETTING_RW(DefaultWareHouse, kApp, "DEFAULT_WAREHOUSE", 1, "")
 std::string OperationBL::getSelfOrderDisplay6() {
   const std::string pin = getConfiguration(kSelf, kSetting, 6, "");
   if (!pin.empty()) return pin;
-  const auto& fallback = DeploymentConfig::defaultAdminPin();
-  if (!fallback || fallback->empty())
-    throw ApiException(500, "No default admin PIN is configured for this installation");
-  return *fallback;
+  // Without a configured PIN the answer is empty, which unlocks nothing; the other settings
+  // still load.
+  return DeploymentConfig::defaultAdminPin().value_or("");
 }
 
 std::string OperationBL::getSelfOrderImageUrl(int index) {
@@ -365,6 +363,34 @@ void OperationBL::increasePagerNumber() {
 
 std::int64_t OperationBL::getPagerNumber() {
   return CommonUtil::stringToInteger(getSelfOrderPagerNumber());
+}
+
+std::int64_t OperationBL::takePagerNumber() {
+  const std::int64_t start = CommonUtil::stringToInteger(getCoasterPagerRangeStart());
+  const std::int64_t end = CommonUtil::stringToInteger(getCoasterPagerRangeEnd());
+  const std::int64_t current = getPagerNumber();
+  if (current >= start && current <= end) return current;
+  setSelfOrderPagerNumber(std::to_string(start));
+  return start;
+}
+
+void OperationBL::setCoasterPagerRangeStart(const Text& value) {
+  const std::string before = getCoasterPagerRangeStart();
+  saveConfiguration(kDev, kPager, 2, value);
+  if (getCoasterPagerRangeStart() != before) restartPagerNumbers();
+}
+
+void OperationBL::setCoasterPagerRangeEnd(const Text& value) {
+  const std::string before = getCoasterPagerRangeEnd();
+  saveConfiguration(kDev, kPager, 3, value);
+  if (getCoasterPagerRangeEnd() != before) restartPagerNumbers();
+}
+
+void OperationBL::restartPagerNumbers() {
+  // Just below the start: the next advance lands on the start, and an order that takes the
+  // current value finds it outside the range and takes the start.
+  const std::int64_t start = CommonUtil::stringToInteger(getCoasterPagerRangeStart());
+  setSelfOrderPagerNumber(std::to_string(start - 1));
 }
 
 // --- Store and terminal rows

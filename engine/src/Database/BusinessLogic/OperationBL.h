@@ -60,8 +60,8 @@ class OperationBL : public BaseBL {
   std::string getSelfOrderPagerNumber();
   void setSelfOrderPagerNumber(const Text& value);
   // Data 1 .. 7 of "SELF_ORDER_SETTING": screen, hall, take-out, points, text-message
-  // types, the admin PIN (default: the deployment's PIN; throws ApiException 500 when that
-  // is needed and not configured) and the offered languages.
+  // types, the admin PIN (default: the deployment's PIN; empty when that is needed and not
+  // configured, so no PIN opens the staff screens) and the offered languages.
   std::string getSelfOrderDisplay1();
   void setSelfOrderDisplay1(const Text& value);
   std::string getSelfOrderDisplay2();
@@ -84,6 +84,7 @@ class OperationBL : public BaseBL {
 
   // --- DEV: pager, printers, sign pad
   std::string getCoasterPagerModel();
+  // A range that changes restarts the numbering: the next order carries the range start.
   std::string getCoasterPagerRangeStart();
   void setCoasterPagerRangeStart(const Text& value);
   std::string getCoasterPagerRangeEnd();
@@ -171,6 +172,10 @@ class OperationBL : public BaseBL {
   // current + 1, raised to the range start, wrapped to it past the range end.
   void increasePagerNumber();
   std::int64_t getPagerNumber();
+  // The number a new order carries: the current value when it lies in the range, else the
+  // range start, which then becomes the current value (a new store starts at "0"), so the
+  // next advance moves on from the number given out.
+  std::int64_t takePagerNumber();
 
   // --- Store and terminal rows
   std::string getLanguage();
@@ -261,6 +266,8 @@ class OperationBL : public BaseBL {
   std::string message(int first);
   template <class Field>
   void setStoreColumn(Field field, const Text& value);
+  // The current pager value just below the range start.
+  void restartPagerNumbers();
 
   MyPrefs& _myPrefs;
   BasBL& _basBL;

@@ -7,7 +7,6 @@
 #include "Util/BuildConfig.h"
 #include "Util/Clock.h"
 #include "Util/DeploymentConfig.h"
-#include "pelmo/ApiException.h"
 
 namespace pelmo {
 namespace {
@@ -281,13 +280,11 @@ TEST_F(OperationBLTest, TheDefaultAdminPinIsADeploymentValue) {
   EXPECT_EQ(bl.getSelfOrderDisplay6(), "4321");
   bl.setSelfOrderDisplay6("");
   EXPECT_EQ(bl.getSelfOrderDisplay6(), "7");
+  // Neither the setting nor the deployment holds a PIN: empty, which admits nobody.
   DeploymentConfig::set(std::nullopt, {});
-  try {
-    bl.getSelfOrderDisplay6();
-    FAIL() << "an unconfigured PIN must fail";
-  } catch (const ApiException& e) {
-    EXPECT_EQ(e.resCode(), 500);
-  }
+  EXPECT_EQ(bl.getSelfOrderDisplay6(), "");
+  DeploymentConfig::set("", {});
+  EXPECT_EQ(bl.getSelfOrderDisplay6(), "");
   DeploymentConfig::reset();
 }
 

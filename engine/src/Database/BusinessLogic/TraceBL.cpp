@@ -230,6 +230,7 @@ bool TraceBL::use(std::optional<bool> useLog) {
   } else {
     _stopTimer();
     buffer_.clear();
+    droppingWarned_ = false;
     // Without a trace database there is no stored line to drop.
     if (traceDatabaseSlot.hasValue()) deleteAll();
   }
@@ -252,10 +253,16 @@ void TraceBL::log(std::string_view level, std::optional<std::string_view> tag,
     entry.storeTerminalId = terminalId_;
     entry.lastRevisionDatetime = CommonUtil::convertDateForm1(Clock::current().now());
     entry.synchronizedYn = false;
-    if (!traceDatabaseSlot.hasValue() && buffer_.size() >= kMaxBufferedWithoutDatabase) {
+    // Lines pile up while nothing is written (no trace database, or one whose writes fail);
+    // the stored log keeps only its newest lines anyway, so the oldest go first.
+    if (buffer_.size() >= kMaxBuffered) {
       buffer_.erase(buffer_.begin(),
-                    buffer_.begin() + static_cast<std::ptrdiff_t>(buffer_.size() + 1 -
-                                                                  kMaxBufferedWithoutDatabase));
+                    buffer_.begin() +
+                        static_cast<std::ptrdiff_t>(buffer_.size() + 1 - kMaxBuffered));
+      if (!droppingWarned_) {
+        droppingWarned_ = true;
+        Log::w(kTag, "Trace lines are not being stored: the oldest buffered lines are dropped");
+      }
     }
     buffer_.push_back(std::move(entry));
   } catch (const std::exception& e) {
@@ -272,6 +279,7 @@ void TraceBL::saveLogs() {
   std::vector<entity::TraceLog> batch(buffer_.begin(), buffer_.begin() + taken);
   traceLogDao().insertAll(batch);
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(taken));
+  droppingWarned_ = false;
   deleteOld();
 }
 

@@ -6,8 +6,9 @@
 // preferences are not loaded). While it is on, a periodic flush (every 30 s unless a test
 // shortens it) runs on the engine loop; switching off stops it, drops the buffer and empties
 // the table. Lines are buffered only once a terminal id is known, with secret values masked
-// and cut to 1024 characters; while the trace database is missing the buffer keeps only the
-// newest 1000 lines, so a terminal without one does not grow without bound.
+// and cut to 1024 characters; the buffer keeps only the newest 1000 lines, so a terminal
+// whose trace database is missing or refuses writes does not grow without bound (one warning
+// each time lines start being dropped; a successful flush re-arms it).
 //
 // Every operation that reaches the trace database takes it from `traceDatabaseSlot` and
 // throws DatabaseNotOpen while the slot is empty; database errors reach the caller (the
@@ -32,7 +33,7 @@ class TraceBL {
   static constexpr std::size_t kMaxLogLength = 1024;
   static constexpr std::int64_t kPruneAbove = 1000;
   static constexpr std::int64_t kKeepAfterPrune = 900;
-  static constexpr std::size_t kMaxBufferedWithoutDatabase = 1000;
+  static constexpr std::size_t kMaxBuffered = 1000;
   static constexpr std::chrono::milliseconds kFlushInterval = std::chrono::seconds(30);
 
   static TraceBL& instance();
@@ -87,6 +88,7 @@ class TraceBL {
   std::optional<std::string> storeId_;
   std::optional<std::string> terminalId_;
   std::vector<entity::TraceLog> buffer_;
+  bool droppingWarned_ = false;
   std::shared_ptr<Timer> timer_;
   std::chrono::milliseconds interval_ = kFlushInterval;
 };

@@ -9,6 +9,7 @@
 #include "Database/TraceDatabase.h"
 #include "Database/testing/TempDatabaseFolder.h"
 #include "Util/Clock.h"
+#include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "pelmo/FacadeTesting.h"
 
@@ -162,13 +163,43 @@ TEST_F(TraceBLTest, SecretValuesAreMaskedWhateverTheirKind) {
 TEST_F(TraceBLTest, WithoutATraceDatabaseOnlyTheNewestLinesAreKept) {
   traceDatabaseSlot.set(nullptr);
   for (int i = 0; i < 1005; ++i) trace_.log("DEBUG", "T", std::to_string(i));
-  ASSERT_EQ(trace_.buffer().size(), TraceBL::kMaxBufferedWithoutDatabase);
+  ASSERT_EQ(trace_.buffer().size(), TraceBL::kMaxBuffered);
   EXPECT_EQ(trace_.buffer().front().log, "[DEBUG][T]5");
   EXPECT_EQ(trace_.buffer().back().log, "[DEBUG][T]1004");
   // Switching off without a database drops the buffer and stores the switch.
   EXPECT_FALSE(trace_.use(false));
   EXPECT_TRUE(trace_.buffer().empty());
   EXPECT_FALSE(MyPrefs::instance().useTraceLog());
+}
+
+TEST_F(TraceBLTest, WhileTheTraceDatabaseRefusesWritesOnlyTheNewestLinesAreKept) {
+  std::vector<std::string> warnings;
+  auto previous = Log::setSink([&](std::string_view line) {
+    if (line.starts_with("W:")) warnings.emplace_back(line);
+  });
+  traceDatabaseSlot.get().database().exec("PRAGMA query_only = ON");
+  for (int i = 0; i < 2010; ++i) {
+    trace_.log("DEBUG", "T", std::to_string(i));
+    if (i % 500 == 0) {
+      EXPECT_ANY_THROW(trace_.saveLogs());
+    }
+  }
+  ASSERT_EQ(trace_.buffer().size(), TraceBL::kMaxBuffered);
+  EXPECT_EQ(trace_.buffer().front().log, "[DEBUG][T]1010");
+  EXPECT_EQ(trace_.buffer().back().log, "[DEBUG][T]2009");
+  EXPECT_EQ(warnings.size(), 1u) << "one warning, not one per dropped line";
+
+  // Writes work again: the kept lines are stored, and a later overflow warns again.
+  traceDatabaseSlot.get().database().exec("PRAGMA query_only = OFF");
+  trace_.saveLogs();
+  EXPECT_EQ(stored(), 1000);
+  EXPECT_TRUE(trace_.buffer().empty());
+  traceDatabaseSlot.get().database().exec("PRAGMA query_only = ON");
+  for (int i = 0; i < 1001; ++i) trace_.log("DEBUG", "T", "again");
+  EXPECT_EQ(trace_.buffer().size(), TraceBL::kMaxBuffered);
+  EXPECT_EQ(warnings.size(), 2u);
+  traceDatabaseSlot.get().database().exec("PRAGMA query_only = OFF");
+  Log::setSink(previous);
 }
 
 TEST_F(TraceBLTest, NothingIsBufferedWhileOffOrWithoutATerminal) {

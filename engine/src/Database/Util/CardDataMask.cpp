@@ -351,6 +351,18 @@ void maskField(std::optional<std::string>& field) {
   if (field && trim(*field).size() >= 12) *field = CardDataMask::maskCardNumber(*field);
 }
 
+// Digits, perhaps masked already ("*") or grouped (blanks, "-"): what a card number looks
+// like. A login name or any other text with letters or other signs is not one.
+bool looksLikeCardNumber(std::string_view text) {
+  text = trim(text);
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }) &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '*' || c == ' ' ||
+                  c == '-';
+         });
+}
+
 }  // namespace
 
 void CardDataMask::scrub(entity::SalesAccountHistory& payment) {
@@ -369,8 +381,10 @@ void CardDataMask::scrub(entity::SalesAccountHistoryDetails& details) {
 }
 
 void CardDataMask::scrub(entity::ApprovalMaster& approval) {
-  // A terminal's device code is the card number as it reports it.
-  maskField(approval.deviceCode);
+  // A card terminal's device code is the card number as it reports it; other drivers keep
+  // their own identifiers there by design (the fiscal service its login name), and those
+  // stay as written.
+  if (approval.deviceCode && looksLikeCardNumber(*approval.deviceCode)) maskField(approval.deviceCode);
   scrubField(approval.resVan);
 }
 

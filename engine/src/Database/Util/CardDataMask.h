@@ -45,7 +45,8 @@ class CardDataMask {
   static bool isDroppedKey(std::string_view key);
 
   // The record's fields that can carry a terminal's answer, scrubbed in place. Unset fields
-  // stay unset.
+  // stay unset. An approval's device code is masked only when it looks like a card number
+  // (digits, perhaps already masked or grouped); other drivers' identifiers stay as written.
   static void scrub(entity::SalesAccountHistory& payment);
   static void scrub(entity::SalesAccountHistoryDetails& details);
   static void scrub(entity::ApprovalMaster& approval);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Database/Entity/ApprovalMaster.h"
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -58,6 +60,25 @@ TEST(CardDataMaskTest, TerminalAnswersKeepEverythingButCardData) {
   }
 }
 
+
+// The device code of an approval row is a card number only for card terminals; other
+// drivers keep their own identifiers there.
+TEST(CardDataMaskTest, OnlyADeviceCodeThatIsACardNumberIsMasked) {
+  const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases = {
+      {"9410123456781234", "941012******1234"},
+      {"941012******1234", "941012******1234"},
+      {"cashier@webkassa.kz", "cashier@webkassa.kz"},
+      {"fiscal-login-0001", "fiscal-login-0001"},
+      {"", ""},
+      {std::nullopt, std::nullopt},
+  };
+  for (const auto& [code, stored] : cases) {
+    entity::ApprovalMaster approval;
+    approval.deviceCode = code;
+    CardDataMask::scrub(approval);
+    EXPECT_EQ(approval.deviceCode, stored) << code.value_or("null");
+  }
+}
 
 // A value's scrubbed print is what scrubbing its printed text gives, byte for byte.
 TEST(CardDataMaskTest, AValueScrubsAsItsPrintedTextDoes) {

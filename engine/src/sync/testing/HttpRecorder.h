@@ -27,6 +27,7 @@ class HttpRecorder {
   struct Reply {
     int status = 200;
     std::vector<std::string> chunks;  // the body, written piece by piece
+    bool announceLength = true;       // else the closed connection ends the body
   };
 
   HttpRecorder() {
@@ -112,9 +113,10 @@ class HttpRecorder {
     }
     std::size_t length = 0;
     for (const auto& chunk : reply.chunks) length += chunk.size();
-    const std::string status = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n" +
-                               "Content-Length: " + std::to_string(length) +
-                               "\r\nConnection: close\r\n\r\n";
+    const std::string status =
+        "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n" +
+        (reply.announceLength ? "Content-Length: " + std::to_string(length) + "\r\n" : "") +
+        "Connection: close\r\n\r\n";
     sendAll(connection, status);
     for (const auto& chunk : reply.chunks) sendAll(connection, chunk);
   }
