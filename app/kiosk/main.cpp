@@ -131,7 +131,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::error_code error;
-  std::filesystem::create_directories(data.toStdString(), error);
+  // Owner-only, like the engine keeps it: it holds databases, preferences and documents.
+  if (std::filesystem::create_directories(data.toStdString(), error))
+    std::filesystem::permissions(data.toStdString(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
   if (error) {
     std::cerr << "kiosk: cannot use data folder " << data.toStdString() << ": " << error.message() << "\n";
     return 2;

@@ -2,6 +2,7 @@
 // receiver, in the order of the receive steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -190,6 +191,37 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* os) {
   *os << c.name;
+}
+
+// Closing EOTs in the read of the terminal's last ACK end the exchange at once, as they
+// do in a read of their own: a reply sent after them is neither read nor acknowledged.
+TEST(AsyncExchange, EotsJoinedToAnAckEndTheExchangeAtOnce) {
+  struct Case {
+    const char* script;
+    std::string acks;  // what the library sends back
+    long long replies;
+  } cases[] = {
+      {"ack pause:150 ack+eot pause:300 reply hold", "", 0},
+      {"ack pause:150 reply+ack+eot pause:300 reply hold", "\x06\x06\x06", 1},
+      {"ack+reply+ack+eot pause:300 reply hold", "\x06\x06\x06", 1},
+  };
+  const auto& lib = Lib();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    termsim::TermSim sim;
+    sim.QueueScript(c.script);
+    SetApproval(lib);
+    Results results;
+    ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+    const std::vector<long long> values = results.WaitForEnd();
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 1002);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 1), c.replies);
+    sim.Stop();
+    const auto sessions = sim.Sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].received, c.acks);
+  }
 }
 
 class AsyncSplitReply : public ::testing::TestWithParam<SplitCase> {};

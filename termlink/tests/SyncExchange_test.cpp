@@ -124,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "ack pause:150 reply+cut:50 pause:150 from:50 read read dle hold", 2,
                      kAck3 + kAck3, "00", ""},
         ExchangeCase{"StatusEventAndDleInOneWrite", "ack pause:150 evt:07+dle hold", 50, "", "",
-                     "07"}),
+                     "07"},
+        // Closing EOTs in the read of the terminal's last ACK end the exchange as they do
+        // in a read of their own: nothing sent after them is read.
+        ExchangeCase{"AckAndEotInOneWrite", "ack pause:150 ack+eot pause:300 reply hold", -103, "",
+                     "", ""},
+        ExchangeCase{"ReplyAckAndEotInOneWrite",
+                     "ack pause:150 reply+ack+eot pause:300 reply hold", 1, kAck3, "00", ""}),
     [](const ::testing::TestParamInfo<ExchangeCase>& p) { return p.param.name; });
 
 TEST(SyncExchangeConnect, RefusedAddressesGiveTheirCodes) {

@@ -24,7 +24,8 @@ case "$outcome" in
 refused) args+=(--refuse-cards --script "$source/scripts/orders/order-$layout-refused.json") ;;
 refunded) args+=(--script "$source/scripts/orders/order-$layout-refund.json") ;;
 esac
-"$source/scripts/demo" "${args[@]}"
+# Under the usual umask, as a person starts it.
+(umask 022 && exec "$source/scripts/demo" "${args[@]}")
 
 failures=0
 check() { # description, then the test command
@@ -32,6 +33,8 @@ check() { # description, then the test command
   shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
 }
+owner_only=$(find "$work/data/deployment.json" "$work/run" -type f -perm /077 -print)
+check "deployment.json and the run logs are owner-only${owner_only:+ (not: $owner_only)}" [ -z "$owner_only" ]
 db=$work/data/databases/pandro-S0001.db
 query() { sqlite3 -batch -noheader "$db" "$1"; }
 requests=$work/run/termsim.requests

@@ -2,6 +2,7 @@
 // folder. Only commands whose answer needs no served domain are checked here; the answers
 // of served domains are covered by the engine's unit tests.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -80,6 +81,29 @@ TEST_F(Console, InvokePrintsTheResponseMapOfRefusedNames) {
     EXPECT_EQ(result.out, c.expected) << '"' << c.name << '"';
   }
   EXPECT_TRUE(fs::is_directory(data_));
+}
+
+// The data folder is made owner-only, and one an older version left open to others is
+// narrowed with a warning.
+TEST_F(Console, TheDataFolderIsOwnerOnly) {
+  const mode_t umaskBefore = ::umask(022);
+  Outcome made = invoke("Device.isK9");
+  const fs::perms madeMode = fs::status(data_).permissions() & fs::perms::all;
+  fs::permissions(data_, fs::perms(0755), fs::perm_options::replace);
+  Outcome narrowed = invoke("Device.isK9");
+  Outcome again = invoke("Device.isK9");
+  ::umask(umaskBefore);
+
+  EXPECT_EQ(made.out, refusal("Bad domain"));
+  EXPECT_EQ(madeMode, fs::perms::owner_all);
+  EXPECT_EQ(made.err.find("was open to other users"), std::string::npos) << made.err;
+  EXPECT_NE(narrowed.err.find("kiosk-engine: warning: " + data_.string() +
+                              " was open to other users: narrowed to its owner (0700)"),
+            std::string::npos)
+      << narrowed.err;
+  EXPECT_EQ(narrowed.out, refusal("Bad domain"));
+  EXPECT_EQ(again.err.find("was open to other users"), std::string::npos) << again.err;
+  EXPECT_EQ(fs::status(data_).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(Console, ReplAnswersEveryLineAndSurvivesBadInput) {

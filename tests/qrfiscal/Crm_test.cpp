@@ -11,6 +11,7 @@
 #include "Database/Dao/TemplateItemDao.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
 #include "device/serviceprint/testing/PtyPair.h"
+#include "pelmo/testing/NestedJson.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/Dao/SalesHistoryItemDao.h"
@@ -228,6 +229,14 @@ TEST_F(CrmTest, FailuresAnswerTheirCodes) {
        "crmMoneyOperation", Json::object(), -1, "Fail"},
       {"not JSON", [](WebKassaSim& s) { s.script("ShiftHistory", HttpReply::json("<html>")); }, "crmShiftHistory",
        Json::object(), -1, "Fail"},
+      {"nested deeper than any stack",
+       [](WebKassaSim& s) { s.script("ShiftHistory", HttpReply::json(pelmo::testing::nestedJsonText(300000))); },
+       "crmShiftHistory", Json::object(), -1, "Fail"},
+      {"refusal nested deeper than any stack",
+       [](WebKassaSim& s) {
+         s.script("MoneyOperation", HttpReply::json(pelmo::testing::nestedJsonText(300000), 500, "Error"));
+       },
+       "crmMoneyOperation", Json::object(), -1, "Fail"},
       {"wrongly typed reply",
        [](WebKassaSim& s) { s.script("ShiftHistory", HttpReply::json(R"({"Data": {"Total": "two"}})")); },
        "crmShiftHistory", Json::object(), -1, "Fail"},

@@ -12,6 +12,7 @@
 #include "payment/halyk/HalykQrMessages.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
+#include "pelmo/testing/NestedJson.h"
 
 namespace qrfiscal {
 namespace {
@@ -214,6 +215,43 @@ TEST_F(HalykQrTest, FailedRunsAnswerTheirCodeRejectTheOpenBillAndStillAdvanceThe
       EXPECT_EQ(Json::parse(*masters.back().resVan)["status"], "rejected");
     else
       EXPECT_EQ(masters.back().resVan, "{}");
+  }
+}
+
+// Replies nested far deeper than the engine thread's stack allows a walk to go (to the
+// token request, to the bill request, and as a refusal's body) fail their run as a reply
+// that is not JSON does, and the engine goes on.
+TEST_F(HalykQrTest, RepliesNestedBeyondAnyStackFailTheirRunAndTheEngineGoesOn) {
+  const std::string deep = pelmo::testing::nestedJsonText(300000);
+  struct Nested {
+    const char* route;
+    int status;
+    std::string code, message;
+  } cases[] = {
+      {"token", 200, "500", "not JSON"},
+      {"code", 200, "500", "not JSON"},
+      {"code", 401, "401", ""},
+  };
+  auto& prefs = pelmo::testing::SettingsWorld::prefs();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.route) + " " + std::to_string(c.status));
+    HalykSim sim;
+    pelmo::Engine::instance().run([&] { usePaymentMethod(sim); });
+    sim.script(c.route, HttpReply::json(deep, c.status, c.status == 200 ? "OK" : "Unauthorized"));
+    auto options = fast();
+    options.pollLimit = 3;
+    HalykQr driver(prefs, options);
+
+    const Json reply = approve(driver, payment());
+
+    EXPECT_EQ(reply["result_code"], c.code);
+    const std::string message = reply["result_msg"].get<std::string>();
+    if (c.message.empty())
+      EXPECT_EQ(message, "");
+    else
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_FALSE(driver.isRunning());
+    EXPECT_EQ(pelmo::Engine::instance().run([] { return 7; }), 7);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "DataFolder.h"
 #include "Engine.h"
 #include "EngineDomains.h"
+#include "Util/PrivateFiles.h"
 #include "device/serviceprint/format/EpsonPrintFormat.h"
 #include "device/serviceprint/serial/SerialPrinter.h"
 #include "pelmo/ApiException.h"
@@ -203,10 +204,13 @@ int main(int argc, char** argv) {
     return usage("bad arguments for " + mode);
   }
 
-  std::error_code error;
-  std::filesystem::create_directories(*data, error);
-  if (error || !std::filesystem::is_directory(*data)) {
-    return usage("cannot use data folder " + data->string() + ": " + error.message());
+  // The data folder holds databases, preferences and documents: owner-only.
+  try {
+    if (pelmo::PrivateFiles::keepFolderPrivate(*data))
+      std::cerr << "kiosk-engine: warning: " << data->string()
+                << " was open to other users: narrowed to its owner (0700)\n";
+  } catch (const std::exception& error) {
+    return usage("cannot use data folder " + data->string() + ": " + error.what());
   }
   pelmo::DataFolder::set(std::filesystem::absolute(*data));
   pelmo::installEngineDomains();

@@ -28,6 +28,15 @@ void PrivateFiles::createFolder(const std::filesystem::path& folder) {
                             "cannot create " + folder.string());
 }
 
+bool PrivateFiles::keepFolderPrivate(const std::filesystem::path& folder) {
+  createFolder(folder);
+  const auto perms = std::filesystem::status(folder).permissions();
+  constexpr auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+  if ((perms & others) == std::filesystem::perms::none) return false;
+  std::filesystem::permissions(folder, others, std::filesystem::perm_options::remove);
+  return true;
+}
+
 void PrivateFiles::prepareFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());

@@ -13,6 +13,10 @@ class PrivateFiles {
  public:
   // Creates the folder and its missing parents, each of them owner-only.
   static void createFolder(const std::filesystem::path& folder);
+  // Creates the folder like createFolder and narrows it to owner-only when it already
+  // existed open to group or others (as older versions made it); true when it narrowed it,
+  // for the caller's warning.
+  static bool keepFolderPrivate(const std::filesystem::path& folder);
   // Makes sure the file exists and only its owner can read or write it: created empty
   // when missing, narrowed when it was open to others (as older versions left it).
   static void prepareFile(const std::filesystem::path& file);

@@ -22,6 +22,7 @@
 #include "Util/CommonUtil.h"
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
+#include "Util/PrivateFiles.h"
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
 #include "device/serviceprint/DevicePrint.h"
@@ -35,11 +36,19 @@ namespace {
 
 constexpr std::string_view kTag = "Device";
 
+// The data folder and its subfolders hold databases with PIN digests, preferences and
+// documents: owner-only, whatever the umask or an older version left.
+void keepPrivate(const std::filesystem::path& folder) {
+  if (PrivateFiles::keepFolderPrivate(folder))
+    Log::w(kTag, folder.string() + " was open to other users: narrowed to its owner (0700)");
+}
+
 std::filesystem::path dataSubfolder(const char* name) {
   const auto& root = DataFolder::path();
   if (root.empty()) throw std::logic_error("The data folder is not set");
+  keepPrivate(root);
   auto folder = root / name;
-  std::filesystem::create_directories(folder);
+  keepPrivate(folder);
   return folder;
 }
 

@@ -1,6 +1,7 @@
 #include "device/Device.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "Database/testing/TempDatabaseFolder.h"
 #include "Util/BuildConfig.h"
 #include "Util/Clock.h"
+#include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
@@ -163,6 +165,45 @@ TEST_F(DeviceStartTest, StartFlagsAreTakenInOrderAndTheRegionDecidesTheBrand) {
   EXPECT_TRUE(BuildConfig::DEBUG);
   EXPECT_EQ(serverRegion, "ALL");
   EXPECT_TRUE(BuildConfig::IS_KIOSK);
+}
+
+// The data folder holds PIN digests, preferences and documents: after a start it and its
+// subfolders are owner-only, whether the start made them (under the usual umask) or found
+// them open to others, as older versions left them; each narrowing leaves one warning.
+TEST_F(DeviceStartTest, DataFoldersAreOwnerOnlyAfterAStart) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_.path() / "data";
+  for (const char* made : {"prefs", "databases"}) fs::create_directories(data / made);
+  for (const fs::path& folder : {data, data / "prefs", data / "databases"})
+    fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
+  const mode_t umaskBefore = ::umask(022);
+  std::vector<std::string> lines;
+  auto previous = Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+  const int firstStart = Pelmo::resCode(invoke("device.initDevice"));
+  const std::size_t firstLines = lines.size();
+  const int secondStart = Pelmo::resCode(invoke("device.initDevice"));
+  Log::setSink(previous);
+  ::umask(umaskBefore);
+
+  ASSERT_EQ(firstStart, 200);
+  ASSERT_EQ(secondStart, 200);
+  for (const fs::path& folder :
+       {data, data / "prefs", data / "databases", data / "documents"}) {
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+  }
+  const auto warnings = [&](std::size_t from, std::size_t to) {
+    std::vector<std::string> found;
+    for (std::size_t i = from; i < to; ++i)
+      if (lines[i].starts_with("W:") && lines[i].find("narrowed to its owner") != std::string::npos)
+        found.push_back(lines[i]);
+    return found;
+  };
+  const auto first = warnings(0, firstLines);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_NE(first[0].find(data.string() + " was open to other users"), std::string::npos);
+  EXPECT_NE(first[1].find((data / "prefs").string()), std::string::npos);
+  EXPECT_NE(first[2].find((data / "databases").string()), std::string::npos);
+  EXPECT_TRUE(warnings(firstLines, lines.size()).empty());
 }
 
 TEST_F(DeviceStartTest, WithoutAStoreIdNothingIsOpenedButTheStartSucceeds) {

@@ -9,6 +9,7 @@
 #include "Util/Log.h"
 #include "pelmo/CallLog.h"
 #include "pelmo/Json.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo {
 
@@ -61,11 +62,12 @@ std::string maskPassword(std::string text, const std::string& password) {
 // What a refusal body may show in the log: a JSON body with every secret entry hidden,
 // the password hidden wherever it appears, on one line, cut to a short excerpt.
 std::string refusalExcerpt(const std::string& body, const std::string& password) {
-  const Json parsed = Json::parse(body, nullptr, false);
-  std::string text = parsed.is_discarded()
-                         ? body
-                         : CallLog::masked(parsed).dump(-1, ' ', false,
-                                                        Json::error_handler_t::replace);
+  bool tooDeep = false;
+  const Json parsed = parsePeerJson(body, &tooDeep);
+  std::string text = tooDeep               ? std::string(kTooDeepText)
+                     : parsed.is_discarded() ? body
+                                             : CallLog::masked(parsed).dump(
+                                                   -1, ' ', false, Json::error_handler_t::replace);
   text = maskPassword(std::move(text), password);
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
@@ -128,6 +130,11 @@ std::optional<std::string> Auth::authenticate(const std::string& domain, const s
   }
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  return readReply(status, reply, password);
+}
+
+std::optional<std::string> Auth::readReply(long status, const std::string& reply,
+                                           const std::string& password) {
   if (status / 100 != 2) {
     Log::w(kTag, "Authentication failed: [" + std::to_string(status) + "]" +
                      refusalExcerpt(reply, password));
@@ -135,7 +142,7 @@ std::optional<std::string> Auth::authenticate(const std::string& domain, const s
   }
 
   // The parser's own error texts quote the reply, which may hold a token: say only why.
-  const Json answer = Json::parse(reply, nullptr, false);
+  const Json answer = parsePeerJson(reply);
   if (answer.is_discarded()) {
     failed("the reply is not JSON");
     return std::nullopt;

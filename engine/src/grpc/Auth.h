@@ -30,6 +30,10 @@ class Auth {
   std::optional<std::string> authenticate(const std::string& domain, const std::string& id,
                                           const std::string& password,
                                           const std::string& userType) const;
+  // The token of the server's answer (its HTTP status and body) to a login with
+  // `password`, or nothing with the failure's line written, as `authenticate` does.
+  static std::optional<std::string> readReply(long status, const std::string& reply,
+                                              const std::string& password);
 
  private:
   std::optional<std::string> baseUrl_;

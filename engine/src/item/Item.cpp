@@ -22,6 +22,7 @@
 #include "item/ItemServices.h"
 #include "item/PictureFile.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/PeerJson.h"
 
 // g++ 12 reports the frames of some of the coroutines below as freed by a mismatched
 // delete; asio allocates and frees them through one pair of its own operators, so the
@@ -189,7 +190,8 @@ Json _itemsToMap(const std::vector<entity::Item>& items) {
 // The JSON object of a menu button's DAT; none or empty is the empty object.
 Json menuData(const std::optional<std::string>& data) {
   if (!data || data->empty()) return Json::object();
-  Json parsed = Json::parse(*data);
+  Json parsed = parsePeerJson(*data);
+  if (parsed.is_discarded()) throw std::invalid_argument("A menu button's DAT is not JSON");
   if (!parsed.is_object()) throw std::invalid_argument("A menu button's DAT is not a JSON object");
   return parsed;
 }

@@ -23,6 +23,7 @@
 #include "Util/TLog.h"
 #include "order/OrderPrinting.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo::order {
 namespace {
@@ -101,7 +102,7 @@ Json orNull(const std::optional<T>& value) {
 
 std::string markOf(const std::optional<std::string>& trackingInfo) {
   if (!trackingInfo || trackingInfo->empty()) return "";
-  Json info = Json::parse(*trackingInfo, nullptr, false);
+  Json info = parsePeerJson(*trackingInfo);
   if (!info.is_object()) return "";
   auto mark = info.find("mark");
   if (mark == info.end() || mark->is_null()) return "";

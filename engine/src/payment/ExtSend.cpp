@@ -20,6 +20,7 @@
 #include "Util/TLog.h"
 #include "payment/VanBase.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo::payment {
 namespace {
@@ -393,7 +394,8 @@ asio::awaitable<void> ExtSend::_sendDataToPayApp(IntentRequest request) {
       message = "IGNORE";
     } else {
       Pelmo::platformInvoke("device.bringFront");
-      const Json body = Json::parse(answer.body);
+      const Json body = parsePeerJson(answer.body);
+      if (body.is_discarded()) throw std::invalid_argument("The pay app's answer is not JSON");
       if (!body.is_object()) throw std::invalid_argument("The pay app's answer is not a map");
       IntentResponse response = IntentResponse::fromJson(body);
       code = mapResCode(response.common ? response.common->res_code : std::nullopt);

@@ -11,6 +11,7 @@
 
 #include "Database/Util/CardDataMask.h"
 #include "Util/KeyMemo.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo {
 namespace {
@@ -84,20 +85,33 @@ bool hidesEntry(std::string_view key, bool secretSetting) {
 }
 
 // A text that is itself a JSON map or list (a driver's raw answer) is masked as one.
+// One nesting too deep to be read is shown as kTooDeepText: its secrets cannot be found.
 std::optional<Json> embeddedJson(std::string_view text) {
   const auto start = text.find_first_not_of(" \t\r\n");
   if (start == std::string_view::npos || (text[start] != '{' && text[start] != '[')) return {};
-  Json parsed = Json::parse(text, nullptr, false);
+  bool tooDeep = false;
+  Json parsed = parsePeerJson(text, &tooDeep);
+  if (tooDeep) return Json(kTooDeepText);
   if (parsed.is_discarded()) return {};
   return parsed;
 }
 
+Json maskedAt(const Json& value, int depth);
+
 std::string scrubbedText(const std::string& text) {
-  if (auto parsed = embeddedJson(text)) return CallLog::masked(*parsed).dump();
+  if (auto parsed = embeddedJson(text)) {
+    if (parsed->is_string()) return parsed->get<std::string>();
+    return maskedAt(*parsed, 0).dump();
+  }
   return CardDataMask::scrubText(text);
 }
 
-void append(std::string& out, const Json& value) {
+// Values nested deeper than a walk may go are written as "...".
+void append(std::string& out, const Json& value, int depth = 0) {
+  if (depth >= kJsonWalkDepth && (value.is_object() || value.is_array())) {
+    out += "...";
+    return;
+  }
   switch (value.type()) {
     case Json::value_t::object: {
       const bool secretSetting = holdsSecretSetting(value);
@@ -111,7 +125,7 @@ void append(std::string& out, const Json& value) {
         if (hidesEntry(key, secretSetting)) {
           out += CallLog::kMask;
         } else {
-          append(out, entry);
+          append(out, entry, depth + 1);
         }
       }
       out += '}';
@@ -123,7 +137,7 @@ void append(std::string& out, const Json& value) {
       for (const auto& entry : value) {
         if (!first) out += ", ";
         first = false;
-        append(out, entry);
+        append(out, entry, depth + 1);
       }
       out += ']';
       break;
@@ -184,21 +198,32 @@ std::string CallLog::textOf(const Json& value) {
 }
 
 Json CallLog::masked(const Json& value) {
+  return maskedAt(value, 0);
+}
+
+namespace {
+
+// A map or list nested deeper than a walk may go is hidden whole.
+Json maskedAt(const Json& value, int depth) {
+  if (depth >= kJsonWalkDepth && (value.is_object() || value.is_array()))
+    return Json(CallLog::kMask);
   if (value.is_object()) {
     const bool secretSetting = holdsSecretSetting(value);
     Json copy = Json::object();
     for (const auto& [key, entry] : value.items()) {
-      copy[key] = hidesEntry(key, secretSetting) ? Json(kMask) : masked(entry);
+      copy[key] = hidesEntry(key, secretSetting) ? Json(CallLog::kMask) : maskedAt(entry, depth + 1);
     }
     return copy;
   }
   if (value.is_array()) {
     Json copy = Json::array();
-    for (const auto& entry : value) copy.push_back(masked(entry));
+    for (const auto& entry : value) copy.push_back(maskedAt(entry, depth + 1));
     return copy;
   }
   if (value.is_string()) return scrubbedText(value.get_ref<const std::string&>());
   return value;
 }
+
+}  // namespace
 
 }  // namespace pelmo

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "pelmo/PeerJson.h"
+#include "pelmo/testing/NestedJson.h"
+
 namespace pelmo {
 namespace {
 
@@ -28,6 +31,32 @@ TEST(CallLog, TextFormHidesSecretsAtAnyDepth) {
                              Json(std::numeric_limits<std::uint64_t>::max()), Json(7u),
                              Json(false), Json(nullptr), Json(-0.0), Json(2.0), Json(1e300)})
     EXPECT_EQ(CallLog::textOf(scalar), scalar.dump());
+}
+
+// A value or an embedded text nested deeper than any stack: the walks stop at a fixed depth
+// and hide what lies beyond, and a text too deep to read (so to mask) is not shown at all.
+TEST(CallLog, ValuesNestedBeyondAnyStackAreCutNotFollowed) {
+  const Json deep = testing::nestedJsonValue(200000);
+  const std::string text = CallLog::textOf(deep);
+  EXPECT_TRUE(text.starts_with("[{k: [{k: ")) << text.substr(0, 40);
+  EXPECT_NE(text.find("..."), std::string::npos);
+  EXPECT_LT(text.size(), 4000u);
+  const Json masked = CallLog::masked(deep);
+  const Json* at = &masked;
+  int levels = 0;
+  while (at->is_structured()) {
+    at = at->is_array() ? &(*at)[0] : &(*at)["k"];
+    ++levels;
+  }
+  EXPECT_EQ(*at, CallLog::kMask);
+  EXPECT_LT(levels, 1000);
+
+  const Json embedded = {{"reply", testing::nestedJsonText(300000)}};
+  EXPECT_EQ(CallLog::textOf(embedded), "{reply: " + std::string(kTooDeepText) + "}");
+  EXPECT_EQ(CallLog::masked(embedded)["reply"], kTooDeepText);
+  // Card data that cannot be reached is not shown either.
+  const std::string card = "[" + testing::nestedJsonText(300000) + R"(,{"cardNo":"9410123456781234"}])";
+  EXPECT_EQ(CallLog::textOf(Json{{"reply", card}}), "{reply: " + std::string(kTooDeepText) + "}");
 }
 
 // Every shape a secret reaches the call log in: the secret text must be nowhere in the

@@ -12,6 +12,7 @@
 #include "pelmo/CallLog.h"
 #include "pelmo/DomainRegistry.h"
 #include "pelmo/PelmoPayApiPlatform.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo {
 
@@ -166,7 +167,12 @@ namespace {
 const Json& decodedMap(const Json& response, Json& parsed) {
   if (response.is_null()) return response;
   if (response.is_string()) {
-    parsed = Json::parse(response.get_ref<const std::string&>());
+    // Platform events carry what other programs send: their nesting is capped like a peer's.
+    const std::string& text = response.get_ref<const std::string&>();
+    bool tooDeep = false;
+    parsed = parsePeerJson(text, &tooDeep);
+    if (tooDeep) throw std::invalid_argument("Response nests too deeply");
+    if (parsed.is_discarded()) parsed = Json::parse(text);  // the parser's own error
     if (!parsed.is_object()) throw std::invalid_argument("Response is not a map");
     return parsed;
   }

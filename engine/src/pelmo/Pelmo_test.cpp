@@ -9,6 +9,7 @@
 #include "pelmo/FacadeTesting.h"
 #include "pelmo/RestError.h"
 #include "pelmo/Utils.h"
+#include "pelmo/testing/NestedJson.h"
 
 namespace pelmo {
 namespace {
@@ -247,6 +248,9 @@ TEST(Readers, JsonTextReadsLikeTheMap) {
   EXPECT_THROW(Pelmo::_jsonDecode("[1, 2]"), std::invalid_argument);
   EXPECT_THROW(Pelmo::_jsonDecode(Json::array()), std::invalid_argument);
   EXPECT_THROW(Pelmo::_jsonDecode("{broken"), Json::parse_error);
+  // A platform event's text nested deeper than any stack is refused, not copied.
+  EXPECT_THROW(Pelmo::_jsonDecode("{\"k\":" + testing::nestedJsonText(300000) + "}"),
+               std::invalid_argument);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
 #include "pelmo/Utils.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo {
 namespace {
@@ -145,7 +146,7 @@ void Sync::processNotification(const Json& notification) {
   std::string text = "{}";
   if (notification.contains("data") && notification["data"].is_string())
     text = notification["data"].get<std::string>();
-  const Json data = Json::parse(text, nullptr, false);
+  const Json data = parsePeerJson(text);
   if (!data.is_object()) throw std::invalid_argument("Message data is not a JSON object: " + text);
 
   const std::string cmd =

@@ -20,6 +20,7 @@
 #include "ext/webkassa/WebKassaMessages.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Utils.h"
+#include "pelmo/PeerJson.h"
 
 // asio frees coroutine frames through its own operator pair; g++ 12 reports it falsely.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -290,8 +291,12 @@ asio::awaitable<Json> Crm::crmCheckReceiptPrint(const Json& params) {
   const auto& storedRequest = isCancel ? sale.data6 : sale.data2;
   const auto& storedReply = isCancel ? sale.data7 : sale.data3;
   if (!storedRequest || !storedReply) throw std::runtime_error("no fiscal check stored for " + receiptNo);
-  const auto request = fromJson<CheckOperationRequest>(Json::parse(*storedRequest));
-  const auto reply = fromJson<CheckOperationResponse>(Json::parse(*storedReply));
+  const Json requestValue = parsePeerJson(*storedRequest);
+  const Json replyValue = parsePeerJson(*storedReply);
+  if (requestValue.is_discarded() || replyValue.is_discarded())
+    throw std::runtime_error("the fiscal check stored for " + receiptNo + " is not JSON");
+  const auto request = fromJson<CheckOperationRequest>(requestValue);
+  const auto reply = fromJson<CheckOperationResponse>(replyValue);
   Json ticket = printer_.ticketMap(request, reply, false, box->code);
   if (isPrint) {
     co_await printer_.receiptPrint(ticket);

@@ -10,6 +10,7 @@
 #include "Database/PosDatabase.h"
 #include "tender/Tender.h"
 #include "tender/TenderCommon.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo::tender {
 
@@ -228,7 +229,7 @@ Json Tender::getSaleDetails(const Json& params) {
     }
     double writeoff = 0.0;
     if (line.trackingInfo && !line.trackingInfo->empty()) {
-      const Json info = Json::parse(*line.trackingInfo, nullptr, false);
+      const Json info = parsePeerJson(*line.trackingInfo);
       if (info.is_object() && info.contains("refund") && info["refund"].is_number())
         writeoff = info["refund"].get<double>();
     }

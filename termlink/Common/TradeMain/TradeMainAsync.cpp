@@ -254,7 +254,10 @@ int CTradeMain::SerialRcvThreadParser() {
       VST_LOG(1, kParser, "[PTRM->MODULE] RCV ACK [%d]", received);
       bool lastWasDle = false;
       bool frameSeen = false;
-      for (std::size_t i = 0; i < size && !frameSeen; ++i) {
+      // Closing EOTs after the ACKs are the next step's chunk, as if they came apart:
+      // that step ends the exchange without waiting for a read.
+      std::size_t eotAt = size;
+      for (std::size_t i = 0; i < size && !frameSeen && eotAt == size; ++i) {
         if (buffer[i] == kAck) {
           m_bDataRcv = 0;
           lastWasDle = false;
@@ -269,9 +272,13 @@ int CTradeMain::SerialRcvThreadParser() {
           VST_LOG(1, kParser, "[PTRM->MODULE] ACK & RESPONSE Rcv [%d]", received);
           result = AsyncFrame(i, kind);
           frameSeen = true;
+        } else if (buffer[i] == kEot && !lastWasDle) {
+          eotAt = i;
         }
       }
-      if (!frameSeen) {
+      if (!frameSeen && eotAt < size) {
+        m_rcvBuffer.Consume(eotAt);
+      } else if (!frameSeen) {
         m_rcvBuffer.Clear();
         if (lastWasDle) {
           kind = kKindEnd;

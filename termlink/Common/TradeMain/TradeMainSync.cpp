@@ -133,8 +133,11 @@ int CTradeMain::TradeTransaction(int keyType, int timeoutSeconds) {
     const std::size_t size = s->buffer.Size();
 
     if (AnyOfFirstThree(data, size, kAck)) {
+      // A frame, or the closing EOTs, after the ACKs: what is left from there on is the
+      // next chunk, handled as if it had come in a read of its own.
       bool frameSeen = false;
-      for (std::size_t i = 0; i < size && !frameSeen; ++i) {
+      bool restKept = false;
+      for (std::size_t i = 0; i < size && !frameSeen && !restKept; ++i) {
         switch (data[i]) {
           case kAck:
             s->status = 0;
@@ -154,11 +157,15 @@ int CTradeMain::TradeTransaction(int keyType, int timeoutSeconds) {
             next = HandleFrame(*s, i, true, joined);
             frameSeen = true;
             break;
+          case kEot:
+            s->buffer.Consume(i);
+            restKept = true;
+            break;
           default:
             break;
         }
       }
-      if (!frameSeen) s->buffer.Clear();
+      if (!frameSeen && !restKept) s->buffer.Clear();
     } else if (AnyOfFirstThree(data, size, kNak)) {
       VST_LOG(2, kMethod, "NACK RCV DATA");
       const int eot = SendControl(kEot);

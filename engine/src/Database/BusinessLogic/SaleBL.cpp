@@ -20,6 +20,7 @@
 #include "Util/Log.h"
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo {
 
@@ -437,11 +438,8 @@ std::string SaleBL::toJsonTrackingInfoRefund(std::optional<double> quantity,
                                              const std::optional<std::string>& trackingInfo) const {
   Json info = Json::object();
   if (trackingInfo && *trackingInfo != "null") {
-    try {
-      info = Json::parse(*trackingInfo);
-    } catch (const std::exception& error) {
-      throw std::invalid_argument(std::string("Tracking info is not JSON: ") + error.what());
-    }
+    info = parsePeerJson(*trackingInfo);
+    if (info.is_discarded()) throw std::invalid_argument("Tracking info is not JSON");
     if (!info.is_object()) throw std::invalid_argument("Tracking info is not a JSON object");
   }
   double refunded = 0;

@@ -11,6 +11,7 @@
 #include "Database/Entity/SalesAccountHistory.h"
 #include "Database/Entity/SalesAccountHistoryDetails.h"
 #include "Util/KeyMemo.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo {
 
@@ -293,7 +294,10 @@ std::string CardDataMask::scrubText(std::string_view text) {
     ChangeScan scan;
     if (Json::sax_parse(body, &scan)) {
       if (!scan.changes) return std::string(text);
-      Json value = Json::parse(body);
+      bool tooDeep = false;
+      Json value = parsePeerJson(body, &tooDeep);
+      // Card data nested too deeply to be reached is not shown at all.
+      if (tooDeep) return std::string(kTooDeepText);
       return scrubJson(value) ? value.dump() : std::string(text);
     }
   }

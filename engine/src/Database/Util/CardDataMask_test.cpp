@@ -8,6 +8,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "pelmo/PeerJson.h"
+#include "pelmo/testing/NestedJson.h"
+
 namespace pelmo {
 namespace {
 
@@ -81,6 +84,15 @@ TEST(CardDataMaskTest, OnlyADeviceCodeThatIsACardNumberIsMasked) {
 }
 
 // A value's scrubbed print is what scrubbing its printed text gives, byte for byte.
+// Card data inside a JSON text nested deeper than a stack allows cannot be reached to be
+// masked: the text is not shown; one without card data stays as it is.
+TEST(CardDataMaskTest, JsonTooDeepToReachIsNotShown) {
+  const std::string deep = testing::nestedJsonText(300000);
+  EXPECT_EQ(CardDataMask::scrubText("[" + deep + R"(,{"cardNo":"9410123456781234"}])"),
+            kTooDeepText);
+  EXPECT_EQ(CardDataMask::scrubText(deep), deep);
+}
+
 TEST(CardDataMaskTest, AValueScrubsAsItsPrintedTextDoes) {
   using Json = nlohmann::ordered_json;
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -23,6 +23,7 @@
 #include "Util/Clock.h"
 #include "Util/CommonUtil.h"
 #include "Util/TLog.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo::serviceprint {
 namespace {
@@ -63,7 +64,7 @@ std::optional<std::string> storeAddress(OperationBL& operation) {
   const std::optional<std::string> primary = operation.getStorePrimaryAddress();
   if (!primary) return std::nullopt;
   const bool korean = operation.getLanguage() == "KOR";
-  Json parsed = Json::parse(*primary, nullptr, false);
+  Json parsed = parsePeerJson(*primary);
   bool structured = parsed.is_object();
   if (structured)
     for (const auto& [key, value] : parsed.items())
@@ -320,7 +321,7 @@ void PrintMapData::setRewardQR() {
                                                              *payment_->saleSerialNumber);
   std::string text = sale && sale->data8 && !sale->data8->empty() ? *sale->data8 : "{}";
   // A plain identity number or any other text is no reward: nothing to add.
-  Json reward = Json::parse(text, nullptr, false);
+  Json reward = parsePeerJson(text);
   if (!reward.is_object() || reward.empty()) return;
   auto part = [&](const char* key) -> Json {
     auto found = reward.find(key);
@@ -520,7 +521,8 @@ void PrintMapData::addReceiptKeys() {
   m["IS_COMPANY_CARD_RECEIPT"] = "false";
   m["IS_CUSTOMER_CARD_RECEIPT"] = "false";
   if (BuildConfig::IS_ZUVRA && sale && sale->data9 && !sale->data9->empty()) {
-    const Json order = Json::parse(*sale->data9);  // not JSON: the receipt is not built
+    const Json order = parsePeerJson(*sale->data9);
+    if (order.is_discarded()) throw std::invalid_argument("The order data is not JSON");  // no receipt
     auto packing = order.is_object() ? order.find("isPacking") : order.end();
     if (packing != order.end() && *packing == true) m["IS_PACKING"] = "1";
   }

@@ -4,6 +4,7 @@
 #include "Util/Log.h"
 #include "payment/halyk/Logger.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo::webkassa {
 namespace {
@@ -38,7 +39,7 @@ asio::awaitable<WebKassaRestClient::Raw> WebKassaRestClient::post(std::string ur
       raw.message = reply.reason;
       co_return raw;
     }
-    const Json parsed = Json::parse(reply.body, nullptr, false);
+    const Json parsed = parsePeerJson(reply.body);
     if (parsed.is_discarded() || !parsed.is_object()) throw std::runtime_error("reply is not a JSON object");
     raw.map = read(parsed);
   } catch (...) {

@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "payment/halyk/HalykQrMessages.h"
 #include "pelmo/ApiException.h"
+#include "pelmo/PeerJson.h"
 #include "pelmo/RestError.h"
 
 namespace pelmo::halyk {
@@ -46,7 +47,7 @@ asio::awaitable<Json> HalykQrClient::exchange(http::Request request, bool readBo
     logger_.onError(request, nullptr);
     throw ApiException::from(std::current_exception());
   }
-  const Json body = Json::parse(reply.body, nullptr, false);
+  const Json body = parsePeerJson(reply.body);
   const Json bodyValue = body.is_discarded() ? Json() : body;
   if (reply.status < 200 || reply.status > 299) {
     logger_.onError(request, &reply);

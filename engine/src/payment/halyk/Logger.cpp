@@ -6,6 +6,7 @@
 #include "Util/Log.h"
 #include "payment/ApprovalLog.h"
 #include "pelmo/Json.h"
+#include "pelmo/PeerJson.h"
 
 namespace pelmo::halyk {
 namespace {
@@ -20,23 +21,31 @@ bool isSecret(std::string_view key) {
   return false;
 }
 
-void maskJson(Json& value) {
+// A value nested deeper than a walk may go is masked whole.
+void maskJson(Json& value, int depth = 0) {
+  if (depth >= kJsonWalkDepth) {
+    if (value.is_object() || value.is_array()) value = kMask;
+    return;
+  }
   if (value.is_object()) {
     for (auto& [key, member] : value.items()) {
       if (isSecret(key) && !member.is_null())
         member = kMask;
       else
-        maskJson(member);
+        maskJson(member, depth + 1);
     }
   } else if (value.is_array()) {
-    for (auto& member : value) maskJson(member);
+    for (auto& member : value) maskJson(member, depth + 1);
   }
 }
 
 }  // namespace
 
 std::string Logger::maskSecrets(const std::string& text) {
-  Json parsed = Json::parse(text, nullptr, false);
+  bool tooDeep = false;
+  Json parsed = parsePeerJson(text, &tooDeep);
+  // Its secrets cannot be found: none of it is logged.
+  if (tooDeep) return std::string(kTooDeepText);
   if (!parsed.is_discarded() && (parsed.is_object() || parsed.is_array())) {
     maskJson(parsed);
     return parsed.dump(-1, ' ', false, Json::error_handler_t::replace);

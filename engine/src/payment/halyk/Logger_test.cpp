@@ -4,6 +4,8 @@
 
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
 #include "Database/Dao/ApprovalSrLogDao.h"
+#include "pelmo/PeerJson.h"
+#include "pelmo/testing/NestedJson.h"
 
 namespace pelmo::halyk {
 namespace {
@@ -19,6 +21,9 @@ TEST(HalykLogger, SecretsAreMaskedInFormsAndJson) {
       {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Logger::maskSecrets(in), out) << in;
+  // A body nested too deeply to be read cannot have its secrets found: none of it is logged.
+  EXPECT_EQ(Logger::maskSecrets(R"({"access_token":"a1","x":)" + testing::nestedJsonText(300000) + "}"),
+            kTooDeepText);
 }
 
 TEST(HalykLogger, LinesOfOneDirectionFormOneRowAndNeedATransaction) {

@@ -19,8 +19,9 @@ namespace {
 
 constexpr std::string_view kTermPrefix = "I18N.";
 constexpr std::string_view kCommandPrefix = "CMD_";
-// LIST renders templates inside templates; a template that lists itself must fail, not
-// exhaust the stack.
+// LIST renders templates inside templates and IF reads commands inside its body, each a
+// level deeper on the stack: a template that lists itself, or a template of IFs nested
+// thousands deep, must fail, not exhaust the stack. Templates and commands share the cap.
 constexpr int kMaxNesting = 16;
 thread_local int nesting = 0;
 
@@ -56,13 +57,22 @@ const ConvertTxt* converter(std::string_view name) {
 }
 
 struct Nesting {
-  explicit Nesting(const std::string& name) {
-    if (nesting >= kMaxNesting)
-      throw std::runtime_error("Template(" + name + ") nested too deeply");
+  explicit Nesting(const std::string& what) {
+    if (nesting >= kMaxNesting) throw BuildText::NestingError(what + " nested too deeply");
     ++nesting;
   }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
   ~Nesting() { --nesting; }
 };
+
+// Whether the tag opens an IF, which reads chunks up to its ENDIF (an IF without
+// attributes fails before it reads any).
+bool opensIf(std::string_view tag) {
+  constexpr std::string_view kIf = "CMD_IF";
+  return tag.starts_with(kIf) && tag.size() > kIf.size() &&
+         (tag[kIf.size()] == ' ' || tag[kIf.size()] == '\r' || tag[kIf.size()] == '\n');
+}
 
 }  // namespace
 
@@ -79,6 +89,20 @@ void BuildText::stripLeadingBreak(std::string& text) {
     text.erase(0, 2);
   } else if (text.starts_with('\r') || text.starts_with('\n')) {
     text.erase(0, 1);
+  }
+}
+
+void BuildText::skipIfBody(ChunkIterator& chunks) {
+  int open = 0;
+  while (chunks.hasNext()) {
+    const std::string chunk = chunks.next();
+    if (!isTag(chunk)) continue;
+    const std::string_view tag = tagText(chunk);
+    if (opensIf(tag)) {
+      ++open;
+    } else if (tag.starts_with("ENDIF") && open-- == 0) {
+      return;
+    }
   }
 }
 
@@ -103,7 +127,7 @@ std::optional<std::string> BuildText::valueText(const Json& map, const std::stri
 }
 
 std::string BuildText::buildTemplate(const std::string& name, const Json& map) {
-  Nesting guard(name);
+  Nesting guard("Template(" + name + ")");
   const std::vector<std::string> chunkList = TemplateLoader::loadFileTemplate(name);
   ChunkIterator chunks(chunkList);
   std::string out;
@@ -166,6 +190,11 @@ std::optional<std::string> BuildText::convertText(const std::string& tag, const 
   }
   const ConvertTxt* command = converter(name);
   if (command == nullptr) throw std::runtime_error("Unknown command " + name);
+  std::optional<Nesting> guard;
+  if (name == "IF" || name == "CHANGE") {
+    if (name == "IF" && nesting >= kMaxNesting) skipIfBody(chunks);
+    guard.emplace(name);
+  }
   return command->convert(map, attributes, chunks);
 }
 

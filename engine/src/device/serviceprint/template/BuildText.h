@@ -6,11 +6,14 @@
 // unbound or none). A failing command writes "Format Err[template][error]" in its place
 // and the render goes on. Binding maps are JSON objects. Stateless; engine thread (it
 // reads templates and terms from the POS database). A template that cannot be loaded
-// fails the render with std::runtime_error.
+// fails the render with std::runtime_error. Templates (LIST) and IF and CHANGE commands
+// nest at most 16 deep: deeper, the outermost command of the nest is replaced by the
+// format error of the template it stands in.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,12 @@ class BuildText {
  public:
   using Attributes = std::map<std::string, std::string>;
 
+  // Templates and commands nested beyond the cap. An IF it passes through consumes the rest
+  // of its body first, so the render goes on after the outermost IF of the nest.
+  struct NestingError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
   static std::string buildTemplate(const std::string& name, const Json& map);
   // Runs one command tag (its inner text without the marker); none when it writes nothing.
   static std::optional<std::string> convertText(const std::string& tag, const Json& map,
@@ -31,6 +40,8 @@ class BuildText {
   // --- Pieces shared with the IF command
   static bool isTag(std::string_view chunk);
   static std::string_view tagText(std::string_view chunk);  // a tag chunk without its marker
+  // Consumes the chunks of an opened IF's body up to and including its ENDIF.
+  static void skipIfBody(ChunkIterator& chunks);
   // Drops one leading "\r\n", "\n\r", "\r" or "\n".
   static void stripLeadingBreak(std::string& text);
   // The text of a term reference "I18N.key"; none when the term has no text.

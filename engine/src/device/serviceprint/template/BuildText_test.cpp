@@ -208,6 +208,33 @@ TEST_F(Templates, IfChoosesItsBranch) {
   });
 }
 
+// A template from the back office may nest IFs thousands deep: the nest ends at a fixed
+// depth with the template's format error in place of the outermost IF, and the rest prints.
+TEST_F(Templates, IfsNestedBeyondTheCapPrintOneFormatErrorInPlace) {
+  const auto nest = [](int depth, const std::string& inner) {
+    std::string text = "a";
+    for (int i = 0; i < depth; ++i) text += "<@@CMD_IF HAVE_KEY=A@@>(";
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += ")<@@ELSE@@>-<@@ENDIF@@>";
+    return text + "b";
+  };
+  const std::string change = "<@@CMD_CHANGE CHANGE_KEY=A CHANGE_VALUE=1 CHANGE_DATA=one@@>";
+  check({
+      {"15 levels print", nest(15, "x"), {{"A", "1"}},
+       "a" + std::string(15, '(') + "x" + std::string(15, ')') + "b"},
+      {"15 levels take their ELSE", nest(15, "x"), Json::object(), "a-b"},
+      {"a CHANGE inside 14 levels", nest(14, change), {{"A", "1"}},
+       "a" + std::string(14, '(') + "one" + std::string(14, ')') + "b"},
+      {"a CHANGE inside 15 levels", nest(15, change), {{"A", "1"}},
+       "aFormat Err[{T}][CHANGE nested too deeply]b"},
+      {"16 levels", nest(16, "x"), {{"A", "1"}}, "aFormat Err[{T}][IF nested too deeply]b"},
+      {"50000 levels", nest(50000, "x"), {{"A", "1"}},
+       "aFormat Err[{T}][IF nested too deeply]b"},
+      {"50000 levels, twice", nest(50000, "x") + nest(20, "y"), Json::object(),
+       "aFormat Err[{T}][IF nested too deeply]baFormat Err[{T}][IF nested too deeply]b"},
+  });
+}
+
 TEST_F(Templates, ChangeMapsCodes) {
   const std::string payment =
       "<@@CMD_CHANGE CHANGE_KEY=K CHANGE_VALUE=01|02 CHANGE_DATA=Card|Cash DEFAULT_DATA=Other@@>";

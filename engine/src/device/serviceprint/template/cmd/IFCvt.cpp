@@ -78,6 +78,9 @@ std::optional<std::string> IFCvt::convert(const Json& map, const Attributes& att
     } else if (tag.starts_with("CMD_")) {
       try {
         if (auto text = BuildText::convertText(tag, map, chunks)) branch += *text;
+      } catch (const BuildText::NestingError&) {
+        BuildText::skipIfBody(chunks);
+        throw;
       } catch (const std::exception& error) {
         Log::e("IFCvt", std::string("IFCvt.convert: ") + error.what());
         branch += error.what();
