@@ -310,6 +310,49 @@ TEST_F(HalykQrTest, AbortWhileAStatusRequestIsUnderWayEndsWhenItsReplyComes) {
   EXPECT_EQ(sim_.requests("status").size(), 1u);
 }
 
+TEST_F(HalykQrTest, AnAbortedRunStaysTheOnlyRunUntilItsTokenRequestIsBack) {
+  // The token reply comes late; the abort is given while the first run waits for it.
+  HttpReply slow = HttpReply::json(
+      R"({"access_token":"acc-slow","refresh_token":"ref-slow","token_type":"Bearer",)"
+      R"("expires_in":3600,"inactive_period":600})");
+  slow.delay = std::chrono::seconds(10);
+  sim_.script("token", slow);
+  sim_.setStatusSequence({HalykSim::paid(700)});
+  auto& prefs = pelmo::testing::SettingsWorld::prefs();
+  HalykQr::Options options = fast();
+  options.http = {std::chrono::milliseconds(2000), std::chrono::seconds(60)};
+  HalykQr driver(prefs, options);
+  const auto before = pelmo::Engine::instance().run([&prefs] { return prefs.halykQrInvoiceId(); });
+
+  auto first = spawn<Json>([&driver]() { return driver.approve(payment()); });
+  waitUntil([this] { return !sim_.requests("token").empty(); });
+  const std::string firstId = pelmo::Engine::instance().run([&driver] { return driver.transactionId(); });
+  pelmo::Engine::instance().run([&driver] { return driver.abortHalykQr(); });
+
+  // The aborted run has not ended: a second approve is refused and changes nothing.
+  const Json refused = approve(driver, payment("700"));
+  EXPECT_EQ(refused["result_code"], "500");
+  EXPECT_EQ(refused["result_msg"], "Cancel existing payment");
+  EXPECT_NE(first.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+      << "the token reply came before the second approve; the test proves nothing";
+  EXPECT_TRUE(pelmo::Engine::instance().run([&driver] { return driver.isRunning(); }));
+  EXPECT_EQ(pelmo::Engine::instance().run([&driver] { return driver.transactionId(); }), firstId);
+  EXPECT_EQ(pelmo::Engine::instance().run([&prefs] { return prefs.halykQrInvoiceId(); }), before + 1);
+  EXPECT_EQ(sim_.requests("token").size(), 1u);
+
+  const Json reply = first.get();
+  EXPECT_EQ(reply["result_code"], "400");
+  EXPECT_EQ(reply["result_msg"], "user_canceled");
+  EXPECT_TRUE(sim_.requests("code").empty()) << "the aborted run asked for no bill";
+  EXPECT_FALSE(pelmo::Engine::instance().run([&driver] { return driver.isRunning(); }));
+  EXPECT_EQ(events(), (std::vector<std::string>{"start", "abort", "end"}));
+
+  // Once it has ended, the next run is served.
+  const Json next = approve(driver, payment("700"));
+  EXPECT_EQ(next["result_code"], "200") << next.dump();
+  EXPECT_EQ(pelmo::Engine::instance().run([&prefs] { return prefs.halykQrInvoiceId(); }), before + 2);
+}
+
 TEST_F(HalykQrTest, RefundSendsNoCodeEventAndKeepsTheCounter) {
   sim_.setStatusSequence({HalykSim::status("new"), HalykSim::paid(500)});
   auto& prefs = pelmo::testing::SettingsWorld::prefs();

@@ -479,11 +479,15 @@ Json Order::getOrderItemMap(const entity::OrderHistory& header) {
       continue;
     }
     const bool catItem = item->saleTypeCode == "C";
-    Json taxExempt = catItem ? Json(line.taxAmount2.value_or(0))
-                             : Json(item->applyTax0Yn == "0" ? item->sellingPrice.value_or(0) : 0.0);
-    Json taxApplied = kazakhstan ? Json(OperationBL::instance().getIsTaxFree() ? "0" : "2")
-                      : catItem  ? Json("2")
-                                 : orNull(item->applyTax0Yn);
+    // An open-price line is sold tax-free at the price entered, not at the stored item's.
+    const bool openPrice = item->priceTypeCode == "O";
+    Json taxExempt = catItem     ? Json(line.taxAmount2.value_or(0))
+                     : openPrice ? Json(line.price.value_or(0))
+                                 : Json(item->applyTax0Yn == "0" ? item->sellingPrice.value_or(0) : 0.0);
+    Json taxApplied = kazakhstan  ? Json(OperationBL::instance().getIsTaxFree() ? "0" : "2")
+                      : catItem   ? Json("2")
+                      : openPrice ? Json(TaxCalculator::lineTax0Flag(*item))
+                                  : orNull(item->applyTax0Yn);
     const bool menuPayment = line.menuPaymentYn.value_or(0) == 1;
     Json map = {{"id", orNull(line.id)},
                 {"itemSerialNumber", orNull(line.itemSerialNumber)},

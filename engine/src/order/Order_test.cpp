@@ -8,6 +8,7 @@
 #include "Database/Dao/ItemGroupDao.h"
 #include "Database/Dao/OrderHistoryDao.h"
 #include "Database/Dao/OrderHistoryDiscountDao.h"
+#include "Database/Dao/OrderHistoryItemDao.h"
 #include "EngineDomains.h"
 #include "order/testing/OrderWorld.h"
 #include "pelmo/FacadeTesting.h"
@@ -225,6 +226,50 @@ TEST_F(OrderCommandsTest, CartLinesCarryTheirCodesDiscountsMarksAndPrices) {
   Json open1200 = call("order.calculateTotal",
                        Json{{"items", {{{"itemId", "OP"}, {"qty", 2}, {"price", 1200}}}}});
   EXPECT_EQ(Pelmo::result(open1200)["totalDue"], 2400.0);
+}
+
+TEST_F(OrderCommandsTest, OpenPriceLinesAreTaxFreeAtThePriceEnteredWhateverTheItemsFlag) {
+  // Stored as tax added and as tax included: neither may change what the customer pays.
+  for (const char* flag : {"1", "2"}) {
+    SCOPED_TRACE(flag);
+    const std::string id = std::string("OP") + flag;
+    entity::Item open = item(id, flag, 0);
+    open.priceTypeCode = "O";
+    db_->itemDao().insertOne(open);
+    const Json cart = Json{{"items", {{{"itemId", id}, {"qty", 1}, {"price", 1200}},
+                                      cartLine("TF", 1),
+                                      cartLine("TI", 1)}}};
+
+    const Json totals = Pelmo::result(call("order.calculateTotal", cart));
+    EXPECT_EQ(totals["totalDue"], 1200.0 + 5000 + 11000);
+    EXPECT_EQ(totals["totalTax"], 1000.0) << "only the tax included in TI";
+
+    const Json order = Pelmo::result(call("order.saveOrder", cart));
+    EXPECT_EQ(order["totalDue"], 1200.0 + 5000 + 11000);
+    EXPECT_EQ(order["items"][0]["taxApplied"], "0");
+    EXPECT_EQ(order["items"][0]["taxExempt"], 1200.0);
+    auto stored = header(order);
+    ASSERT_TRUE(stored);
+    auto lines = db_->orderHistoryItemDao().findAllByOrder(*stored->commonDate,
+                                                            *stored->commonSerialNumber);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) {
+      if (line.itemId != id) continue;
+      EXPECT_EQ(line.taxAmount0, 0.0);
+      EXPECT_EQ(line.supplyValue, 1200.0);
+      EXPECT_EQ(line.supplyAmount, 1200.0);
+    }
+
+    // Loaded again, as the payment loads it.
+    std::optional<OrderCheck> loaded =
+        OrderBL::instance().getOrderByOrderHId(order["orderId"].get<std::string>());
+    ASSERT_TRUE(loaded);
+    loaded->recalcOrder();
+    EXPECT_EQ(loaded->getTotalDue(), 1200.0 + 5000 + 11000);
+    EXPECT_EQ(loaded->getTotalTax(), 1000.0);
+    EXPECT_EQ(loaded->currentOrderItemList[0]->applyTax0Yn, "0");
+    EXPECT_EQ(loaded->currentOrderItemList[0]->taxAmount0, 0.0);
+  }
 }
 
 TEST_F(OrderCommandsTest, MemosAreStoredWithTheSaveThatBringsThem) {

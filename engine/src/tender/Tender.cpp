@@ -239,6 +239,11 @@ asio::awaitable<Json> Tender::approvePayment(Json given) {
       TLog::d(kTag, "Invalid amount");
       throw ApiException(400, "invalid_amount");
     }
+    // Cash handed over short of the amount would be stored as negative change.
+    if (method->isCash() && received < amount) {
+      TLog::d(kTag, "Invalid received");
+      throw ApiException(400, "invalid_received: below the amount");
+    }
     if (!method->isCash() && amount > check->getBalance()) {
       TLog::d(kTag, "Invalid amount");
       throw ApiException(500, "invalid_amount");

@@ -1,5 +1,6 @@
 // Voids and refunds: the guards, the executor of each payment kind, and the negated rows.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "Database/BusinessLogic/CashierBL.h"
@@ -10,6 +11,7 @@
 #include "Database/Dao/SalesHistoryDao.h"
 #include "Database/PosDatabase.h"
 #include "Database/Sqlite/Transaction.h"
+#include "Database/Util/Decimal.h"
 #include "Util/BuildConfig.h"
 #include "Util/ProcessValues.h"
 #include "device/serviceprint/DevicePrint.h"
@@ -66,6 +68,56 @@ Json cancelEvidence(const ResVan& van, const SaleBL::Payment& payment) {
 
 std::optional<std::string> responseMessage(const Json& reply) {
   return reply["message"].is_string() ? reply["message"].get<std::string>() : "";
+}
+
+bool givenUp(const SaleBL::Sale& sale) { return sale.stateCode == "99"; }
+
+// The refund sales of a sale that were not given up: those a preparation linked back to it,
+// and the one its own link names (a cash write-off's refund sale links nowhere else).
+std::vector<SaleBL::Sale> liveRefundSales(SaleBL& sales, const SaleBL::Sale& sale) {
+  std::vector<SaleBL::Sale> found = sales.findRefundSubSalesHistory(sale);
+  if (sale.cancelLink) {
+    const bool listed = std::any_of(found.begin(), found.end(), [&](const SaleBL::Sale& refund) {
+      return refund.id == sale.cancelLink;
+    });
+    if (!listed)
+      if (std::optional<SaleBL::Sale> linked = sales.getSaleHById(*sale.cancelLink))
+        found.push_back(std::move(*linked));
+  }
+  std::erase_if(found, givenUp);
+  return found;
+}
+
+// The money the live payment rows of these sales hold, of one payment method or (none) of
+// any: positive for what a sale took, negative for what a refund sale gave back.
+double heldBy(const std::vector<SaleBL::Sale>& sales, const std::optional<std::string>& method) {
+  MonetaryCalculator sum;
+  for (const SaleBL::Sale& sale : sales)
+    for (const SaleBL::Payment& row : sale.getSaleACs())
+      if (row.stateCode != "99" && (!method || row.paymentMethodCode == method))
+        sum.add(row.getTotalAmount());
+  return sum.getValue();
+}
+
+Decimal quantityOf(const SaleBL::SaleLine& line) {
+  return Decimal::fromDouble(line.quantity.value_or(0));
+}
+
+// What is left to give back of each item of a sale: what it sold, less the (negative) lines
+// of its live refund sales, prepared or paid. Refund lines name their item, not the line
+// they copy, so lines of one item share what is left.
+std::map<std::string, Decimal> refundableQuantities(SaleBL& sales, const SaleBL::Sale& sale) {
+  std::map<std::string, Decimal> left;
+  auto add = [&left](const std::vector<SaleBL::SaleLine>& lines) {
+    for (const SaleBL::SaleLine& line : lines) {
+      if (line.stateCode == "99") continue;
+      Decimal& quantity = left[line.itemId.value_or("")];
+      quantity = quantity + quantityOf(line);
+    }
+  };
+  add(sale.getSaleItems());
+  for (const SaleBL::Sale& refund : liveRefundSales(sales, sale)) add(refund.getSaleItems());
+  return left;
 }
 
 }  // namespace
@@ -418,13 +470,20 @@ asio::awaitable<Json> Tender::refundPreparation(Json params) {
   if (!sale) throw ApiException(404, "Sale not found");
 
   std::vector<SaleBL::SaleLine> taken;
+  std::map<std::string, Decimal> asked;
   for (SaleBL::SaleLine line : sale->getSaleItems()) {
     if (!items.empty()) {
-      auto found = items.find(line.id.value_or(""));
+      const std::string lineId = line.id.value_or("");
+      auto found = items.find(lineId);
       if (found == items.end()) continue;
       const double wanted = found->is_number() ? found->get<double>()
                             : found->is_string() ? CommonUtil::toDouble(found->get<std::string>())
                                                  : 0;
+      if (!(wanted > 0))
+        throw ApiException(400, "Invalid items: the quantity of " + lineId + " must be above 0");
+      if ((Decimal::fromDouble(wanted) - quantityOf(line)).sign() > 0)
+        throw ApiException(400, "Invalid items: the quantity of " + lineId + " is above the " +
+                                    decimalText(line.quantity.value_or(0)) + " sold");
       const double stored = MonetaryCalculator::value(line.quantity);
       const double ratio = stored == 0 ? 0 : wanted / stored;
       auto scale = [ratio](std::optional<double>& field) {
@@ -439,7 +498,18 @@ asio::awaitable<Json> Tender::refundPreparation(Json params) {
       scale(line.discountAmount);
       scale(line.orderDiscountAmount);
     }
+    Decimal& quantity = asked[line.itemId.value_or("")];
+    quantity = quantity + quantityOf(line);
     taken.push_back(std::move(line));
+  }
+  // Nothing is given back twice: not beyond what earlier refunds of the sale left.
+  const std::map<std::string, Decimal> left = refundableQuantities(sales, *sale);
+  for (const auto& [itemId, quantity] : asked) {
+    auto found = left.find(itemId);
+    const Decimal remaining = found == left.end() ? Decimal(0) : found->second;
+    if ((quantity - remaining).sign() > 0)
+      throw ApiException(400, "Invalid items: the quantity of item " + itemId + " is above the " +
+                                  decimalText(remaining.toDouble()) + " left");
   }
   if (taken.empty()) throw ApiException(500, "Already refunded");
   MonetaryCalculator sum;
@@ -498,6 +568,24 @@ asio::awaitable<Json> Tender::cancelPaymentForRefund(Json params) {
     throw ApiException(400, "cancelLink does not belong to this sale");
   const double total = MonetaryCalculator(taxationAmt).add(taxExemptAmt).getValue();
   if (total <= 0 || total > payment.getTotalAmount()) throw ApiException(400, "Invalid amount");
+  // Nothing is given back twice: under this refund sale no more than it prepared, and over
+  // all refunds of the sale no more than the payment's method took. A refund row does not
+  // name the payment it gives back, so the sale's payments of one method stand together.
+  // A refund sale given up takes nothing more.
+  const double preparedLeft = givenUp(*refundSale)
+                                  ? 0.0
+                                  : MonetaryCalculator(-refundSale->getTotalAmount())
+                                        .add(heldBy({*refundSale}, std::nullopt))
+                                        .getValue();
+  const double paymentLeft = MonetaryCalculator(heldBy({*paid}, payment.paymentMethodCode))
+                                 .add(heldBy(liveRefundSales(sales, *paid), payment.paymentMethodCode))
+                                 .getValue();
+  if (total > preparedLeft)
+    throw ApiException(400, "Invalid amount: taxationAmt + taxExemptAmt is above the " +
+                                decimalText(std::max(preparedLeft, 0.0)) + " left of this refund");
+  if (total > paymentLeft)
+    throw ApiException(400, "Invalid amount: taxationAmt + taxExemptAmt is above the " +
+                                decimalText(std::max(paymentLeft, 0.0)) + " left of the payment");
 
   // The guards of a void, in the same order.
   const std::string currencyCode = currency ? *currency : _defaultCurrency();

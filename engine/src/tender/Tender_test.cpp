@@ -84,6 +84,33 @@ TEST_F(TenderTest, CashWithChangeIsRecordedWithItsDrawerRowAndFinishesTheOrder) 
   EXPECT_FALSE(part.content.contains("salesId"));
 }
 
+TEST_F(TenderTest, AnOpenPriceLineIsPaidAndSoldTaxFreeAtThePriceEntered) {
+  onEngine([&] {
+    entity::Item open = item("OPA", "1", 0);  // stored as tax added
+    open.priceTypeCode = "O";
+    db_->itemDao().insertOne(open);
+  });
+  const Json cart = {{{"itemId", "OPA"}, {"qty", 1}, {"price", 1200}},
+                     {{"itemId", "TF"}, {"qty", 1}},
+                     {{"itemId", "TA"}, {"qty", 1}}};
+  // Exactly the price entered is due: a payment of it finishes the order.
+  const Answer paid = call("tender.approvePayment",
+                           {{"paymentMethodCode", "PM-CASH"}, {"amount", 1200 + 5000 + 11000},
+                            {"items", cart}});
+  ASSERT_EQ(paid.code, 200) << paid.message;
+  EXPECT_EQ(paid.content["balance"], 0.0);
+  ASSERT_TRUE(paid.content.contains("salesId"));
+  std::optional<Sale> sale = saleById(paid.content["salesId"]);
+  ASSERT_TRUE(sale);
+  EXPECT_EQ(sale->getTotalAmount(), 1200 + 5000 + 11000);
+  EXPECT_EQ(sale->getTaxAmount0(), 1000) << "only the tax TA adds";
+  for (const SaleLine& line : onEngine([&] { return linesOf(*sale->commonDate, *sale->saleSerialNumber); })) {
+    if (line.itemId != "OPA") continue;
+    EXPECT_EQ(line.getTaxAmount0(), 0);
+    EXPECT_EQ(line.getSupplyAmount(), 1200);
+  }
+}
+
 TEST_F(TenderTest, RefusalsComeBeforeAnyRowAndLeaveNoOrderBehind) {
   OrderCheck check = order({"TI"});
   const std::string orderId = *check.orderHistory->id;
@@ -108,6 +135,16 @@ TEST_F(TenderTest, RefusalsComeBeforeAnyRowAndLeaveNoOrderBehind) {
        500,
        "invalid_amount"},
       {{{"paymentMethodCode", "PM-CASH"}, {"amount", 10}, {"items", "not a cart"}}, 400, ""},
+      {{{"orderId", orderId}, {"paymentMethodCode", "PM-CASH"}, {"amount", 11000},
+        {"received", 10999}},
+       400,
+       "invalid_received: below the amount"},
+      {{{"paymentMethodCode", "PM-CASH"},
+        {"amount", 5000},
+        {"received", "-1"},
+        {"items", {{{"itemId", "TF"}, {"qty", 1}}}}},
+       400,
+       "invalid_received: below the amount"},
   };
   for (const Case& c : cases) {
     const Answer answer = call("tender.approvePayment", c.params);
@@ -430,9 +467,136 @@ TEST_F(TenderTest, PreparedRefundGivesMoneyBackOnOnePaymentUnderTheRefundSale) {
   EXPECT_TRUE(receiptNo.starts_with(*refundSale->commonDate));
   EXPECT_LT(refundRows[0].getTotalAmount(), 0);
 
+  // The refund sale has given back all it prepared: a repeat writes nothing.
+  const auto afterRefund = salesCounts();
+  const Answer repeated = call("tender.cancelPaymentForRefund",
+                               {{"cancelLink", cancelLink},
+                                {"salesAccountId", paymentId},
+                                {"taxationAmt", "10000"}});
+  EXPECT_EQ(repeated.code, 400);
+  EXPECT_EQ(repeated.message,
+            "Invalid amount: taxationAmt + taxExemptAmt is above the 0.0 left of this refund");
+  EXPECT_EQ(salesCounts(), afterRefund) << "no row, no drawer log";
+
   const Answer dropped = call("tender.refundPreparationCancel", {{"cancelLink", cancelLink}});
   EXPECT_EQ(dropped.code, 404);
   EXPECT_EQ(dropped.message, "the payment is complete, it cannot be canceled.");
+}
+
+TEST_F(TenderTest, RefundsGiveBackNoMoreThanTheRefundSalePreparedNorThePaymentTook) {
+  // 25000 of two items, paid 20000 in cash and 5000 by local QR.
+  auto seeded = seedSale(101, {20000, 5000});
+  const Payment qr = onEngine([&] {
+    seeded.lines[1].itemId = "TF";
+    db_->salesHistoryItemDao().updateOne(seeded.lines[1]);
+    seeded.payment.totalAmount = 20000;
+    db_->salesAccountHistoryDao().updateOne(seeded.payment);
+    Payment row = salePayment(seeded.sale, 2, 5000, 0, "KZB201");
+    row.paymentMethodCode = "PM-QR";
+    row.receiptNumber = std::string(kDay) + "9101Q";
+    db_->salesAccountHistoryDao().updateOne(row);
+    return row;
+  });
+  const Answer prepared =
+      call("tender.refundPreparation", {{"salesId", *seeded.sale.id}, {"amount", 25000}});
+  ASSERT_EQ(prepared.code, 200) << prepared.message;
+  const std::string cancelLink = prepared.content["cancelLink"];
+  voidBlock = {0, 0, 0, 0, 0};
+  struct Step {
+    const char* name;
+    std::string paymentId;
+    double amount;
+    std::int64_t code;
+    std::string message;
+  };
+  const std::string cash = *seeded.payment.id;
+  const std::string left = "Invalid amount: taxationAmt + taxExemptAmt is above the ";
+  const std::vector<Step> steps = {
+      {"cash in full", cash, 20000, 200, ""},
+      {"cash again, within the refund", cash, 5000, 400, left + "0.0 left of the payment"},
+      {"QR in full", *qr.id, 5000, 200, ""},
+      {"QR again", *qr.id, 1, 400, left + "0.0 left of this refund"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const auto before = salesCounts();
+    const Answer answer = call("tender.cancelPaymentForRefund", {{"cancelLink", cancelLink},
+                                                                 {"salesAccountId", step.paymentId},
+                                                                 {"taxationAmt", step.amount}});
+    EXPECT_EQ(answer.code, step.code) << answer.message;
+    if (step.code != 200) {
+      EXPECT_EQ(answer.message, step.message);
+      EXPECT_EQ(salesCounts(), before) << "no row, no drawer log";
+    }
+  }
+
+  // A card payment: the refusal comes before the back office and the terminal are asked.
+  auto card = seedSale(102, {4000, 6000}, "PM-CARD", "KRB209");
+  onEngine([&] {
+    card.lines[1].itemId = "TF";
+    db_->salesHistoryItemDao().updateOne(card.lines[1]);
+  });
+  const Answer part = call("tender.refundPreparation",
+                           {{"salesId", *card.sale.id}, {"items", {{*card.lines[0].id, 1}}}, {"amount", 4000}});
+  ASSERT_EQ(part.code, 200) << part.message;
+  const auto before = salesCounts();
+  const std::size_t platformCalls = payments().platform->names().size();
+  const std::size_t asked = voidQueries.size();
+  const Answer refused = call("tender.cancelPaymentForRefund", {{"cancelLink", part.content["cancelLink"]},
+                                                                {"salesAccountId", *card.payment.id},
+                                                                {"taxationAmt", 6000}});
+  EXPECT_EQ(refused.code, 400);
+  EXPECT_EQ(refused.message, left + "4000.0 left of this refund");
+  EXPECT_EQ(salesCounts(), before);
+  EXPECT_EQ(payments().platform->names().size(), platformCalls) << "no terminal call";
+  EXPECT_EQ(voidQueries.size(), asked);
+}
+
+TEST_F(TenderTest, RefundPreparationTakesNoQuantityBeyondWhatIsLeft) {
+  auto seeded = seedSale(101, {20000, 5000});
+  onEngine([&] {
+    seeded.lines[0].quantity = 2;
+    db_->salesHistoryItemDao().updateOne(seeded.lines[0]);
+    seeded.lines[1].itemId = "TF";
+    db_->salesHistoryItemDao().updateOne(seeded.lines[1]);
+  });
+  const std::string salesId = *seeded.sale.id;
+  const std::string first = *seeded.lines[0].id;
+  const std::string invalid = "Invalid items: the quantity of ";
+  struct Case {
+    Json items;
+    double amount;
+    std::string message;
+  };
+  auto refuse = [&](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      const auto before = salesCounts();
+      Json params = {{"salesId", salesId}, {"amount", c.amount}};
+      if (!c.items.is_null()) params["items"] = c.items;
+      const Answer answer = call("tender.refundPreparation", params);
+      EXPECT_EQ(answer.code, 400) << c.items.dump();
+      EXPECT_EQ(answer.message, c.message) << c.items.dump();
+      EXPECT_EQ(salesCounts(), before) << c.items.dump();
+    }
+  };
+  refuse({{{{first, 0}}, 0, invalid + first + " must be above 0"},
+          {{{first, -1}}, -10000, invalid + first + " must be above 0"},
+          {{{first, "abc"}}, 0, invalid + first + " must be above 0"},
+          {{{first, 3}}, 30000, invalid + first + " is above the 2.0 sold"}});
+
+  // One of the two given back (prepared): one is left, of the line and of the sale.
+  ASSERT_EQ(call("tender.refundPreparation", {{"salesId", salesId}, {"items", {{first, 1}}}, {"amount", 10000}}).code,
+            200);
+  refuse({{{{first, 2}}, 20000, invalid + "item TI is above the 1.0 left"},
+          {nullptr, 25000, invalid + "item TI is above the 1.0 left"}});
+  ASSERT_EQ(call("tender.refundPreparation", {{"salesId", salesId}, {"items", {{first, 1}}}, {"amount", 10000}}).code,
+            200);
+  refuse({{{{first, 1}}, 10000, invalid + "item TI is above the 0.0 left"}});
+  // What is left of the other item can still be prepared.
+  EXPECT_EQ(call("tender.refundPreparation",
+                 {{"salesId", salesId}, {"items", {{*seeded.lines[1].id, 1}}}, {"amount", 5000}})
+                .code,
+            200);
 }
 
 TEST_F(TenderTest, DroppingAPreparedRefundRestoresTheSale) {

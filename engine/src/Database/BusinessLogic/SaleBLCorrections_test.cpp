@@ -145,7 +145,7 @@ TEST_F(SaleVoidTest, FullVoidComparesWithTheLinkedSale) {
   EXPECT_FALSE(sales._checkFullVoid(refund));
 }
 
-class SaleRefundTest : public testing::SalesWorld {
+class SaleRefundTest : public SaleVoidTest {
  protected:
   // A sale of 10000 with lines 3000 and 7000 and one card payment.
   Sale paidSale(std::int64_t number = 140509104) {
@@ -278,6 +278,42 @@ TEST_F(SaleRefundTest, CashWriteOffInOneStep) {
   EXPECT_EQ(second.saleSerialNumber, refundNumber) << "the linked refund sale is reused";
   EXPECT_EQ(stored(refunded, 2).supplyAmount, 7000);
   EXPECT_EQ(db_->salesHistoryDao().findByKey(day, refundNumber)->totalAmount, -6500);
+}
+
+TEST_F(SaleRefundTest, ASalesDiscountsAreNegatedOnceAndByAFullWriteOff) {
+  // The discount rows of a sale: how many, and their net amount.
+  auto net = [this](const Sale& owner) {
+    std::size_t rows = 0;
+    double sum = 0;
+    for (const auto& row : db_->salesHistoryDiscountDao().findAllBySale(*owner.commonDate,
+                                                                        *owner.saleSerialNumber)) {
+      ++rows;
+      sum += row.discountAmount.value_or(0);
+    }
+    return std::make_pair(rows, sum);
+  };
+  // Preparations: the first negates the discounts, a later one adds no further copies.
+  Sale prepared = paidSale();
+  discount(prepared, 0, 500);
+  discount(prepared, 1, 300);
+  sales.refundPreparation(prepared, {stored(prepared, 1)});
+  EXPECT_EQ(net(prepared), std::make_pair(std::size_t{4}, 0.0));
+  auto copy = *db_->salesHistoryDiscountDao().findByKey(kDay, 140509104, 2);
+  EXPECT_EQ(copy.discountAmount, -500);
+  EXPECT_EQ(copy.cancelSerialNumber, 140509104);
+  sales.refundPreparation(prepared, {stored(prepared, 2)});
+  EXPECT_EQ(net(prepared), std::make_pair(std::size_t{4}, 0.0));
+
+  // Cash write-offs: a part leaves the discounts, the write-off of the rest negates them.
+  clock_.advance(std::chrono::seconds(1));
+  Sale written = paidSale(140519104);
+  discount(written, 0, 500);
+  sales.doRefund(written, {stored(written, 1)});
+  EXPECT_EQ(net(written), std::make_pair(std::size_t{1}, 500.0));
+  sales.doRefund(written, {stored(written, 2)});
+  EXPECT_EQ(net(written), std::make_pair(std::size_t{2}, 0.0));
+  EXPECT_EQ(db_->salesHistoryDiscountDao().findByKey(kDay, 140519104, 0)->cancelEmployeeId, "EMP1");
+  EXPECT_EQ(db_->salesHistoryDiscountDao().findByKey(kDay, 140519104, 1)->discountAmount, -500);
 }
 
 TEST_F(SaleRefundTest, DeletedRefundSaleIsReplacedAndBadInputWritesNothing) {

@@ -346,7 +346,13 @@ SaleBL::Payment SaleBL::doRefund(Sale& refunded, const std::vector<SaleLine>& li
   }
   _insertNewSaleItemForVoid3(*payment, lines, currentEmployeeId);
   updateSaleH(*refund);
-  if (_checkFullVoid(refunded)) insertNewSaleDiscountForVoid(refunded, currentEmployeeId);
+  // A write-off that leaves nothing of the sale voids it in full: its discounts are negated
+  // as a full void negates them. The refund sales hold negative totals.
+  MonetaryCalculator left(refunded.getTotalAmount());
+  left.add(refund->getTotalAmount());
+  for (const Sale& other : findRefundSubSalesHistory(refunded))
+    if (other.id != refund->id && !deleted(other)) left.add(other.getTotalAmount());
+  if (left.getValue() <= 0) insertNewSaleDiscountForVoid(refunded, currentEmployeeId);
   transaction.commit();
   return *payment;
 }

@@ -319,8 +319,15 @@ void SaleBL::insertNewSaleDiscountForVoid(const Sale& sale,
   for (const SaleDiscount& discount : discounts)
     taken.push_back(discount.discountSerialNumber.value_or(0));
   const auto count = static_cast<std::int64_t>(discounts.size());
-  for (std::int64_t i = 0; i < count; ++i) {
-    SaleDiscount& original = discounts[static_cast<std::size_t>(i)];
+  // A discount is negated once: one negated before carries the employee who cancelled it,
+  // a negated copy carries the number of its sale as cancel number; neither is negated again.
+  std::vector<SaleDiscount*> open;
+  for (SaleDiscount& discount : discounts)
+    if (discount.stateCode != sale_detail::kDeleted && isEmpty(discount.cancelEmployeeId) &&
+        discount.cancelSerialNumber.value_or(0) == 0)
+      open.push_back(&discount);
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(open.size()); ++i) {
+    SaleDiscount& original = *open[static_cast<std::size_t>(i)];
     SaleDiscount copy;
     copy.commonDate = sale.commonDate;
     copy.saleSerialNumber = sale.saleSerialNumber;

@@ -89,7 +89,7 @@ void OrderCheck::setCurrentOrderItemList() {
     if (!line.itemId) throw std::invalid_argument("A stored order line has no item id");
     std::optional<entity::Item> item = lookups_->getItemById(*line.itemId);
     if (!item) continue;
-    line.applyTax0Yn = flagOrZero(item->applyTax0Yn);
+    line.applyTax0Yn = TaxCalculator::lineTax0Flag(*item);
     line.itemName = item->itemName;
     if (line.discountSectionCode) {
       if (*line.discountSectionCode == "DT100" && line.discountRate) {
@@ -141,7 +141,7 @@ OrderCheck::LinePtr OrderCheck::addOrderItem(const entity::Item& item, std::int6
   line->quantity = quantity;
   line->price = item.sellingPrice;
   line->supplyValue = MonetaryCalculator(quantity).multiply(item.sellingPrice).getValue();
-  line->applyTax0Yn = flagOrZero(item.applyTax0Yn);
+  line->applyTax0Yn = TaxCalculator::lineTax0Flag(item);
   line->applyTax1Yn = flagOrZero(item.applyTax1Yn);
   line->applyTax2Yn = flagOrZero(item.applyTax2Yn);
   line->itemSerialNumber = static_cast<std::int64_t>(currentOrderItemList.size()) + 1;

@@ -53,6 +53,12 @@ void TaxCalculator::setItem(const entity::OrderHistoryItem& line) {
   item = lookups_->getItemById(*line.itemId);
   if (!item)
     throw ApiException(404, "The item " + *line.itemId + " of an order line no longer exists");
+  item->applyTax0Yn = lineTax0Flag(*item);
+}
+
+std::string TaxCalculator::lineTax0Flag(const entity::Item& item) {
+  if (item.priceTypeCode == "O") return "0";
+  return item.applyTax0Yn.value_or("0");
 }
 
 void TaxCalculator::calcTax() {

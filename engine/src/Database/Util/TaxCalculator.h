@@ -9,9 +9,10 @@
 // MonetaryCalculator at the points the algorithms name; intermediate sums stay exact.
 //
 // One calculator per calculation: fill it with `init`, read its fields, drop it. Rates,
-// the item and the store's tax section are read afresh through `lookups` (which must
-// outlive the calculator) on every `init`. A line whose item no longer exists throws
-// ApiException 404; lookup failures (no open database) pass through. Engine thread only.
+// the item (with the flag its lines are sold under) and the store's tax section are read
+// afresh through `lookups` (which must outlive the calculator) on every `init`. A line whose
+// item no longer exists throws ApiException 404; lookup failures (no open database) pass
+// through. Engine thread only.
 #pragma once
 
 #include <map>
@@ -43,7 +44,8 @@ class TaxCalculator {
   // Item form: keeps the item, clears the line and works out the item's plain tax.
   void init(const entity::Item& itemRecord);
 
-  // Loads `item` by the line's itemId; throws ApiException 404 when it is gone.
+  // Loads `item` by the line's itemId, with the tax flag a line of it is sold under
+  // (`lineTax0Flag`); throws ApiException 404 when it is gone.
   void setItem(const entity::OrderHistoryItem& line);
   void calcTax();
   void _calcTaxWithMenuDc();
@@ -65,6 +67,10 @@ class TaxCalculator {
 
   // The included split of e at rate r: {net, tax}, each rounded.
   static std::pair<double, double> includedSplit(double e, double rate);
+  // The tax-0 flag a line of this item is sold under: the item's own ("0" when unset),
+  // except that an open-price item (price type "O") is sold tax-free at the price entered,
+  // whatever its stored flag says.
+  static std::string lineTax0Flag(const entity::Item& item);
   // Whether the engine serves a Kazakhstan region, where the item's flag is ignored.
   static bool isKazakhstanRegion();
 

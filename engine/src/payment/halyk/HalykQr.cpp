@@ -190,8 +190,10 @@ asio::awaitable<Json> HalykQr::process(Json request, Kind kind) {
   Json reply = fromRequest(request);
 
   // A second run while one is active is refused on its own: the active run's flag, bill,
-  // transaction id and exchange log stay as they are, and its bill is not rejected.
-  if (running_ || openBill_) {
+  // transaction id and exchange log stay as they are, and its bill is not rejected. An
+  // aborted run is still active until its outstanding request is back and its bill is
+  // rejected: both runs would otherwise share the bill slot and the transaction id.
+  if (active_ || openBill_) {
     const std::string ownId = entity::RecordId::uuid();
     writeBeginRow(ownId, request);
     reply["result_code"] = "500";
@@ -200,6 +202,7 @@ asio::awaitable<Json> HalykQr::process(Json request, Kind kind) {
     co_return reply;
   }
 
+  active_ = true;
   running_ = true;
   sendEvent(Json{{"status", "start"}});
 
@@ -289,6 +292,7 @@ asio::awaitable<Json> HalykQr::process(Json request, Kind kind) {
   }
   openBill_.reset();
   running_ = false;
+  active_ = false;
   sendEvent(Json{{"status", "end"}});
   logger_.saveLogs();
   writeEndRow(transactionId_, request, reply,

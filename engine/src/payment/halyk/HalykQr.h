@@ -9,7 +9,9 @@
 // ("408" "timeout_cancel" after the last poll, "400" "user_canceled" after `abort`). Only
 // the up-front tests (400 "Invalid amount", 400 "Invalid approval number") raise.
 //
-// States (the running flag and the open bill are all the coordination there is):
+// States (the active flag, the running flag and the open bill are all the coordination
+// there is; `abort` clears only the running flag, so the run stops at its next step but
+// stays active until `process` has returned):
 //   1. idle -> running: `process` after the tests, unless a run is active (then the new
 //      request alone answers 500 "Cancel existing payment" and nothing else changes).
 //   2. running -> bill open: a bill reply with a number and status "new".
@@ -58,7 +60,8 @@ class HalykQr {
 
   // The id of the last run (the tender reads it after approve or cancel).
   const std::string& transactionId() const { return transactionId_; }
-  bool isRunning() const { return running_; }
+  // Whether a run is active: from its start until it has ended, an aborted one included.
+  bool isRunning() const { return active_; }
   const Logger& logger() const { return logger_; }
   void setOptions(Options options);
 
@@ -84,7 +87,8 @@ class HalykQr {
   HalykQrClient client_;
   std::string transactionId_;
   std::optional<std::int64_t> openBill_;
-  bool running_ = false;
+  bool active_ = false;   // a run is under way (until `process` returns)
+  bool running_ = false;  // the active run may go on (cleared by `abort`)
   std::optional<asio::steady_timer> pauseTimer_;
 };
 
