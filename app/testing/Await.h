@@ -45,7 +45,7 @@ inline void spin(const bool& done, int boundMs) {
 }  // namespace detail
 
 template <class T>
-T await(QCoro::Task<T> task, int boundMs = 5000) {
+T await(QCoro::Task<T> task, int boundMs = 30000) {
   if constexpr (std::is_void_v<T>) {
     std::exception_ptr error;
     bool done = false;

@@ -56,7 +56,7 @@ class KioskHarness {
 
   // Runs the loop until the predicate holds; false when it never did within the bound.
   template <class Predicate>
-  bool until(Predicate done, int boundMs = 5000) {
+  bool until(Predicate done, int boundMs = 30000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {

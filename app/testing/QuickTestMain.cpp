@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "EndThreads.h"
+
 #include "KioskFonts.h"
 
 Q_IMPORT_QML_PLUGIN(KioskPlugin)
@@ -22,5 +24,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   kiosk::installFontFallbacks();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  kiosk::testing::endThreads();
+  return status;
 }

@@ -3,8 +3,12 @@
 
 #include <QCoreApplication>
 
+#include "EndThreads.h"
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  kiosk::testing::endThreads();
+  return status;
 }

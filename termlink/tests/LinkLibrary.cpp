@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace vst::test {
 namespace {
@@ -20,11 +21,25 @@ void Bind(void* handle, const char* name, F& slot) {
   slot = reinterpret_cast<F>(symbol);
 }
 
+// The library's log folder, removed at exit whatever the tests' outcome.
+const std::filesystem::path& LogFolder() {
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vst-export-tests-" + std::to_string(::getpid()));
+  return folder;
+}
+
+void RemoveLogFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(LogFolder(), ignored);
+}
+
 LinkLibrary Load() {
   LinkLibrary lib;
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("vst-export-tests-" + std::to_string(::getpid()));
+  const auto& folder = LogFolder();
   std::filesystem::create_directories(folder);
+  // Registered before the library is loaded, so it runs after the library's own exit
+  // handlers, which may still write a last log line.
+  std::atexit(RemoveLogFolder);
   lib.logFolder = folder.string();
   ::setenv("VSTSNDRCV_LOG_DIR", lib.logFolder.c_str(), 1);
   ::setenv("VSTSNDRCV_RECV_TIMEOUT", "2", 0);

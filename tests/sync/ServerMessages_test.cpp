@@ -53,8 +53,9 @@ TEST_F(ServerMessagesTest, StartingNeedsALoginThenReportsTheTokenAndOpensTheStre
   open();
   ASSERT_TRUE(eventually([&] { return sent<api::v1::FirebaseToken>(kToken).size() == 1; }));
   EXPECT_EQ(sent<api::v1::FirebaseToken>(kToken)[0].content().token(), "");
+  // The stream counts as open before its opening message has been read on the server.
+  ASSERT_TRUE(eventually([&] { return sent<Notification>(kListen).size() == 1; }));
   const auto opening = sent<Notification>(kListen);
-  ASSERT_EQ(opening.size(), 1u);
   EXPECT_EQ(opening[0].common().targetapi(), "listenMessage");
 
   const Json other = invoke("sync.noSuchCommand");

@@ -192,7 +192,7 @@ TEST_F(HorizontalScreensTest, CategoriesHighlightTheSelectedOneAndATapLoadsAnoth
   EXPECT_EQ(find(kiosk, "categoryName", 4)->property("color").value<QColor>(), QColor("#E95B1A"));
   // The bar grows to 30 in 300 ms.
   QQuickItem* bar = find(kiosk, "categoryBar", 4);
-  kiosk.until([&] { return bar->height() >= 30; }, 1000);
+  ASSERT_TRUE(kiosk.until([&] { return bar->height() >= 30; }));
   EXPECT_DOUBLE_EQ(bar->height(), 30);
   EXPECT_TRUE(find(kiosk, "noItemsFound"));
   EXPECT_EQ(text(kiosk, "noItemsFound"), AppIntl::text("noItemsFound"));

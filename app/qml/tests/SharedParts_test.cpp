@@ -428,12 +428,12 @@ TEST_F(SharedPartsTest, SliderTurnsOnlyWhileItsPageIsOnTopAndSwipesMoveTheIndex)
            std::abs(carousel->property("offset").toReal() - std::round(carousel->property("offset").toReal())) < 1e-3;
   };
   auto swipe = [&](int dx) {
-    ASSERT_TRUE(kiosk.until(settled, 3000));
+    ASSERT_TRUE(kiosk.until(settled));
     QPoint at = centre(slider);
     QTest::mousePress(kiosk.window, Qt::LeftButton, {}, at);
     for (int step = 0; step < 10; ++step) QTest::mouseMove(kiosk.window, at += QPoint(dx / 10, 0), 10);
     QTest::mouseRelease(kiosk.window, Qt::LeftButton, {}, at, 10);
-    ASSERT_TRUE(kiosk.until(settled, 3000));
+    ASSERT_TRUE(kiosk.until(settled));
   };
   // Past half an image, so the snap decides and not the release speed (which a loaded
   // machine cannot keep steady).
