@@ -270,6 +270,21 @@ TEST_F(SerialPrinting, AStuckPrinterFailsWhileTheEngineKeepsAnswering) {
   EXPECT_EQ(openDescriptorsOn(printer.port()), 0);
 }
 
+// The stated time-out runs from the last byte the printer took, once, whether the job was
+// still handing bytes over or waiting for them to drain. The job runs at the real five
+// seconds: the upper bound leaves a second and more for a loaded machine.
+TEST_F(SerialPrinting, AStuckPrinterIsReportedOneTimeOutAfterItsLastByte) {
+  ASSERT_EQ(SerialPrinter::timeout(), 5s);
+  Printer printer({"--stop-after", "64"});
+  const auto start = std::chrono::steady_clock::now();
+  auto job = startPrint(receipt(2000), printer.port(), 57600);
+  EXPECT_EQ(failureOf(std::move(job)), "500 Printer not responding");
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, 5s);
+  EXPECT_LE(elapsed, 7s) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+                         << " ms";
+}
+
 TEST_F(SerialPrinting, APrinterThatHangsUpGivesTheSystemsText) {
   const std::string markup = receipt(2000);
   Printer printer({"--hangup-after", "1000"});

@@ -2,6 +2,7 @@
 // platform calls reach its in-process platform) against the standalone back-office
 // simulator, whose demo catalogue lies in s3rver; the data folder's deployment file points
 // the first server entry at the simulator.
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <spawn.h>
@@ -172,6 +173,135 @@ TEST(ConsoleLogin, ANewKioskLogsInChoosesAStoreAndTerminalAndLogsInAgain) {
     EXPECT_EQ(text->find("sim-"), std::string::npos);
     EXPECT_EQ(text->find("Bearer"), std::string::npos);
   }
+  fs::remove_all(root);
+}
+
+// The console as a person drives it: one command line at a time, each answer read before the
+// next command is written.
+class Console {
+ public:
+  explicit Console(const fs::path& data, const fs::path& log) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> args = {KIOSK_ENGINE_PATH, "--data", data.string(), "repl"};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // Outside a test run: the console's in-process platform answers the platform calls.
+    std::vector<std::string> env;
+    for (char** at = environ; *at; ++at)
+      if (!std::string(*at).starts_with("PELMO_TEST_RUN=")) env.emplace_back(*at);
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const int spawned =
+        posix_spawn(&pid_, KIOSK_ENGINE_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    in_ = fdopen(in[1], "w");
+    out_ = fdopen(out[0], "r");
+    if (spawned != 0) throw std::runtime_error("the console does not start");
+  }
+  ~Console() {
+    if (in_) fclose(in_);  // end of input ends the console
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    if (out_) fclose(out_);
+  }
+  json operator()(const std::string& name, json params = json::object()) {
+    const std::string line = command(name, std::move(params)).dump() + "\n";
+    fputs(line.c_str(), in_);
+    fflush(in_);
+    std::string answer;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, out_)) {
+      answer += buffer;
+      if (answer.ends_with("\n")) break;
+    }
+    return answer.empty() ? json() : json::parse(answer);
+  }
+
+ private:
+  pid_t pid_ = 0;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+};
+
+// The demo store's receipt printer is ready the moment the kiosk is paired: its model row
+// gives the engine a speed and a width, so only the port is the kiosk's own setting.
+TEST(ConsoleLogin, AReceiptPrintsRightAfterPairingWithTheDemoStore) {
+  SimulatorProcess sim;
+  char pattern[] = "/tmp/kiosk-pair-print-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  const fs::path data = root / "data";
+  const fs::path pair = root / "pty";
+  fs::create_directories(data);
+  std::ofstream(data / "deployment.json")
+      << json{{"servers", {{"development", {{"auth", sim.authUrl()}, {"grpc", sim.grpcUrl()}}}}}}
+             .dump();
+  ASSERT_EQ(std::system(("sh " + quoted(PTY_PAIR_SCRIPT) + " start " + quoted(pair.string()))
+                            .c_str()),
+            0);
+  const fs::path paper = root / "paper.txt";
+  const std::string printer = std::string("exec ") + quoted(PTY_PRINTER_PATH) + " " +
+                              quoted((pair / "printer").string()) + " --out " +
+                              quoted((root / "bytes").string()) + " --text " +
+                              quoted(paper.string()) + " >/dev/null & echo $! >" +
+                              quoted((root / "printer.pid").string());
+  ASSERT_EQ(std::system(printer.c_str()), 0);
+
+  auto code = [](const json& answer) { return answer["common"]["resCode"].get<int>(); };
+  {
+    Console console(data, root / "stderr");
+    ASSERT_EQ(code(console("device.initDevice", {{"SERVER_REGION", "ALL"}, {"IS_ZUVRA", true}})),
+              200);
+    ASSERT_EQ(code(console("sync.setAuth", {{"serverIndex", 0},
+                                            {"userType", "1"},
+                                            {"loginId", "kiosk"},
+                                            {"password", "kiosk-demo"}})),
+              200);
+    EXPECT_EQ(code(console("sync.login")), 552);
+    ASSERT_EQ(code(console("sync.registerApp", {{"storeId", "S0001"}, {"storeTerminalId", "T0001"}})),
+              200);
+    const json login = console("sync.login");
+    ASSERT_EQ(code(login), 200) << login.dump() << readFile(root / "stderr");
+    EXPECT_EQ(console("settings.get", {{"group", "receiptPrinter"}})["content"]
+                     ["printer.receipt.portSpeed"],
+              "57600");
+    ASSERT_EQ(code(console("settings.set", {{"printer.receipt.portName", (pair / "port").string()}})),
+              200);
+
+    const json order = console(
+        "order.saveOrder", {{"items", json::array({{{"itemId", "I001"}, {"qty", 1}}})}});
+    ASSERT_EQ(code(order), 200) << order.dump();
+    const json paid = console("tender.approvePayment", {{"orderId", order["content"]["orderId"]},
+                                                        {"paymentMethodCode", "PM-CASH"},
+                                                        {"amount", 9000},
+                                                        {"received", 10000}});
+    ASSERT_EQ(code(paid), 200) << paid.dump() << readFile(root / "stderr");
+    const json printed = console("device.printReceipt", {{"receiptNo", paid["content"]["receiptNo"]}});
+    EXPECT_EQ(code(printed), 200) << printed.dump() << readFile(root / "stderr");
+  }
+  // The printer shows the dish and the amount received.
+  bool shown = false;
+  for (int i = 0; i < 500 && !shown; ++i) {
+    const std::string text = readFile(paper);
+    shown = text.find("비빔밥") != std::string::npos && text.find("10,000") != std::string::npos;
+    if (!shown) usleep(20'000);
+  }
+  EXPECT_TRUE(shown) << readFile(paper);
+
+  const std::string pid = readFile(root / "printer.pid");
+  if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
+  std::system(("sh " + quoted(PTY_PAIR_SCRIPT) + " stop " + quoted(pair.string())).c_str());
   fs::remove_all(root);
 }
 

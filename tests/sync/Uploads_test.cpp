@@ -475,6 +475,54 @@ TEST_F(UploadTest, TheCycleRunsInOrderAndRecordsItsStatus) {
   EXPECT_TRUE(sim_.received(kDelete).empty());
 }
 
+// An offline start holds no token. The cycle logs in with the stored credentials once the
+// back office answers again, without an outside "sync.login"; until then "uploadNow" says
+// that nothing went up.
+TEST_F(UploadTest, AfterAnOfflineStartTheCycleLogsInByItselfAndUploads) {
+  const backoffice::Credentials credentials;
+  struct Stored {
+    explicit Stored(const backoffice::Credentials& c) {
+      onEngine([&] {
+        OperationBL& operation = OperationBL::instance();
+        operation.setUserType(c.userType);
+        operation.setLoginDomain(c.domain);
+        operation.setLoginId(c.id);
+        operation.setLoginPassword(c.password);
+      });
+    }
+    ~Stored() {
+      onEngine([] {
+        OperationBL::instance().setLoginId("");
+        OperationBL::instance().setLoginPassword("");
+      });
+    }
+  } stored(credentials);
+  sim_.setAvailable(false);
+  sim_.scriptAuth({backoffice::AuthReply{503, ""}});
+  onEngine([] {
+    gRpcClient().setToken(std::nullopt);
+    BackgroundService::instance().start();
+  });
+  sale(1);
+  const std::size_t logins = sim_.authRequests().size();
+
+  const Json offline = invoke("sync.uploadNow");
+  EXPECT_EQ(Pelmo::resCode(offline), 503) << offline.dump();
+  EXPECT_EQ(offline["content"]["syncStatus"], false);
+  EXPECT_EQ(sim_.authRequests().size(), logins + 1);
+  EXPECT_TRUE(sent<api::v1::SalesData>(kSales).empty());
+
+  sim_.setAvailable(true);
+  ASSERT_TRUE(eventually([&] { return onEngine([&] { return timers_->pending(); }) == 2; }));
+  onEngine([&] { timers_->release(); });
+  ASSERT_TRUE(eventually([&] { return sent<api::v1::SalesData>(kSales).size() == 1; }));
+  EXPECT_TRUE(
+      eventually([&] { return count("SELECT count(*) FROM SL1_SLS_HIS WHERE SYNCD_YN = 1") == 1; }));
+  EXPECT_EQ(sim_.authRequests().size(), logins + 2);
+  EXPECT_EQ(relogins_, 0);
+  EXPECT_TRUE(eventually([] { return onEngine([] { return MyPrefs::instance().isSync(); }); }));
+}
+
 TEST_F(UploadTest, TheTimersRunAsOnePairAndATickDuringACycleIsSkipped) {
   onEngine([] {
     BackgroundService::instance().start();

@@ -79,7 +79,14 @@ void MyPrefs::loadStore() {
   const KeyValueBox& b = box(storeBox_);
   assign(storeTerminalId_, b.getText(storeKey("storeTerminalId")), std::string());
   assign(useOrderSync_, b.getFlag(storeKey("useOrderSync")), false);
-  assign(transactionNo_, b.getText(storeKey("transactionNo")), std::string());
+  // A marker stored with another type must not stop the start: the start reports it as it
+  // stands in the file, and the next payment replaces it.
+  try {
+    assign(transactionNo_, b.getText(storeKey("transactionNo")), std::string());
+  } catch (const TypeError& error) {
+    Log::e(kTag, error.what());
+    transactionNo_.clear();
+  }
   assign(useWebKassa_, b.getFlag(storeKey("useWebKassa")), false);
   assign(useWebKassaAutoRegistration_, b.getFlag(storeKey("useWebKassaAutoRegistration")), false);
   assign(isSync_, b.getFlag(storeKey("isSync")), false);

@@ -26,6 +26,7 @@
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
 #include "device/serviceprint/DevicePrint.h"
+#include "payment/InterruptedPayment.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
 #include "sync/BackgroundService.h"
@@ -192,6 +193,8 @@ asio::awaitable<Json> Device::initDevice(Json params) {
 
   answer.update(initDatabase());
   answer.update(initPosInfo());
+  // Before anything can start a payment that would replace a crash's marker.
+  payment::InterruptedPayment::keep(dataSubfolder("prefs"));
   storageFolder = documentsFolder();
   answer["external"] = storageFolder;
 

@@ -35,6 +35,21 @@ bool hasToken() {
   return token && !token->empty();
 }
 
+// An offline start holds no token: once the back office answers again, the cycle logs in
+// with the stored credentials (the start's own login) instead of waiting for a "sync.login".
+asio::awaitable<bool> haveToken() {
+  if (hasToken()) co_return true;
+  OperationBL& operation = OperationBL::instance();
+  if (operation.getLoginId().empty() || operation.getLoginPassword().empty()) co_return false;
+  Log::d(kTag, "No token: logging in with the stored credentials");
+  const bool loggedIn = co_await Sync::relogin();
+  co_return loggedIn && hasToken();
+}
+
+asio::awaitable<void> cycle() {
+  co_await BackgroundService::instance().uploadData();
+}
+
 asio::awaitable<void> salesUpload() {
   co_await gRpcClient().uploadSales();
 }
@@ -85,7 +100,7 @@ asio::awaitable<void> BackgroundService::uploadLoop(std::uint64_t generation) {
     if (generation != generation_) co_return;
     // A cycle still running (a slow server, "uploadNow"): this tick is skipped.
     if (cycle_.busy()) continue;
-    detach(uploadData(), "Upload cycle");
+    detach(cycle(), "Upload cycle");
   }
 }
 
@@ -103,9 +118,11 @@ void BackgroundService::updateDeviceState() {
   detach(gRpcClient().updateDeviceState(), "Update device state");
 }
 
-asio::awaitable<void> BackgroundService::uploadData() {
+asio::awaitable<bool> BackgroundService::uploadData() {
   auto pass = co_await cycle_.enter();
-  if (!posDatabaseSlot.hasValue() || !hasToken()) co_return;
+  if (!posDatabaseSlot.hasValue()) co_return false;
+  const bool loggedIn = co_await haveToken();
+  if (!loggedIn) co_return false;
   GRpcClient& client = gRpcClient();
   bool synced = true;
   try {
@@ -128,6 +145,7 @@ asio::awaitable<void> BackgroundService::uploadData() {
   prefs.setIsSync(synced);
   if (synced) prefs.setLastSyncTime(CommonUtil::convertDateFormSeconds(Clock::current().now()));
   Pelmo::sendEvent("SYNC", Sync::getStatus());
+  co_return true;
 }
 
 void BackgroundService::startSalesUpload(bool withCashier) {

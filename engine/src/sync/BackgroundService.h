@@ -40,10 +40,12 @@ class BackgroundService {
   // The clock of timers started from now on.
   void setClock(std::shared_ptr<ReconnectClock> clock) { clock_ = std::move(clock); }
 
-  // One upload cycle. Nothing without an open POS database and a token. Success sets the
-  // sync flag and time; a server-link error (GRpcException) skips the rest and clears the
-  // flag; both raise "SYNC" with the status map. Any other error ends the cycle with it.
-  asio::awaitable<void> uploadData();
+  // One upload cycle. Nothing without an open POS database. Without a token (an offline
+  // start) it first logs in with the stored credentials, as the start does; nothing when
+  // that fails. Success sets the sync flag and time; a server-link error (GRpcException)
+  // skips the rest and clears the flag; both raise "SYNC" with the status map. Any other
+  // error ends the cycle with it. False when the cycle did not run (nothing was sent).
+  asio::awaitable<bool> uploadData();
   // The device-state report, started without waiting when a token is held.
   void updateDeviceState();
 

@@ -53,11 +53,15 @@ asio::awaitable<Json> Sync::downloadSales() {
 }
 
 asio::awaitable<Json> Sync::uploadNow() {
-  co_await BackgroundService::instance().uploadData();
+  const bool ran = co_await BackgroundService::instance().uploadData();
   const MyPrefs& prefs = MyPrefs::instance();
   Json content = Json::object();
-  content["syncStatus"] = prefs.isSync();
+  // A cycle that could not log in sent nothing: the stored status would read as a success.
+  content["syncStatus"] = ran && prefs.isSync();
   content["syncLastTime"] = prefs.lastSyncTime();
+  if (!ran)
+    co_return Utils::bizResponse(503, "Nothing uploaded: not logged in to the back office",
+                                 std::move(content));
   co_return Utils::bizResponse(200, "success", std::move(content));
 }
 

@@ -11,6 +11,7 @@
 #include "Database/DatabaseSlots.h"
 #include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/PosDatabase.h"
+#include "Database/Sqlite/Connection.h"
 #include "Database/Sqlite/Transaction.h"
 #include "Database/Util/CultureManager.h"
 #include "device/Device.h"
@@ -46,6 +47,25 @@ Tender::Neighbours standIns() {
     return static_cast<int>(std::uniform_int_distribution<int>(0, 99)(device));
   };
   return neighbours;
+}
+
+// What the sales already made from this order received. A finalised kiosk order keeps its
+// rows while its payments move to the sale, so the order's own balance no longer shows them.
+double receivedOnSalesOf(const entity::OrderHistory& order) {
+  if (!order.id) return 0;
+  std::string link = *order.id;
+  std::erase(link, '_');
+  auto rows = posDatabaseSlot.get().database().prepare(
+      "SELECT p.TOT_AMT FROM SL1_SLS_ACC_HIS p JOIN SL1_SLS_HIS s "
+      "ON s.COM_DT = p.COM_DT AND s.SL_SNO = p.SL_SNO "
+      "WHERE s.CHECK_LINK = ?1 AND p.APRVL_TP_CD IN ('1', '3', '6', '11') "
+      "AND NOT (s.COM_DT IS ?2 AND s.SL_SNO IS ?3)");
+  rows->bindText(1, link);
+  rows->bindText(2, order.commonDate.value_or(""));
+  rows->bindInt64(3, order.commonSerialNumber.value_or(0));
+  MonetaryCalculator sum;
+  while (rows->step()) sum.add(rows->columnType(0) == 5 ? 0.0 : rows->columnDouble(0));
+  return sum.getValue();
 }
 
 // The fiscal commands print their tickets and reports through the fiscal printer, which
@@ -244,7 +264,14 @@ asio::awaitable<Json> Tender::approvePayment(Json given) {
       TLog::d(kTag, "Invalid received");
       throw ApiException(400, "invalid_received: below the amount");
     }
-    if (!method->isCash() && amount > check->getBalance()) {
+    // A finalised kiosk order keeps its rows: paying it again would charge the card twice.
+    const double balance =
+        MonetaryCalculator(check->getBalance()).subtract(receivedOnSalesOf(*check->orderHistory)).getValue();
+    if (balance <= 0) {
+      TLog::w(kTag, "Order already paid");
+      throw ApiException(400, "Order already paid");
+    }
+    if (!method->isCash() && amount > balance) {
       TLog::d(kTag, "Invalid amount");
       throw ApiException(500, "invalid_amount");
     }

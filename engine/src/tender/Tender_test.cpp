@@ -875,3 +875,27 @@ TEST_F(TenderTest, ACardPageNobodyAnswersEndsAtTheBridgesTimeOut) {
 
 }  // namespace
 }  // namespace pelmo::tender
+
+namespace pelmo::tender {
+namespace {
+
+// A finalised kiosk order keeps its rows: a second approval of the same order must not reach
+// the terminal or record a second sale.
+TEST_F(TenderTest, APaidOrderIsRefusedBeforeTheTerminal) {
+  BuildConfig::IS_ZUVRA = true;
+  useInProcessPlatform();
+  OrderCheck check = order({"TI"});
+  approveNextCard();
+  const Answer first = pay(check, "PM-CARD", 11000);
+  ASSERT_EQ(first.code, 200) << first.message;
+  approveNextCard();
+  const Answer second = pay(check, "PM-CARD", 11000);
+  EXPECT_EQ(second.code, 400);
+  EXPECT_EQ(second.message, "Order already paid");
+  EXPECT_EQ(payments().sim.Connections(), 1);
+  EXPECT_EQ(rows("SL1_SLS_HIS"), 1u);
+  EXPECT_EQ(allPayments().size(), 1u);
+}
+
+}  // namespace
+}  // namespace pelmo::tender

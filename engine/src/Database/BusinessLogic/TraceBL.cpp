@@ -7,6 +7,7 @@
 
 #include "Database/Dao/TraceLogDao.h"
 #include "Database/DatabaseSlots.h"
+#include "Database/Sqlite/Connection.h"
 #include "Database/TraceDatabase.h"
 #include "Engine.h"
 #include "Util/Clock.h"
@@ -240,19 +241,37 @@ bool TraceBL::use(std::optional<bool> useLog) {
   return *useLog;
 }
 
+entity::TraceLog TraceBL::_entry(std::string_view level, std::optional<std::string_view> tag,
+                                 std::optional<std::string_view> message) const {
+  std::string text = "[" + std::string(level) + "]";
+  if (tag) text += message ? "[" + std::string(*tag) + "]" : _filter(*tag);
+  if (message) text += _filter(*message);
+  entity::TraceLog entry;
+  entry.log = firstCharacters(std::move(text), kMaxLogLength);
+  entry.storeId = storeId_;
+  entry.storeTerminalId = terminalId_;
+  entry.lastRevisionDatetime = CommonUtil::convertDateForm1(Clock::current().now());
+  entry.synchronizedYn = false;
+  return entry;
+}
+
+void TraceBL::keep(std::string_view level, std::string_view tag, std::string_view message) {
+  const std::vector<entity::TraceLog> line{_entry(level, tag, message)};
+  traceLogDao().insertAll(line);
+}
+
+bool TraceBL::holds(const std::string& text) {
+  auto statement =
+      traceDatabaseSlot.get().database().prepare("SELECT 1 FROM SY1_TRACE_LOG WHERE instr(LOG, ?1) > 0");
+  statement->bindText(1, text);
+  return statement->step();
+}
+
 void TraceBL::log(std::string_view level, std::optional<std::string_view> tag,
                   std::optional<std::string_view> message) noexcept {
   try {
     if (!use() || !terminalId_ || terminalId_->empty()) return;
-    std::string text = "[" + std::string(level) + "]";
-    if (tag) text += message ? "[" + std::string(*tag) + "]" : _filter(*tag);
-    if (message) text += _filter(*message);
-    entity::TraceLog entry;
-    entry.log = firstCharacters(std::move(text), kMaxLogLength);
-    entry.storeId = storeId_;
-    entry.storeTerminalId = terminalId_;
-    entry.lastRevisionDatetime = CommonUtil::convertDateForm1(Clock::current().now());
-    entry.synchronizedYn = false;
+    entity::TraceLog entry = _entry(level, tag, message);
     // Lines pile up while nothing is written (no trace database, or one whose writes fail);
     // the stored log keeps only its newest lines anyway, so the oldest go first.
     if (buffer_.size() >= kMaxBuffered) {

@@ -56,6 +56,12 @@ class TraceBL {
   void log(std::string_view level, std::optional<std::string_view> tag,
            std::optional<std::string_view> message) noexcept;
 
+  // Stores one line at once, whatever the switch and the terminal id: evidence that must
+  // reach the back office even where trace logging is off. Masked and cut as `log` does.
+  void keep(std::string_view level, std::string_view tag, std::string_view message);
+  // Whether a stored line holds the text.
+  bool holds(const std::string& text);
+
   // Writes the lines buffered now in one batch, removes exactly those, then prunes.
   void saveLogs();
   // Keeps the newest lines: above 1000 stored, the oldest are deleted down to 900.
@@ -84,6 +90,8 @@ class TraceBL {
   struct Timer;
   void _startTimer();
   void _stopTimer();
+  entity::TraceLog _entry(std::string_view level, std::optional<std::string_view> tag,
+                          std::optional<std::string_view> message) const;
 
   std::optional<std::string> storeId_;
   std::optional<std::string> terminalId_;

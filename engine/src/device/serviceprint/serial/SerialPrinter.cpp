@@ -1,5 +1,6 @@
 #include "device/serviceprint/serial/SerialPrinter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -15,7 +16,9 @@ namespace pelmo::serviceprint {
 namespace {
 
 constexpr const char* kTag = "SerialPrinter";
+using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kDrainPoll{2};
+constexpr std::chrono::milliseconds kWriteSlice{50};
 
 std::atomic<std::int64_t> timeoutMs{SerialPrinter::kDefaultTimeout.count()};
 
@@ -34,32 +37,55 @@ ApiException notResponding() {
   return ApiException(500, std::string("Printer not responding"));
 }
 
-// Waits until the port has sent what it holds; fails when the queue stops shrinking for
-// the whole time-out.
-void drain(SerialPort& port, std::chrono::milliseconds timeout) {
-  using Clock = std::chrono::steady_clock;
+// One deadline per lack of progress: a job fails once the printer has taken no byte for the
+// whole time-out, whether the bytes are still being handed to the port or draining from it.
+class Progress {
+ public:
+  explicit Progress(std::chrono::milliseconds timeout) : timeout_(timeout), last_(Clock::now()) {}
+  void made() { last_ = Clock::now(); }
+  // The wait for the next write: short, so that bytes taken during it count as progress
+  // at (nearly) the time they were taken, never later than the deadline.
+  std::chrono::milliseconds nextWait() const {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(last_ + timeout_ - Clock::now());
+    return std::clamp(left, std::chrono::milliseconds(0), kWriteSlice);
+  }
+  void check() const {
+    if (Clock::now() - last_ >= timeout_) throw notResponding();
+  }
+
+ private:
+  std::chrono::milliseconds timeout_;
+  Clock::time_point last_;
+};
+
+// Waits until the port has sent what it holds; a shrinking queue is progress.
+void drain(SerialPort& port, Progress& progress) {
   std::size_t waiting = port.outputWaiting();
-  auto lastProgress = Clock::now();
   while (waiting > 0) {
     std::this_thread::sleep_for(kDrainPoll);
     const std::size_t now = port.outputWaiting();
-    if (now < waiting) lastProgress = Clock::now();
+    if (now < waiting) progress.made();
     waiting = now;
-    if (waiting > 0 && Clock::now() - lastProgress >= timeout) throw notResponding();
+    if (waiting > 0) progress.check();
   }
 }
 
 void writeAll(SerialPort& port, const std::vector<std::uint8_t>& bytes) {
-  const auto timeout = SerialPrinter::timeout();
+  Progress progress(SerialPrinter::timeout());
   std::size_t written = 0;
   while (written < bytes.size()) {
     const std::size_t accepted =
-        port.write(bytes.data() + written, bytes.size() - written, timeout);
-    if (accepted == 0) throw notResponding();
-    drain(port, timeout);
+        port.write(bytes.data() + written, bytes.size() - written, progress.nextWait());
+    if (accepted == 0) {
+      progress.check();
+      continue;
+    }
+    progress.made();
     written += accepted;
     Log::d(kTag, "Written printer data: " + std::to_string(accepted) + " (" +
                      std::to_string(written) + "/" + std::to_string(bytes.size()) + ")");
+    drain(port, progress);
   }
 }
 

@@ -1,0 +1,329 @@
+// A card payment interrupted between the terminal's approval and the payment's commit. The
+// engine pays in a child process (this program again, in its "pay" role) against the
+// terminal simulator of the test process; once the terminal has approved, the child stops
+// before the payment is recorded and the test kills it with SIGKILL. A second child starts
+// the engine on the same data folder and kills itself at once after the start ("start"
+// role); then this process starts it once more, finds the one record of the interrupted
+// payment and uploads it to the back-office simulator.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <api/v1/sync_messages.pb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BackOfficeSim.h"
+#include "DataFolder.h"
+#include "Database/Dao/BasicDataDao.h"
+#include "Database/Dao/BasicDataItemDao.h"
+#include "Database/Dao/ItemDao.h"
+#include "Database/Dao/StoreDao.h"
+#include "Database/Dao/StoreTerminalBasicDataDao.h"
+#include "Database/Dao/StoreTerminalBasicDataItemDao.h"
+#include "Database/DatabaseSlots.h"
+#include "Database/PosDatabase.h"
+#include "Database/TraceDatabase.h"
+#include "Engine.h"
+#include "EngineDomains.h"
+#include "TermSim.h"
+#include "grpc/GRpcClient.h"
+#include "payment/ReqVestranPtrm.h"
+#include "pelmo/FacadeTesting.h"
+#include "pelmo/Pelmo.h"
+#include "pelmo/PelmoPayApiPlatform.h"
+#include "tender/Tender.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using pelmo::Json;
+using pelmo::testing::answerOf;
+using pelmo::testing::onEngine;
+
+constexpr const char* kRole = "KIOSK_CRASH_ROLE";
+constexpr const char* kData = "KIOSK_CRASH_DATA";
+constexpr const char* kPort = "KIOSK_CRASH_PORT";
+
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::seconds limit = std::chrono::seconds(60)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One command through the facade; fails the child when it is not answered 200.
+Json command(const std::string& name, const Json& params) {
+  const Json answer = answerOf([&] { return pelmo::Pelmo::invoke(name, params); });
+  if (answer.is_null() || answer["common"]["resCode"] != 200)
+    throw std::runtime_error(name + " failed: " + answer.dump());
+  return answer;
+}
+
+Json startParams() {
+  return Json{{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}};
+}
+
+// The store's card method, an item and no bill or order sheet on save.
+void storeData(pelmo::PosDatabase& db) {
+  using namespace pelmo;
+  auto basic = [&](const std::string& id, const std::string& group, const std::string& code,
+                   std::optional<std::string> data1, std::optional<std::string> data2) {
+    entity::BasicData header;
+    header.basicDataId = "B-" + group;
+    header.basicDataCodeName = group;
+    db.basicDataDao().insertOne(header);
+    entity::BasicDataItem entry;
+    entry.basicDataItemId = id;
+    entry.basicDataId = header.basicDataId;
+    entry.basicDataItemCodeName = code;
+    entry.data1 = std::move(data1);
+    entry.data2 = std::move(data2);
+    db.basicDataItemDao().insertOne(entry);
+  };
+  basic("BI-CF101", "CF", "CF101", std::nullopt, "10");
+  basic("BI-CF105", "CF", "CF105", std::nullopt, "10");
+  basic("PM-CARD", "PAY_MTHD", "KRB209", "1", std::nullopt);
+  auto group = [&](const std::string& id, const std::string& code) {
+    entity::StoreTerminalBasicData row;
+    row.storeTerminalBasicDataId = id;
+    row.storeTerminalBasicDataCodeName = code;
+    row.storeTerminalId = "TRM1";
+    db.storeTerminalBasicDataDao().insertOne(row);
+  };
+  auto setting = [&](const std::string& groupId, const std::string& code, int serial,
+                     const std::string& data1) {
+    entity::StoreTerminalBasicDataItem row;
+    row.storeTerminalBasicDataItemId = "I-" + groupId + "-" + code;
+    row.storeTerminalBasicDataId = groupId;
+    row.storeTerminalBasicDataItemCodeName = code;
+    row.storeTerminalBasicDataItemSerialNumber = serial;
+    row.data1 = data1;
+    db.storeTerminalBasicDataItemDao().insertOne(row);
+  };
+  group("G-PAY", "PAY");
+  setting("G-PAY", "PM-CARD", 1, "1");
+  group("G-PRINT", "PRINT");
+  setting("G-PRINT", "BILL_YN", 1, "0");
+  setting("G-PRINT", "ORDER_SHEET_YN", 2, "0");
+  entity::Store store;
+  store.storeId = "S1";
+  store.taxSectionCode = "01";
+  db.storeDao().insertOne(store);
+  entity::Item item;
+  item.itemId = "TI";
+  item.itemName = "Burger";
+  item.applyTax0Yn = "2";
+  item.sellingPrice = 11000;
+  item.saleTypeCode = "X";
+  db.itemDao().insertOne(item);
+}
+
+// The engine's own platform, except that once the terminal has answered an approval the
+// engine stops there, before the payment is recorded, and says so in a file.
+class StopAfterApproval : public pelmo::PelmoPayApiPlatform {
+ public:
+  StopAfterApproval(std::shared_ptr<pelmo::PelmoPayApiPlatform> inner, fs::path signal)
+      : inner_(std::move(inner)), signal_(std::move(signal)) {}
+  asio::awaitable<Json> invokeMethod(std::string name, Json params) override {
+    const bool approval = name == "ext.approvePayment";
+    Json answer = co_await inner_->invokeMethod(std::move(name), std::move(params));
+    if (approval) {
+      std::ofstream(signal_) << answer.dump();
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    co_return answer;
+  }
+  void listenEvents(EventCallback onEvent) override { inner_->listenEvents(std::move(onEvent)); }
+
+ private:
+  std::shared_ptr<pelmo::PelmoPayApiPlatform> inner_;
+  fs::path signal_;
+};
+
+// Child role "pay": a card order on a fresh store, stopped after the terminal's approval.
+int payRole(const fs::path& data, int port) {
+  pelmo::DataFolder::set(data);
+  pelmo::installEngineDomains();
+  command("device.initDevice", startParams());
+  onEngine([&] {
+    storeData(pelmo::posDatabaseSlot.get());
+    pelmo::tender::Tender::neighbours().uploadSales = [](bool) {};
+    pelmo::payment::ReqVestranPtrm::instance().setPort(port);
+    pelmo::PelmoPayApiPlatform::setInstance(std::make_shared<StopAfterApproval>(
+        pelmo::PelmoPayApiPlatform::instance(), data / "approved"));
+  });
+  auto pay = onEngine([] {
+    return pelmo::Pelmo::listenEvent("PAY", [](const Json& event) {
+      if (event.value("type", "") != "showPage") return;
+      Json params = event;
+      params.erase("type");
+      pelmo::Pelmo::invoke("tender.processPayment", params);
+    });
+  });
+  const Json saved = command(
+      "order.saveOrder", Json{{"items", Json::array({Json{{"itemId", "TI"}, {"qty", 1}}})}});
+  const std::string orderId = saved["content"]["orderId"];
+  std::ofstream(data / "order") << orderId;
+  // Never answered: the platform stops the engine after the approval.
+  onEngine([&] {
+    pelmo::Pelmo::invoke("tender.approvePayment", Json{{"orderId", orderId},
+                                                       {"paymentMethodCode", "PM-CARD"},
+                                                       {"amount", 11000},
+                                                       {"currency", "KR"}});
+  });
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Child role "start": the start, then a crash right after it.
+int startRole(const fs::path& data) {
+  pelmo::DataFolder::set(data);
+  pelmo::installEngineDomains();
+  command("device.initDevice", startParams());
+  std::ofstream(data / "started") << "";
+  ::raise(SIGKILL);
+  return 1;
+}
+
+pid_t spawnRole(const std::string& role, const fs::path& data, int port) {
+  std::vector<std::string> env;
+  for (char** at = environ; *at; ++at) env.emplace_back(*at);
+  env.push_back(std::string(kRole) + "=" + role);
+  env.push_back(std::string(kData) + "=" + data.string());
+  env.push_back(std::string(kPort) + "=" + std::to_string(port));
+  std::vector<char*> envp;
+  for (auto& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<char*> argv{self.data(), nullptr};
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  return pid;
+}
+
+int exitSignal(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+std::vector<std::string> traceLines(const std::string& containing) {
+  return onEngine([&] {
+    std::vector<std::string> lines;
+    auto rows = pelmo::traceDatabaseSlot.get().database().prepare(
+        "SELECT LOG FROM SY1_TRACE_LOG WHERE instr(LOG, ?1) > 0");
+    rows->bindText(1, containing);
+    while (rows->step()) lines.emplace_back(rows->columnText(0));
+    return lines;
+  });
+}
+
+TEST(InterruptedPayment, AKilledPaymentIsKeptOnceAtTheNextStartAndReachesTheBackOffice) {
+  char pattern[] = "/tmp/kiosk-crash-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  const fs::path data = root / "data";
+  fs::create_directories(data / "prefs");
+  std::ofstream(data / "prefs" / "default.json") << R"({"storeId": "S1"})";
+  std::ofstream(data / "prefs" / "store.json") << R"({"S1.storeTerminalId": "TRM1"})";
+  termsim::TermSim terminal;  // the default script approves
+
+  const pid_t payer = spawnRole("pay", data, terminal.Port());
+  const bool approved = eventually([&] { return fs::exists(data / "approved"); });
+  ::kill(payer, SIGKILL);
+  EXPECT_EQ(exitSignal(payer), SIGKILL);
+  ASSERT_TRUE(approved) << "the terminal never approved";
+  const std::string orderId = readFile(data / "order");
+  ASSERT_FALSE(orderId.empty());
+  EXPECT_EQ(terminal.Connections(), 1);
+  const Json marker = Json::parse(readFile(data / "prefs" / "store.json"));
+  const std::string transactionNo = marker.value("S1.transactionNo", "");
+  ASSERT_FALSE(transactionNo.empty()) << marker.dump();
+  EXPECT_EQ(marker["S1.transactionData"], orderId);
+
+  // A start that crashes right after it has kept the record.
+  const pid_t starter = spawnRole("start", data, terminal.Port());
+  EXPECT_EQ(exitSignal(starter), SIGKILL);
+  ASSERT_TRUE(fs::exists(data / "started"));
+
+  backoffice::BackOfficeSim backOffice;
+  pelmo::DataFolder::set(data);
+  pelmo::installEngineDomains();
+  EXPECT_EQ(command("device.initDevice", startParams())["common"]["resCode"], 200);
+  const auto records = traceLines("interrupted card payment");
+  ASSERT_EQ(records.size(), 1u);
+  const std::string& record = records.front();
+  EXPECT_NE(record.find("order id " + orderId), std::string::npos) << record;
+  EXPECT_NE(record.find("transaction number " + transactionNo), std::string::npos) << record;
+  EXPECT_NE(record.find("amount 11000"), std::string::npos) << record;
+  EXPECT_EQ(record.find("time unknown"), std::string::npos) << record;
+
+  // The next trace-log upload carries it.
+  onEngine([&] {
+    pelmo::GRpcClient& client = pelmo::gRpcClient();
+    client.setUrl(backOffice.grpcUrl());
+    client.setAuthUrl(backOffice.authUrl());
+  });
+  const backoffice::Credentials credentials;
+  auto login = [&]() -> asio::awaitable<bool> {
+    co_return co_await pelmo::gRpcClient().login(credentials.domain, credentials.id,
+                                                 credentials.password, credentials.userType);
+  };
+  ASSERT_TRUE(asio::co_spawn(pelmo::Engine::instance().executor(), login(), asio::use_future).get());
+  asio::co_spawn(pelmo::Engine::instance().executor(), pelmo::gRpcClient().uploadTraceLog(),
+                 asio::use_future)
+      .get();
+  const auto uploaded = [&] {
+    for (const auto& received : backOffice.received("/api.v1.LogService/UploadLogCloud")) {
+      const auto text = received.as<api::v1::LogMessage>().content().logtext();
+      if (text.find("transaction number " + transactionNo) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(eventually(uploaded));
+  onEngine([] {
+    pelmo::posDatabaseSlot.set(nullptr);
+    pelmo::traceDatabaseSlot.set(nullptr);
+  });
+  fs::remove_all(root);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* role = std::getenv(kRole)) {
+    const fs::path data = std::getenv(kData);
+    const int port = std::atoi(std::getenv(kPort));
+    try {
+      return std::string(role) == "pay" ? payRole(data, port) : startRole(data);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "crash_tests %s: %s\n", role, error.what());
+      return 1;
+    }
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
