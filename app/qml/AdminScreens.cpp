@@ -8,6 +8,7 @@
 #include "boxes/Constants.h"
 #include "boxes/LocalBoxClient.h"
 #include "controllers/AdminController.h"
+#include "controllers/Keyboardk21vController.h"
 #include "controllers/LoginController.h"
 #include "controllers/RefundController.h"
 #include "di/AppServices.h"
@@ -47,6 +48,7 @@ QString digitsOnly(const QString& text) {
 AdminScreens::AdminScreens(QObject* parent) : QObject(parent) {
   if (AppContext* app = AppContext::instance()) admin_ = app->admin();
   if (admin_) connect(admin_, &AdminController::changed, this, &AdminScreens::changed);
+  keyboard_ = new Keyboardk21vController([this] { onOrderNumberTyped(); }, true, this);
 }
 
 AdminScreens* AdminScreens::create(QQmlEngine*, QJSEngine*) { return new AdminScreens(); }
@@ -60,6 +62,7 @@ void AdminScreens::adoptClock(QObject* refundController) const {
 }
 
 QString AdminScreens::pinPress(const QString& entry, const QString& label) const {
+  if (pinLockSeconds() > 0) return QString();
   if (label == kClear) return QString();
   if (label == kBackspace) return entry.isEmpty() ? entry : entry.left(entry.size() - 1);
   if (entry.size() >= pinLength()) return entry;
@@ -67,9 +70,17 @@ QString AdminScreens::pinPress(const QString& entry, const QString& label) const
   return entry + label;
 }
 
+int AdminScreens::pinLockSeconds() const {
+  auto access = Container::global().find<AdminAccess>();
+  return access ? static_cast<int>(access->lockedSeconds()) : 0;
+}
+
 bool AdminScreens::confirmPin(const QString& entry, int popupHandle) {
   auto access = Container::global().find<AdminAccess>();
-  if (!access || !access->unlock(entry)) return false;
+  if (!access || !access->unlock(entry)) {
+    if (access && access->lockedSeconds() > 0) emit changed();  // the popup shows the lock
+    return false;
+  }
   AppRouter* router = globalRouter();
   if (!router) return false;
   router->closePopup(popupHandle);
@@ -168,6 +179,32 @@ void AdminScreens::changePort(const QString& port) {
 void AdminScreens::save() {
   if (!admin() || admin()->isSaving) return;
   admin()->onSave();
+}
+
+QObject* AdminScreens::orderNumberKeyboard() const { return keyboard_; }
+
+void AdminScreens::openOrderNumberKeyboard(const QString& field) {
+  if (field != QLatin1String("start") && field != QLatin1String("last")) return;
+  keyboardField_ = field;
+  const QString text = field == QLatin1String("start") ? orderStartNumber() : orderLastNumber();
+  // The pad continues the field's digits, so backspace edits what is shown.
+  keyboard_->typedText = digitsOnly(text);
+  emit keyboard_->changed();
+  emit changed();
+}
+
+void AdminScreens::closeOrderNumberKeyboard() {
+  if (keyboardField_.isEmpty()) return;
+  keyboardField_.clear();
+  emit changed();
+}
+
+void AdminScreens::onOrderNumberTyped() {
+  if (keyboardField_ == QLatin1String("start")) {
+    setOrderStartNumber(keyboard_->typedText);
+  } else if (keyboardField_ == QLatin1String("last")) {
+    setOrderLastNumber(keyboard_->typedText);
+  }
 }
 
 void AdminScreens::onSearchSaleListRadioChanged(const QString& mode) {

@@ -1,10 +1,17 @@
 // The `AdminScreens` singleton: what the admin screens read of `AdminController` and the
 // operations their taps run (PIN entry, main page, tabs, kiosk settings, horizontal
-// returns). It keeps no state of its own besides the clock seam: every property reads the
-// controller and is announced again whenever the controller notifies.
+// returns). It keeps no state of its own besides the clock seam and the order-number pad (which
+// field it types into): every property reads the controller and is announced again whenever
+// the controller notifies.
 //
 // The PIN is never handed to QML: the popups ask for its length at each press and hand the
 // entry to `confirmPin`, which unlocks through `AdminAccess` (from the global container).
+// While `AdminAccess` locks entry after wrong PINs, presses add nothing and confirm refuses;
+// `pinLockSeconds` tells the popup how long.
+//
+// Order-number pad: the kiosk has no system keyboard, so a tap on either order-number field
+// opens the numbers-only pad (`orderNumberKeyboard`) on that field's text; each key then
+// writes the field. One field at a time.
 // Qt thread only; the controller, store and router it reaches must outlive it.
 #pragma once
 
@@ -21,6 +28,7 @@ class QJSEngine;
 namespace kiosk {
 
 class AdminController;
+class Keyboardk21vController;
 
 class AdminScreens : public QObject {
   Q_OBJECT
@@ -56,6 +64,9 @@ class AdminScreens : public QObject {
   Q_PROPERTY(QString motionGraphic READ motionGraphic NOTIFY changed)
   Q_PROPERTY(QString payGifPath READ payGifPath NOTIFY changed)
   Q_PROPERTY(bool isSaving READ isSaving NOTIFY changed)
+  // The order-number pad and the field it types into: "start", "last", or "" while closed.
+  Q_PROPERTY(QObject* orderNumberKeyboard READ orderNumberKeyboard CONSTANT)
+  Q_PROPERTY(QString orderNumberKeyboardField READ orderNumberKeyboardField NOTIFY changed)
   // Horizontal returns.
   Q_PROPERTY(QString saleSearchMode READ saleSearchMode NOTIFY changed)
   Q_PROPERTY(QStringList selectedSales READ selectedSales NOTIFY changed)
@@ -74,6 +85,8 @@ class AdminScreens : public QObject {
   Q_INVOKABLE QString pinPress(const QString& entry, const QString& label) const;
   // Exactly the PIN: closes the popup of the handle, opens the admin route; true then.
   Q_INVOKABLE bool confirmPin(const QString& entry, int popupHandle);
+  // Whole seconds until PIN entry opens again after too many wrong PINs; 0 when open.
+  Q_INVOKABLE int pinLockSeconds() const;
 
   // Main page.
   Q_INVOKABLE QString today() const;
@@ -99,6 +112,9 @@ class AdminScreens : public QObject {
   Q_INVOKABLE void changePort(const QString& port);
   // Ignored while a save runs.
   Q_INVOKABLE void save();
+  // Opens the pad on the field ("start" or "last") with its text; closes it.
+  Q_INVOKABLE void openOrderNumberKeyboard(const QString& field);
+  Q_INVOKABLE void closeOrderNumberKeyboard();
 
   // Horizontal returns.
   Q_INVOKABLE void onSearchSaleListRadioChanged(const QString& mode);
@@ -139,6 +155,8 @@ class AdminScreens : public QObject {
   bool isSaving() const;
   QString saleSearchMode() const;
   QStringList selectedSales() const;
+  QObject* orderNumberKeyboard() const;
+  QString orderNumberKeyboardField() const { return keyboardField_; }
 
  signals:
   void changed();
@@ -146,7 +164,12 @@ class AdminScreens : public QObject {
  private:
   AdminController* admin() const { return admin_.data(); }
 
+  // The pad typed: its text goes to the open field.
+  void onOrderNumberTyped();
+
   QPointer<AdminController> admin_;
+  Keyboardk21vController* keyboard_ = nullptr;
+  QString keyboardField_;
 };
 
 }  // namespace kiosk

@@ -27,6 +27,12 @@ for file in "$source"/app/qml/{pages,popups,horizontal,vertical,admin}/*.qml; do
   fi
 done
 
+# An entry named twice would be rendered once and hide which of the two the tool read.
+for entry in $(grep -oE '^  "[A-Za-z0-9_-]+":' "$source/app/screens.json" | sort | uniq -d); do
+  echo "FAILED: app/screens.json names the entry ${entry%:} more than once" >&2
+  failures=$((failures + 1))
+done
+
 rm -rf "$work"
 KIOSK_SCREENSHOT=$tool "$source/scripts/screenshots" "$work" >"$work.log" 2>&1 || {
   grep -E "failed|: " "$work.log" | grep -v "QML Image" | head -40 >&2

@@ -15,7 +15,7 @@ namespace {
 
 struct Boxes {
   std::unique_ptr<pelmo::KeyValueBox> baudRate, port, sound, motionGraphic, motionGraphicImg;
-  std::unique_ptr<pelmo::KeyValueBox> paymentMethod;
+  std::unique_ptr<pelmo::KeyValueBox> paymentMethod, pinAttempts;
   QString serialDir;
 };
 
@@ -49,6 +49,7 @@ void LocalBoxClient::init(const QString& folder, const QString& serialDir) {
     AppLog::debug([name] { return QStringLiteral("Opened box ") + name; }, "LocalBox");
   }
   next->paymentMethod = std::make_unique<pelmo::KeyValueBox>(path, "paymentMethodBox");
+  next->pinAttempts = std::make_unique<pelmo::KeyValueBox>(path, "pinAttemptBox");
   next->serialDir = serialDir.isEmpty() ? QString() : QFileInfo(serialDir).canonicalFilePath();
   boxes() = std::move(next);
 }
@@ -146,6 +147,15 @@ QString LocalBoxClient::setPaymentMethod(const QString& code) {
   opened().paymentMethod->put("paymentMethodCode", code.toStdString());
   AppLog::info([&] { return QStringLiteral("payment method set: ") + code; }, "LocalBox");
   return code;
+}
+
+std::pair<qint64, qint64> LocalBoxClient::getPinAttempts() {
+  const pelmo::KeyValueBox& box = *opened().pinAttempts;
+  return {box.getInteger("wrongInARow").value_or(0), box.getInteger("lockedUntilMs").value_or(0)};
+}
+
+void LocalBoxClient::setPinAttempts(qint64 wrongInARow, qint64 lockedUntilMs) {
+  opened().pinAttempts->put({{"wrongInARow", std::int64_t{wrongInARow}}, {"lockedUntilMs", std::int64_t{lockedUntilMs}}});
 }
 
 void LocalBoxClient::clearAll() {

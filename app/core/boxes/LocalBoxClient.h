@@ -1,7 +1,7 @@
 // The PC's own choices in five small local boxes ("baudRateBox", "portBox", "soundBox",
 // "motionGraphicBox", "motionGraphicImgBox"), one key each, and the chosen default payment
 // method ("paymentMethodBox", kept so a reload does not fall back to the first method), with the platform family's
-// defaults for absent keys.
+// defaults for absent keys; and the admin PIN's attempt record ("pinAttemptBox").
 //
 // Process-wide: `init` opens the boxes in a folder before anything reads them; `clearAll`
 // (log-out) empties them, so every read gives the defaults again. A stored value of the
@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace kiosk {
 
@@ -36,6 +37,12 @@ class LocalBoxClient {
   // The code of the default payment method chosen on the settings page; none until a save.
   static std::optional<QString> getPaymentMethod();
   static QString setPaymentMethod(const QString& code);
+
+  // The admin PIN's attempt record ("pinAttemptBox"): wrong entries in a row and the end of
+  // the entry lock in ms since the epoch (0 when none); zeros when nothing is stored. Kept
+  // by `clearAll`, so logging out does not lift a lock.
+  static std::pair<qint64, qint64> getPinAttempts();
+  static void setPinAttempts(qint64 wrongInARow, qint64 lockedUntilMs);
 
   // Empties the five boxes in order, then the payment-method box; they stay open.
   static void clearAll();

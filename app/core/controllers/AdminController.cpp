@@ -288,9 +288,10 @@ void AdminController::sendPortToEngine() {
                                               [](std::exception_ptr, const pelmo::Json&) {});
 }
 
-QCoro::Task<> AdminController::setSetting(QString key, QString value) {
+QCoro::Task<PelmoApiRes> AdminController::setSetting(QString key, QString value) {
   Action write = SetSettingsAction{std::move(key), std::move(value)};
-  co_await Container::global().get<Store>().dispatch(std::move(write));
+  const ActionResult result = co_await Container::global().get<Store>().dispatch(std::move(write));
+  co_return apiResult(result);
 }
 
 QCoro::Task<> AdminController::onSave() {
@@ -314,8 +315,17 @@ QCoro::Task<> AdminController::onSave() {
       {QStringLiteral("kiosk.supportedLanguage"), codes.join(QLatin1Char(','))},
   };
   for (const auto& [key, value] : writes) {
-    co_await setSetting(key, value);
+    const PelmoApiRes written = co_await setSetting(key, value);
     if (!self) co_return;
+    if (!written.isSuccess) {
+      // Nothing more is written and the page stays with what staff entered, to save again.
+      const QString what = key, why = written.error.resMsg;
+      AppLog::error([what, why] { return QStringLiteral("Setting %1 not saved: %2").arg(what, why); }, "Admin");
+      RunPelmoApi::showErrorPopup(why, QStringLiteral("AdminController => onSave"));
+      isSaving = false;
+      update();
+      co_return;
+    }
   }
   defaultPaymentMethod = selectedPaymentMethod;
   if (defaultPaymentMethod) LocalBoxClient::setPaymentMethod(defaultPaymentMethod->paymentMethodCode);

@@ -5,6 +5,9 @@
 // whole app (language and layout changes). Reaches the store, the engine, the router and the
 // timers through the global container. Qt thread only.
 //
+// Save (`onSave`): the settings are written one by one; the first write the engine refuses
+// ends the save with an error popup, the page left open with the entered values.
+//
 // Pause: at most one pause popup and one re-check timer at a time; the popup is closed by
 // its handle when the pause ends.
 #pragma once
@@ -16,6 +19,7 @@
 #include <optional>
 
 #include "boxes/Constants.h"
+#include "engine/PelmoApiRes.h"
 #include "intl/Languages.h"
 #include "store/Models.h"
 
@@ -119,7 +123,8 @@ class AdminController : public QObject {
   void endPause();
   std::optional<int> _showPauseDialog();
   void sendPortToEngine();
-  QCoro::Task<> setSetting(QString key, QString value);
+  // The engine's answer to one "settings.set".
+  QCoro::Task<PelmoApiRes> setSetting(QString key, QString value);
   void changeMotionGraphics(const QString& profile);
   void changeMotionPic(int index);
 

@@ -7,6 +7,7 @@
 #include "intl/AppIntl.h"
 #include "models/JsonRead.h"
 #include "nav/PopupAction.h"
+#include "pelmo/CallLog.h"
 #include "platform/AppLog.h"
 #include "platform/AppTimers.h"
 #include "store/Middlewares.h"
@@ -15,6 +16,13 @@ namespace kiosk {
 namespace {
 
 constexpr int kEntryLength = 8;
+
+// The refund running now, whichever page started it: one at a time in the whole app, as
+// the terminal takes one.
+std::weak_ptr<void>& runningRefund() {
+  static std::weak_ptr<void> running;
+  return running;
+}
 const QString kTag = QStringLiteral("Refund");
 
 std::string shown(const pelmo::Json& value) {
@@ -165,8 +173,8 @@ std::optional<QList<SalesAccountsModel>> RefundController::rowsOf(const pelmo::J
 
 void RefundController::cancelPayment(int index) { cancelPaymentTask(index); }
 
-std::optional<int> RefundController::openPaymentPopup(int index, double amount, bool failed,
-                                                    const QString& message) {
+std::optional<int> RefundController::openPaymentPopup(QPointer<RefundController> owner, int index,
+                                                      double amount, bool failed, const QString& message) {
   AppRouter* router = globalRouter();
   if (!router) {
     AppLog::error([] { return QStringLiteral("No screen context for the payment popup"); }, kTag);
@@ -174,13 +182,13 @@ std::optional<int> RefundController::openPaymentPopup(int index, double amount, 
   }
   // The retry closes exactly the popup that offered it, then refunds the same row again.
   auto handle = std::make_shared<std::optional<int>>();
-  QPointer<RefundController> self(this);
+  QObject* keeper = owner ? static_cast<QObject*>(owner.data()) : router;
   auto* retry = new PopupAction(
-      [self, handle, index](const QVariant&) {
+      [owner, handle, index](const QVariant&) {
         if (AppRouter* current = globalRouter(); current && *handle) current->closePopup(**handle);
-        if (self) self->cancelPayment(index);
+        if (owner) owner->cancelPayment(index);
       },
-      this);
+      keeper);
   QVariantMap args{{QStringLiteral("isFail"), failed},
                    {QStringLiteral("amount"), amount},
                    {QStringLiteral("failTitle"), AppIntl::text(QStringLiteral("refundError"))},
@@ -192,7 +200,7 @@ std::optional<int> RefundController::openPaymentPopup(int index, double amount, 
 }
 
 QCoro::Task<> RefundController::cancelPaymentTask(int index) {
-  if (refund_) {
+  if (refund_ || !runningRefund().expired()) {
     AppLog::info([] { return QStringLiteral("A refund is running; the press is ignored"); }, kTag);
     co_return;
   }
@@ -204,13 +212,17 @@ QCoro::Task<> RefundController::cancelPaymentTask(int index) {
   auto refund = std::make_shared<Refund>();
   refund->index = index;
   refund->amount = row.approvalAmount;
+  refund->owner = this;
+  refund->listener = std::make_unique<QObject>();
   refund_ = refund;
+  runningRefund() = refund;
   emit changed();
 
-  QPointer<RefundController> self(this);
+  // After the page went, only the refund's own state is used below: never `this`.
+  std::weak_ptr<Refund> weak = refund;
   Container::global().get<EngineApi>().listen(
-      QStringLiteral("PAY"), this, [self, refund](const pelmo::Json& event) {
-        if (self) self->onPayEvent(refund, event);
+      QStringLiteral("PAY"), refund->listener.get(), [weak](const pelmo::Json& event) {
+        if (std::shared_ptr<Refund> running = weak.lock()) onPayEvent(running, event);
       });
 
   Store& store = Container::global().get<Store>();
@@ -219,37 +231,44 @@ QCoro::Task<> RefundController::cancelPaymentTask(int index) {
   const PelmoApiRes answer =
       co_await runPelmoApi(store, QStringLiteral("tender.cancelPayment"), std::move(params));
   refund->ended = true;
-  if (!self) co_return;
+  refund->listener.reset();
 
-  AppRouter* router = globalRouter();
   if (answer.isSuccess) {
     const pelmo::Json content = answer.value.value_or(pelmo::Json());
     const pelmo::Json* receipt = content.is_object() ? json::find(content, "receiptNo") : nullptr;
     pelmo::Json print = {{"receiptNo", receipt ? *receipt : pelmo::Json()}};
     co_await runPelmoApi(store, QStringLiteral("device.printReceipt"), std::move(print));
-    if (!self) co_return;
-    selectedIndex = -1;
-    fetchSales();
-    router = globalRouter();
+    AppRouter* router = globalRouter();
     if (router && refund->waitingPopup) router->closePopup(*refund->waitingPopup);
+    if (refund->owner) {
+      refund->owner->selectedIndex = -1;
+      refund->owner->fetchSales();
+    } else if (router) {
+      router->openPopup(QStringLiteral("ErrorPopup"),
+                        {{QStringLiteral("title"), AppIntl::text(QStringLiteral("cancelProcess"))},
+                         {QStringLiteral("message"), AppIntl::text(QStringLiteral("paymentCanceled"))}},
+                        true);
+    }
   } else {
     // The failure takes the waiting popup's place.
+    AppRouter* router = globalRouter();
     if (router && refund->waitingPopup) router->closePopup(*refund->waitingPopup);
-    openPaymentPopup(index, refund->amount, true, answer.error.resMsg);
+    openPaymentPopup(refund->owner, index, refund->amount, true, answer.error.resMsg);
   }
-  refund_.reset();
-  emit changed();
+  if (RefundController* owner = refund->owner) {
+    owner->refund_.reset();
+    emit owner->changed();
+  }
 }
 
 QCoro::Task<> RefundController::onPayEvent(std::shared_ptr<Refund> refund, pelmo::Json event) {
-  std::cout << "PAY EVENT : " << shown(event) << std::endl;
+  std::cout << "PAY EVENT : " << shown(pelmo::CallLog::masked(event)) << std::endl;
   const pelmo::Json* type = event.is_object() ? json::find(event, "type") : nullptr;
   if (!type || *type != "showPage") co_return;
   if (refund->ended) {
     AppLog::info([] { return QStringLiteral("No refund runs; the terminal page is ignored"); }, kTag);
     co_return;
   }
-  QPointer<RefundController> self(this);
   try {
     if (auto sound = Container::global().find<SoundController>()) {
       co_await sound->playInsertCard();
@@ -260,10 +279,10 @@ QCoro::Task<> RefundController::onPayEvent(std::shared_ptr<Refund> refund, pelmo
     const QString why = QString::fromUtf8(failure.what());
     AppLog::error([why] { return QStringLiteral("insert-card prompt failed: ") + why; }, kTag);
   }
-  if (self && !refund->ended) {
+  if (!refund->ended) {
     AppRouter* router = globalRouter();
     if (router && refund->waitingPopup) router->closePopup(*refund->waitingPopup);
-    refund->waitingPopup = openPaymentPopup(refund->index, refund->amount, false, {});
+    refund->waitingPopup = openPaymentPopup(refund->owner, refund->index, refund->amount, false, {});
   }
   std::shared_ptr<AppTimers> timers = appTimers();
   co_await timers->sleep(std::chrono::milliseconds(200));

@@ -3,15 +3,23 @@
 //
 // Made by the page (one per page, registered in the container while the page is open);
 // `onInit` runs at construction. Refund: the card terminal's "PAY" events are taken over
-// from the customer pay flow while a refund runs; one refund at a time; the waiting and
+// from the customer pay flow while a refund runs; one refund at a time in the whole app (a
+// press on a new page is ignored while an earlier page's refund runs); the waiting and
 // failed payment popups are closed by their handles. Popups and the search overlay go on
-// the global navigation context. The controller may be destroyed while its engine calls
-// run; their answers are then dropped. Qt thread only.
+// the global navigation context.
+//
+// A refund outlives its page: the card cancellation is money moving at the terminal, so once
+// started it runs to its end whatever page is shown. Its "PAY" listener belongs to the
+// refund, not to the controller; the terminal step is sent, the cancellation receipt
+// printed and the outcome shown (on the page while it is open, else in a popup over
+// whatever is shown; a failure's retry then only closes its popup). Search and reprint
+// answers for a destroyed controller are dropped. Qt thread only.
 #pragma once
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -102,11 +110,16 @@ class RefundController : public QObject {
     double amount = 0;
     std::optional<int> waitingPopup;
     bool ended = false;
+    QPointer<RefundController> owner;  // null once the page went
+    std::unique_ptr<QObject> listener;  // the "PAY" listener's life; reset at the end
   };
   QCoro::Task<> runSearch(pelmo::Json params, std::optional<int> overlay);
-  QCoro::Task<> onPayEvent(std::shared_ptr<Refund> refund, pelmo::Json event);
-  // Opens the payment popup in its waiting or failed form; its handle, none without a context.
-  std::optional<int> openPaymentPopup(int index, double amount, bool failed, const QString& message);
+  static QCoro::Task<> onPayEvent(std::shared_ptr<Refund> refund, pelmo::Json event);
+  // Opens the payment popup in its waiting or failed form; its handle, none without a
+  // context. The failed form's retry refunds the row again through the owner, or only
+  // closes the popup when there is none.
+  static std::optional<int> openPaymentPopup(QPointer<RefundController> owner, int index, double amount,
+                                             bool failed, const QString& message);
 
   std::shared_ptr<Refund> refund_;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "pelmo/CallLog.h"
+
 namespace kiosk {
 namespace {
 
@@ -46,8 +48,11 @@ AppLog::Sink AppLog::setSink(Sink next) {
 long AppLog::builtTexts() { return built; }
 
 void logger(const QString& value, const QString& hint) {
+  // What the call log hides stays hidden here: a text that holds a JSON map or list (a
+  // settings file, an answer) is masked as one, any other text is scrubbed of card data.
+  const pelmo::Json masked = pelmo::CallLog::masked(pelmo::Json(value.toStdString()));
   AppLog::developer(hint);
-  AppLog::developer(value);
+  AppLog::developer(QString::fromStdString(masked.get<std::string>()));
   AppLog::developer(hint);
 }
 

@@ -34,7 +34,8 @@ class AppLog {
   static long builtTexts();
 };
 
-// Writes the hint, the value's text and the hint again to the developer log.
+// Writes the hint, the value's text masked as the engine-call log masks it, and the hint
+// again to the developer log.
 void logger(const QString& value, const QString& hint = QStringLiteral("LOGGER"));
 
 }  // namespace kiosk

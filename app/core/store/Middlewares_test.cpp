@@ -149,6 +149,24 @@ TEST_F(RunPelmoApiTest, SecretsAreMaskedAtAnyDepthInBothTexts) {
   EXPECT_EQ(all.count("********"), 5);
 }
 
+// The customer's phone number is personal: hidden in the call log and in the developer
+// log, which masks what the call log masks (a JSON text as a map, card numbers in any text).
+TEST_F(RunPelmoApiTest, ThePhoneNumberIsHiddenInTheCallLogAndTheDeveloperLog) {
+  engine.answer("tender.setPaymentUserInfo", response(200, "OK", {{"userPhoneNo", "01098765432"}}));
+  run("tender.setPaymentUserInfo", pelmo::Json{{"orderId", "A-1"}, {"userPhoneNo", "01012345678"}});
+  logger(QStringLiteral(R"({"store": {"userPhoneNo": "01055556666", "password": "pw1"}, "name": "Cafe"})"),
+         QStringLiteral("storeJsonData"));
+  logger(QStringLiteral("card 4111111111111111 paid"), QStringLiteral("plain"));
+  QString all;
+  for (const LogLine& line : lines) all += line.text + "\n";
+  for (const char* hidden : {"01012345678", "01098765432", "01055556666", "pw1", "4111111111111111"}) {
+    EXPECT_FALSE(all.contains(hidden)) << hidden << " in " << all.toStdString();
+  }
+  EXPECT_TRUE(all.contains("\"orderId\": \"A-1\"")) << "other values stay readable";
+  EXPECT_TRUE(all.contains("Cafe"));
+  EXPECT_TRUE(all.contains("storeJsonData"));
+}
+
 TEST_F(RunPelmoApiTest, ASwitchedOffLoggerBuildsNoText) {
   engine.answer("a.ok", response(200, "OK", {{"big", std::string(5000, 'x')}}));
   engine.answer("a.bad", response(400, "Bad"));

@@ -9,6 +9,8 @@ Rectangle {
     color: "#F1F1F1"
     readonly property real listWidth: Scaler.w(985)
     readonly property real halfWidth: (listWidth - Scaler.w(37)) / 2
+    // The order-number pad belongs to this tab's fields.
+    Component.onDestruction: AdminScreens.closeOrderNumberKeyboard()
 
     Rectangle {
         objectName: "settingsArea"
@@ -58,6 +60,7 @@ Rectangle {
                         fieldWidth: tab.halfWidth
                         label: Intl.texts.orderStartNumber
                         value: AdminScreens.orderStartNumber
+                        padField: "start"
                         onEdited: function(text) { AdminScreens.orderStartNumber = text }
                     }
                     AdminField {
@@ -67,6 +70,7 @@ Rectangle {
                         fieldWidth: tab.halfWidth
                         label: Intl.texts.orderLastNumber
                         value: AdminScreens.orderLastNumber
+                        padField: "last"
                         onEdited: function(text) { AdminScreens.orderLastNumber = text }
                     }
                 }

@@ -1,5 +1,7 @@
 // inputHelper: one labelled field of the admin tabs. Read-only fields are grey with the
-// hint "-" when empty; editable ones (order numbers) report every edit.
+// hint "-" when empty; editable ones (order numbers) report every edit. A field with a
+// `padField` ("start" or "last") opens the order-number pad on a tap and shows it under
+// itself while the pad types into it.
 import QtQuick
 import Kiosk
 
@@ -10,7 +12,10 @@ Column {
     property bool large: false
     property bool editable: false
     property real fieldWidth: Scaler.w(large ? 474 : 300)
+    property string padField: ""
+    readonly property bool padOpen: padField !== "" && AdminScreens.orderNumberKeyboardField === padField
     signal edited(string text)
+    function openPad() { if (root.padField !== "") AdminScreens.openOrderNumberKeyboard(root.padField) }
     spacing: Scaler.h(large ? 14 : 6)
     width: fieldWidth
 
@@ -35,6 +40,7 @@ Column {
             keyboardType: root.editable ? Qt.ImhDigitsOnly : Qt.ImhNone
             label: root.editable ? "" : "-"
             text: root.value
+            onTap: root.openPad
             Component.onCompleted: {
                 const field = children[0]
                 field.textEdited.connect(function() { root.edited(field.text) })
@@ -51,10 +57,35 @@ Column {
             keyboardType: root.editable ? Qt.ImhDigitsOnly : Qt.ImhNone
             label: root.editable ? "" : "-"
             text: root.value
+            onTap: root.openPad
             Component.onCompleted: {
                 const field = children[0]
                 field.textEdited.connect(function() { root.edited(field.text) })
             }
+        }
+    }
+    Loader {
+        objectName: "pad_" + root.objectName
+        active: root.padOpen
+        z: 1
+        sourceComponent: root.large ? verticalPad : horizontalPad
+    }
+    Component {
+        id: horizontalPad
+        CustomKeyboard {
+            controller: AdminScreens.orderNumberKeyboard
+            numbersOnly: true
+            onClose: function() { AdminScreens.closeOrderNumberKeyboard() }
+        }
+    }
+    Component {
+        id: verticalPad
+        Customk21vKeyboard {
+            model: AdminScreens.orderNumberKeyboard
+            numbersOnly: true
+            showShift: false
+            elevationLevel: 1
+            closeAction: function() { AdminScreens.closeOrderNumberKeyboard() }
         }
     }
 }

@@ -10,6 +10,8 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     readonly property real columnWidth: Scaler.w(440)
+    // The order-number pad belongs to this tab's fields.
+    Component.onDestruction: AdminScreens.closeOrderNumberKeyboard()
 
     Row {
         id: columns
@@ -26,6 +28,7 @@ Flickable {
                 editable: true
                 label: Intl.texts.orderStartNumber
                 value: AdminScreens.orderStartNumber
+                padField: "start"
                 onEdited: function(text) { AdminScreens.orderStartNumber = text }
             }
             AdminField {
@@ -57,6 +60,7 @@ Flickable {
                 editable: true
                 label: Intl.texts.orderLastNumber
                 value: AdminScreens.orderLastNumber
+                padField: "last"
                 onEdited: function(text) { AdminScreens.orderLastNumber = text }
             }
             Column {

@@ -1,7 +1,8 @@
 // The admin PIN popup of both layouts: masked entry, the twelve keys, cancel and confirm.
 // The entry lives only as long as the popup; the PIN itself stays in the app core (its
 // length is asked at each press, the entry is compared on confirm). A tap beside the popup
-// does not close it.
+// does not close it. After too many wrong PINs entry is locked for a while: the message line
+// counts the seconds down and the keys stay greyed until entry opens again.
 import QtQuick
 import Kiosk
 
@@ -11,11 +12,23 @@ PopupFrame {
     property string entry: ""
     readonly property var labels: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "지움", "0", "C"]
     onDismissibleChanged: if (dismissible) dismissible = false
-    Component.onCompleted: dismissible = false
+    Component.onCompleted: {
+        dismissible = false
+        refreshLock()
+    }
 
-    function handlebottom(label) { entry = AdminScreens.pinPress(entry, label) }
+    // Seconds until entry opens again (0: open), read at each press and each second.
+    property int lockSeconds: 0
+    function refreshLock() { lockSeconds = AdminScreens.pinLockSeconds() }
+    Timer { interval: 1000; repeat: true; running: popup.lockSeconds > 0; onTriggered: popup.refreshLock() }
+
+    function handlebottom(label) {
+        entry = AdminScreens.pinPress(entry, label)
+        refreshLock()
+    }
     function confirm() {
         if (!AdminScreens.confirmPin(entry, handle)) entry = ""
+        refreshLock()
     }
 
     readonly property real unit: large ? 1.9 : 1
@@ -58,14 +71,18 @@ PopupFrame {
                 }
             }
             SizedText {
+                objectName: "pinMessage"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 style: popup.large ? ThemeTextMedium.k26 : ThemeTextMedium.k14
                 color: ThemeColor.accent
-                value: Intl.texts.passwordIncorrect
+                value: popup.lockSeconds > 0 ? Intl.texts.pinLocked.replace("{count}", popup.lockSeconds)
+                                             : Intl.texts.passwordIncorrect
             }
             Grid {
                 id: keys
+                opacity: popup.lockSeconds > 0 ? 0.4 : 1
                 columns: 3
                 spacing: Scaler.w(popup.large ? 14 : 8)
                 readonly property real tileWidth: (parent.width - 2 * spacing) / 3

@@ -126,7 +126,7 @@ Item {
                         anchors.left: parent.left
                         anchors.bottom: parent.bottom
                         value: Intl.texts && Intl.testVersion("0.3.0")
-                        style: ThemeTextRegular.k10
+                        style: ThemeTextMedium.k10
                         color: "#A7A7A7"
                     }
                     ZuvraAppLogo {

@@ -6,7 +6,9 @@ PopupFrame {
     id: popup
     Rectangle {
         width: Scaler.w(860)
-        height: Scaler.h(620)
+        objectName: "loginErrorBox"
+        // 620 units fit the tall layout; the 600-unit horizontal one keeps a margin.
+        height: Math.min(Scaler.h(620), Scaler.h(Scaler.designHeight - 40))
         radius: Scaler.r(50)
         color: "white"
         Column {

@@ -1,5 +1,5 @@
 // The text field of the horizontal admin pages: hint from the label, filled, never hidden,
-// never validated; read-only while disabled.
+// never validated; read-only while disabled; `onTap` runs on every tap.
 import QtQuick
 import QtQuick.Controls
 import Kiosk
@@ -11,6 +11,7 @@ Item {
     property bool isDisabled: false
     property color fillColor: "white"
     property int keyboardType: Qt.ImhNone
+    property var onTap: null
     readonly property var activeValidator: null
     width: Scaler.w(300)
     height: Scaler.h(44)
@@ -37,5 +38,6 @@ Item {
             border.color: field.activeFocus ? ThemeColor.accent : "#D1D1D1"
         }
         HoverHandler { cursorShape: root.isDisabled ? Qt.ForbiddenCursor : Qt.IBeamCursor }
+        TapHandler { onTapped: if (typeof root.onTap === "function") root.onTap() }
     }
 }

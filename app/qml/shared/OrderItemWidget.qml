@@ -24,7 +24,7 @@ Item {
     function plus() { if (cart) cart.addItemToBasket(line, index) }
     function minus() { if (cart) cart.decrementItemFromBasket(line, index) }
     function remove() { if (cart) cart.removeProductFromBasket(line) }
-    function onOptionTooltipTap() { balloon.visible = !balloon.visible }
+    function onOptionTooltipTap() { if (balloon.visible) balloon.close(); else balloon.open() }
 
     Column {
         id: column
@@ -85,6 +85,11 @@ Item {
                 font.underline: true
                 color: ThemeColor.accent
                 MouseArea { anchors.fill: parent; onClicked: root.onOptionTooltipTap() }
+                CustomToolTip {
+                    id: balloon
+                    objectName: "optionTooltip"
+                    text: root.optionLines.join("\n")
+                }
             }
             SizedText {
                 id: totalText
@@ -98,25 +103,5 @@ Item {
         }
         Item { width: 1; height: Scaler.h(8) }
         Rectangle { width: parent.width; height: 1; color: "#D6D6D6" }
-    }
-    Rectangle {
-        id: balloon
-        objectName: "optionTooltip"
-        visible: false
-        z: 10
-        x: link.x
-        y: column.y + link.parent.y - height - Scaler.h(4)
-        width: tipText.implicitWidth + Scaler.w(16)
-        height: tipText.implicitHeight + Scaler.h(12)
-        radius: Scaler.r(6)
-        color: "#333333"
-        SizedText {
-            id: tipText
-            anchors.centerIn: parent
-            value: root.optionLines.join("\n")
-            style: ThemeTextMedium.k12
-            color: "white"
-            wrapMode: Text.NoWrap
-        }
     }
 }

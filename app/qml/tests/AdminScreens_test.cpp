@@ -89,6 +89,14 @@ class AdminScreensTest : public ::testing::Test {
     }));
     quiet(kiosk);
   }
+  // From the home route to the kiosk-settings tab, its reload done.
+  void openSettingsTab(KioskHarness& kiosk, const Layout& layout) {
+    start(kiosk, layout);
+    openAdmin(kiosk, layout);
+    kiosk.router.pushServicePage(layout.tabPage, {{"currentTab", 1}});
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "settingsSave") && kiosk.admin.returnTime == 90; }));
+    quiet(kiosk);
+  }
   static bool shown(KioskHarness& kiosk, const QString& name) {
     QQuickItem* item = kiosk.find(name);
     return item && item->isVisible() && item->width() > 0;
@@ -462,6 +470,156 @@ TEST_F(AdminScreensTest, KioskSettingsShowAndChangeTheControllerAndSaveOnce) {
   }
 }
 
+// The kiosk has no system keyboard: the order numbers are typed by taps on the pad that
+// opens under the tapped field, and the save writes what was typed.
+TEST_F(AdminScreensTest, OrderNumberFieldsTypeOnTheirNumbersPadByTaps) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.tabPage);
+    KioskHarness kiosk;
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab(kiosk, layout));
+    const QString digit = layout.horizontal ? "key_%1" : "key:%1";
+    const QString backspace = layout.horizontal ? "backspaceKey" : "keyBackspace";
+    const auto field = [&](const QString& name) { return KioskHarness::findIn(kiosk.find("field_" + name), "field"); };
+    const auto padOf = [&](const QString& name) { return kiosk.find("pad_" + name); };
+    const auto padShown = [&](const QString& name) {
+      QQuickItem* close = KioskHarness::findIn(padOf(name), "keyboardClose");
+      return close && close->isVisible();
+    };
+    const auto tapKeys = [&](const QString& name, const QStringList& keys) {
+      for (const QString& key : keys)
+        click(kiosk, KioskHarness::findIn(padOf(name), key == "<" ? backspace : digit.arg(key)));
+    };
+
+    EXPECT_FALSE(padShown("orderStartNumber"));
+    EXPECT_EQ(field("orderStartNumber")->property("text").toString(), "1");
+    click(kiosk, field("orderStartNumber"));
+    ASSERT_TRUE(kiosk.until([&] { return padShown("orderStartNumber"); }));
+    EXPECT_FALSE(padShown("orderLastNumber")) << "one pad, under the tapped field";
+    tapKeys("orderStartNumber", {"2", "0", "7", "<", "5"});
+    EXPECT_EQ(kiosk.admin.orderStartNumberField, "1205") << "the pad goes on from the field's digits";
+    EXPECT_EQ(field("orderStartNumber")->property("text").toString(), "1205") << "and the field draws it";
+    click(kiosk, KioskHarness::findIn(padOf("orderStartNumber"), "keyboardClose"));
+    ASSERT_TRUE(kiosk.until([&] { return !padShown("orderStartNumber"); }));
+
+    click(kiosk, field("orderLastNumber"));
+    ASSERT_TRUE(kiosk.until([&] { return padShown("orderLastNumber"); }));
+    tapKeys("orderLastNumber", {"<", "<", "1"});
+    EXPECT_EQ(kiosk.admin.orderLastNumberField, "991");
+    EXPECT_EQ(field("orderLastNumber")->property("text").toString(), "991");
+    EXPECT_EQ(kiosk.admin.orderStartNumberField, "1205") << "the other field keeps its number";
+
+    const std::size_t before = kiosk.engine.calls().size();
+    click(kiosk, kiosk.find("settingsSave"));
+    ASSERT_TRUE(settle(kiosk, [&] { return !kiosk.admin.isSaving && count(kiosk, "settings.get") > 0; }));
+    std::vector<pelmo::Json> writes;
+    for (std::size_t at = before; at < kiosk.engine.calls().size(); ++at)
+      if (kiosk.engine.calls()[at].method == "settings.set") writes.push_back(kiosk.engine.calls()[at].params);
+    EXPECT_NE(std::find(writes.begin(), writes.end(), pelmo::Json({{"kiosk.pagerNumber.start", "1205"}})), writes.end());
+    EXPECT_NE(std::find(writes.begin(), writes.end(), pelmo::Json({{"kiosk.pagerNumber.end", "991"}})), writes.end());
+  }
+}
+
+// A write the engine refuses ends the save: the failure shows, nothing more is written, and
+// the page stays with what staff entered, to be saved again.
+TEST_F(AdminScreensTest, ARefusedSettingsWriteKeepsThePageOpenWithTheEnteredValues) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.tabPage);
+    KioskHarness kiosk;
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab(kiosk, layout));
+    const std::size_t depth = kiosk.router.entries().size();
+    click(kiosk, kiosk.find("returnTime_120"));
+    click(kiosk, kiosk.find("language_JPN"));
+    const int reloads = count(kiosk, "settings.get");
+
+    kiosk.engine.replace("settings.set", failure(500, "settings store is read-only"));
+    click(kiosk, kiosk.find("settingsSave"));
+    ASSERT_TRUE(settle(kiosk, [&] { return !kiosk.admin.isSaving && kiosk.router.topPopup("ErrorPopup"); }));
+    const AppRouter::Entry& popup = kiosk.router.entries().back();
+    EXPECT_EQ(popup.component, "ErrorPopup");
+    EXPECT_EQ(popup.props.value("message").toString(), "settings store is read-only");
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.point.type"), 0) << "nothing written after the refusal";
+    EXPECT_EQ(count(kiosk, "settings.get"), reloads) << "no reload over the entered values";
+    EXPECT_EQ(kiosk.router.entries().size(), depth + 1) << "the page stays under the error";
+    EXPECT_TRUE(shown(kiosk, layout.tabPage));
+    EXPECT_EQ(kiosk.admin.returnTime, 120);
+    EXPECT_TRUE(kiosk.find("returnTime_120")->property("value").toBool()) << "the page shows what was entered";
+    EXPECT_TRUE(kiosk.find("language_JPN")->property("value").toBool());
+
+    click(kiosk, "errorOk");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.router.entries().size() == depth; }));
+    kiosk.engine.replace("settings.set", ok());
+    click(kiosk, kiosk.find("settingsSave"));
+    ASSERT_TRUE(settle(kiosk, [&] { return !kiosk.admin.isSaving && count(kiosk, "settings.get") > reloads; }))
+        << "saved again, then the settings are reloaded";
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.returnTime"), 1);
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.supportedLanguage"), 1);
+  }
+}
+
+// The PIN guards refunds on a public screen: 5 wrong PINs in a row lock entry for 30 s, the
+// next 5 for 60 s; the lock shows on the popup, outlasts the popup and the program, and the
+// right PIN ends the streak.
+TEST_F(AdminScreensTest, FiveWrongPinsInARowLockEntryForAGrowingDelay) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.pinPopup);
+    QDateTime now(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);  // outlives the kiosk that reads it
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    kiosk.access->clock = [&now] { return now; };
+    int popup = kiosk.router.openPopup(layout.pinPopup, {}, false);
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "pinEntry"); }));
+    quiet(kiosk);
+    const auto entry = [&] { return kiosk.find("pinEntry")->property("text").toString(); };
+    const auto message = [&] { return kiosk.find("pinMessage")->property("text").toString(); };
+    const auto press = [&](const QString& label) { click(kiosk, "pinKey_" + label); };
+    const auto enter = [&](const QString& pin) {
+      press("지움");
+      for (const QChar digit : pin) press(digit);
+      click(kiosk, "pinConfirm");
+    };
+    const auto locked = [](int seconds) { return AppIntl::format("pinLocked", {{"count", QString::number(seconds)}}); };
+    const QString incorrect = AppIntl::text("passwordIncorrect");
+
+    for (int wrong = 1; wrong <= 4; ++wrong) enter("9999");
+    EXPECT_EQ(message(), incorrect) << "four wrong PINs lock nothing";
+    enter("9999");
+    EXPECT_EQ(message(), locked(30));
+    press("1");
+    EXPECT_EQ(entry(), "") << "keys add nothing while locked";
+    enter("1234");
+    EXPECT_TRUE(kiosk.router.isOpen(popup)) << "not even the right PIN opens while locked";
+    EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+
+    click(kiosk, "pinCancel");
+    ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.isOpen(popup); }));
+    now = now.addSecs(29);
+    popup = kiosk.router.openPopup(layout.pinPopup, {}, false);
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "pinEntry"); }));
+    EXPECT_EQ(message(), locked(1)) << "a new opening shows the lock left";
+    now = now.addSecs(1);
+    press("1");
+    EXPECT_EQ(entry(), "*") << "open again after 30 s";
+    EXPECT_EQ(message(), incorrect);
+
+    for (int wrong = 1; wrong <= 5; ++wrong) enter("9999");
+    EXPECT_EQ(message(), locked(60)) << "the second lock doubles";
+    {
+      AdminAccess restarted([] { return QStringLiteral("1234"); });
+      restarted.clock = [&now] { return now; };
+      EXPECT_EQ(restarted.lockedSeconds(), 60) << "kept for the next start of the program";
+      EXPECT_FALSE(restarted.unlock("1234"));
+    }
+    now = now.addSecs(60);
+    enter("1234");
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.mainPage); }));
+    AdminAccess after([] { return QStringLiteral("1234"); });
+    after.clock = [&now] { return now; };
+    for (int wrong = 1; wrong <= 4; ++wrong) EXPECT_FALSE(after.unlock("0000"));
+    EXPECT_EQ(after.lockedSeconds(), 0) << "the right PIN ended the streak";
+    EXPECT_TRUE(after.unlock("1234"));
+  }
+}
+
 TEST_F(AdminScreensTest, HorizontalReturnsKeepTheirSelectionAndSendOnlyTheSalesList) {
   const Layout& layout = kLayouts[0];
   KioskHarness kiosk;
@@ -561,6 +719,75 @@ TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
   ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.listSalesAccounts") == 2; }));
   EXPECT_EQ(lastParams(kiosk, "tender.listSalesAccounts"), pelmo::Json({{"startDate", "20260332"}, {"endDate", "20260332"}}));
   EXPECT_EQ(refund->searchDateText, "2026-04-01") << "out-of-range days carry over";
+}
+
+// A card cancellation pending at the terminal is money in flight: leaving the returns page
+// must not lose it. The terminal step is still sent, the cancellation receipt printed and
+// the outcome shown over whatever page is on screen.
+TEST_F(AdminScreensTest, ARefundLeftPendingRunsToItsEndAfterItsPageWent) {
+  const Layout& layout = kLayouts[1];
+  for (const bool approved : {true, false}) {
+    SCOPED_TRACE(approved ? "approved" : "refused");
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    kiosk.engine.answer("tender.listSalesAccounts",
+                        ok(pelmo::Json::array({{{"receiptNo", "R3"}, {"isCanceled", false},
+                                                {"approvalDate", "20260305083015"}, {"approvalAmount", 4500},
+                                                {"paymentMethodCode", "CARD"}, {"isOriginalSale", false},
+                                                {"itemCount", 1}, {"firstItemName", "Latte"}}})));
+    kiosk.engine.answer("tender.cancelPayment",
+                        approved ? ok({{"receiptNo", "C-77"}}) : failure(500, "the card company refused"));
+    kiosk.engine.answer("tender.processPayment", ok());
+    kiosk.engine.answer("device.printReceipt", ok());
+    kiosk.engine.holdAnswersOf("tender.cancelPayment");
+    openAdmin(kiosk, layout);
+    click(kiosk, "cancelManagement");
+    ASSERT_TRUE(settle(kiosk, [&] { return shown(kiosk, "saleCard_0") && !kiosk.router.topPopup("LoadingOverlay"); }));
+    click(kiosk, "saleCard_0");
+    click(kiosk, "cancelProcess");
+    ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.cancelPayment") == 1; }));
+
+    click(kiosk, "adminBack");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.find(layout.returnPage) == nullptr; }));
+    EXPECT_EQ(Container::global().find<RefundController>(), nullptr) << "the page and its controller went";
+
+    const pelmo::Json terminal = {{"type", "showPage"}, {"amount", 4500}, {"price", 4091},
+                                  {"taxExempt", 0},     {"tax", 409},     {"cancel", true}};
+    kiosk.engine.sendEvent("PAY", terminal);
+    ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.processPayment") == 1; }))
+        << "the terminal step is sent without the page";
+    EXPECT_EQ(lastParams(kiosk, "tender.processPayment"),
+              pelmo::Json({{"amount", 4500}, {"price", 4091}, {"taxExempt", 0}, {"tax", 409}, {"cancel", true}}));
+    EXPECT_TRUE(kiosk.router.topPopup(RefundController::kPaymentPopup).has_value()) << "staff see it waiting";
+
+    kiosk.engine.releaseAnswers();
+    if (approved) {
+      ASSERT_TRUE(settle(kiosk, [&] { return kiosk.router.topPopup("ErrorPopup").has_value(); }));
+      EXPECT_EQ(count(kiosk, "device.printReceipt"), 1);
+      EXPECT_EQ(lastParams(kiosk, "device.printReceipt"), pelmo::Json({{"receiptNo", "C-77"}}))
+          << "the cancellation receipt is printed";
+      const AppRouter::Entry& outcome = kiosk.router.entries().back();
+      EXPECT_EQ(outcome.props.value("message").toString(), AppIntl::text("paymentCanceled"));
+      EXPECT_FALSE(kiosk.router.topPopup(RefundController::kPaymentPopup).has_value());
+    } else {
+      ASSERT_TRUE(settle(kiosk, [&] {
+        const auto& top = kiosk.router.entries().back();
+        return top.component == RefundController::kPaymentPopup && top.props.value("isFail").toBool();
+      }));
+      EXPECT_EQ(kiosk.router.entries().back().props.value("failMessage").toString(), "the card company refused");
+      EXPECT_EQ(count(kiosk, "device.printReceipt"), 0);
+      // Its retry has no page to refund from: it only closes the failure.
+      const auto retry = qvariant_cast<QObject*>(kiosk.router.entries().back().props.value("retryAction"));
+      ASSERT_TRUE(retry);
+      QMetaObject::invokeMethod(retry, "run");
+      ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.topPopup(RefundController::kPaymentPopup); }));
+      EXPECT_EQ(count(kiosk, "tender.cancelPayment"), 1);
+    }
+    EXPECT_EQ(kiosk.router.currentRouteName(), "AdminRouteWrapper");
+    EXPECT_EQ(kiosk.router.entries()[kiosk.router.entries().size() - (approved ? 2 : 1)].component,
+              "AdminPageWrapper")
+        << "shown over the admin page";
+  }
 }
 
 TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSettings) {

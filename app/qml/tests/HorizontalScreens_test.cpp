@@ -297,6 +297,74 @@ TEST_F(HorizontalScreensTest, BasketColumnCountdownHomeLinkEmptyAndFilledStatesA
   EXPECT_EQ(route(kiosk), "HomeRouteWrapper");
 }
 
+// A basket line's options show in the light balloon below its link (never cut by the
+// list); the link's second tap closes it, and so does a tap outside, which still reaches
+// what it landed on.
+TEST_F(HorizontalScreensTest, BasketOptionBalloonOpensBelowItsLinkAndClosesOnATapOutside) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"kiosk", kioskOf("1", "1")}}));
+  fixture::addLine("latte", 1);
+  fixture::addLine("coffee", 2, {"large", "extra"});
+  fixture::addLine("coffee", 1, {"whip"});
+  settle(kiosk);
+  const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+
+  QQuickItem* link = find(kiosk, "optionsLink", 2);  // the third line's: the latte has none
+  ASSERT_TRUE(link);
+  EXPECT_FALSE(find(kiosk, "toolTipBalloon"));
+  tap(kiosk, link);
+  settle(kiosk);
+  QQuickItem* balloon = find(kiosk, "toolTipBalloon");
+  ASSERT_TRUE(balloon);
+  const QRectF drawn = sceneRect(balloon), anchor = sceneRect(link);
+  EXPECT_GE(drawn.top(), anchor.bottom()) << "below its link";
+  EXPECT_LT(drawn.top() - anchor.bottom(), 12);
+  EXPECT_LE(drawn.bottom(), kiosk.window->height());
+  EXPECT_EQ(balloon->property("color").value<QColor>(), QColor("#FFFAF8"));
+  EXPECT_EQ(balloon->property("border").value<QObject*>()->property("color").value<QColor>(), QColor("#E95B1A"));
+  QQuickItem* lines = find(kiosk, "toolTipText");
+  EXPECT_EQ(text(lines), "휘핑 : 500원");
+  EXPECT_EQ(lines->property("color").value<QColor>(), QColor("#3E3E3E"));
+  EXPECT_LE(lines->property("implicitWidth").toReal(), lines->width() + 0.5) << "never cut";
+  EXPECT_TRUE(sceneRect(balloon).contains(sceneRect(lines)));
+  tap(kiosk, link);
+  settle(kiosk);
+  EXPECT_FALSE(find(kiosk, "toolTipBalloon")) << "the link's second tap closes it";
+
+  tap(kiosk, "optionsLink", 1);
+  settle(kiosk);
+  ASSERT_TRUE(find(kiosk, "toolTipBalloon"));
+  EXPECT_EQ(text(kiosk, "toolTipText"), "라지 : 500원\n샷 추가 : 500원");
+  ASSERT_TRUE(CartController::to().isTakeout());
+  tap(kiosk, "eatInTab");
+  settle(kiosk);
+  EXPECT_FALSE(find(kiosk, "toolTipBalloon")) << "a tap outside closes it";
+  EXPECT_FALSE(CartController::to().isTakeout()) << "and still reaches the tab it landed on";
+  EXPECT_EQ(CartController::to().basketCount(), 3);
+}
+
+// The version line uses the size-10 style; the login-error popup fits the 600-unit height.
+TEST_F(HorizontalScreensTest, VersionLineIsSizeTenAndTheLoginErrorFitsTheScreen) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, "HomeRouteWrapper", {{"kiosk", kioskOf("1", "1")}}));
+  QQuickItem* version = find(kiosk, "versionText");
+  ASSERT_TRUE(version);
+  ASSERT_TRUE(kiosk.until([&] { return kiosk.window->width() == 1024 && kiosk.window->height() == 600; }));
+  settle(kiosk);
+  EXPECT_EQ(version->property("font").value<QFont>().pixelSize(), 10);
+
+  kiosk.router.openPopup("LoginErrorPopup", {}, true);
+  settle(kiosk);
+  QQuickItem* box = find(kiosk, "loginErrorBox");
+  ASSERT_TRUE(box);
+  const QRectF drawn = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+  EXPECT_GE(drawn.top(), 0);
+  EXPECT_LE(drawn.bottom(), 600);
+  QQuickItem* check = find(kiosk, "loginErrorCheck");
+  ASSERT_TRUE(check);
+  EXPECT_TRUE(drawn.contains(check->mapRectToScene(QRectF(0, 0, check->width(), check->height()))));
+}
+
 TEST_F(HorizontalScreensTest, TabsShowTheOfferedTypesOnly) {
   struct Case {
     const char* togo;

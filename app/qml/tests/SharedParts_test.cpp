@@ -465,16 +465,18 @@ TEST_F(SharedPartsTest, BasketRowsReachTheCartForTheirRowAndSoldOutCardsSwallowT
   EXPECT_FALSE(KioskHarness::findIn(row, "popularLabel")->isVisible());
   EXPECT_EQ(KioskHarness::findIn(row, "lineTotal")->property("text").toString(), "11,000원");
 
-  QQuickItem* tooltip = KioskHarness::findIn(row, "optionTooltip");
+  // The balloon opens in the window's overlay; the row holds it.
+  QObject* tooltip = row->findChild<QObject*>("optionTooltip");
+  ASSERT_TRUE(tooltip);
   QQuickItem* link = KioskHarness::findIn(row, "optionsLink");
-  EXPECT_FALSE(tooltip->isVisible());
+  EXPECT_FALSE(tooltip->property("visible").toBool());
   click(kiosk, link);
-  EXPECT_TRUE(tooltip->isVisible());
+  EXPECT_TRUE(tooltip->property("visible").toBool());
   EXPECT_TRUE(row->property("optionLines").toStringList() == (QStringList{"Shot : 500원", "Syrup : 500원"}));
   click(kiosk, link);
-  EXPECT_FALSE(tooltip->isVisible());
+  EXPECT_FALSE(tooltip->property("visible").toBool());
   click(kiosk, link);
-  QPointer<QQuickItem> balloon(tooltip);
+  QPointer<QObject> balloon(tooltip);
   delete row;
   EXPECT_TRUE(balloon.isNull()) << "the balloon dies with its row";
 

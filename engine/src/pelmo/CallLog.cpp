@@ -16,10 +16,11 @@
 namespace pelmo {
 namespace {
 
-constexpr std::array<std::string_view, 19> kSecretWords = {
+constexpr std::array<std::string_view, 20> kSecretWords = {
     "pin",     "pins", "pincode",  "pinblock",   "password", "passwords", "passwd",
     "pwd",     "pw",   "passcode", "passphrase", "token",    "tokens",    "secret",
-    "secrets", "cvc",  "cvv",      "track",      "otp"};
+    "secrets", "cvc",  "cvv",      "track",      "otp",
+    "phone"};  // a customer's phone number ("userPhoneNo") is personal data
 // A word before "key" that makes it key material: "masterKey", "WORKING_KEY", "apiKey".
 constexpr std::array<std::string_view, 14> kKeyKinds = {
     "master",     "working", "work", "private", "secret", "session",   "enc",

@@ -4,7 +4,7 @@
 // "null". A map entry whose key names a secret prints as "********", at any depth (inside
 // lists too). Keys are compared by their words, whatever their case and separators
 // ("adminPin", "ADMIN_PIN", "kiosk.admin-pin" alike): a word pin, password, passwd, pwd, pw,
-// passcode, token, secret, cvc, cvv or track; key material ("masterKey", "WORKING_KEY",
+// passcode, token, secret, cvc, cvv, track or phone; key material ("masterKey", "WORKING_KEY",
 // "keyMaterial"); and every key the card scrubbing treats as a card number or as data never
 // kept (CardDataMask). A setting written as {key: <secret name>, value: …} hides its value.
 // Every text value then passes through the card scrubbing, so card numbers and track data

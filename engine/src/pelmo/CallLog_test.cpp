@@ -79,6 +79,7 @@ TEST(CallLog, SecretKeysMatchWhateverTheirCaseAndSeparators) {
       {"WORKING_KEY", true},   {"keyMaterial", true},   {"apiKey", true},
       {"keyType", false},      {"key", false},          {"pinned", false},
       {"shipping", false},     {"trackingNo", false},   {"spinCount", false},
+      {"userPhoneNo", true},   {"PHONE_NUMBER", true},
       {"storeNo", false},      {"cardType", false},     {"kiosk.returnTime", false},
   };
   const std::string secret = "S3cr3t-4321";
