@@ -9,6 +9,7 @@ PopupFrame {
     property string message: ""
     readonly property bool horizontal: App.isHorizontalLayout
     Rectangle {
+        objectName: "errorBox"
         readonly property real pad: Scaler.w(popup.horizontal ? 24 : 60)
         width: Math.max(Scaler.w(popup.horizontal ? 360 : 860), column.width + 2 * pad)
         height: column.height + 2 * pad
@@ -20,6 +21,7 @@ PopupFrame {
             spacing: Scaler.h(popup.horizontal ? 16 : 40)
             SizedText { value: popup.title; style: popup.horizontal ? ThemeTextBold.k24 : ThemeTextBold.k46 }
             SizedText {
+                objectName: "errorMessage"
                 value: popup.message
                 style: popup.horizontal ? ThemeTextRegular.k20 : ThemeTextRegular.k38
                 wrapMode: Text.Wrap

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJSValue>
 #include <QJsonObject>
 #include <cstring>
 #include <QRegularExpression>
@@ -101,6 +102,33 @@ TEST_F(CustomerLanguagesTest, TheCustomersRoadSpeaksTheChosenLanguageAndFits) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join("; ").toStdString();
       }
     }
+  }
+}
+
+// The shared error popup is drawn at the sizes of its layout: on the 21-inch screen its
+// message and button are the size of the other 21-inch popups', not a desktop dialog's.
+TEST_F(CustomerLanguagesTest, TheErrorPopupIsSizedForItsScreen) {
+  struct Case {
+    bool horizontal;
+    int messageAtLeast, buttonAtLeast;  // design units
+  };
+  for (const Case& c : {Case{true, 20, 40}, Case{false, 38, 110}}) {
+    SCOPED_TRACE(c.horizontal ? "horizontal" : "vertical");
+    AppLayout::setHorizontalLayout(c.horizontal);
+    AppIntl::loadNow("en");
+    KioskHarness kiosk;
+    fixture::applyBefore(kiosk, {{"route", "HomeRouteWrapper"}});
+    ASSERT_TRUE(kiosk.start());
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));
+    kiosk.router.openPopup("ErrorPopup", {{"message", "The kiosk could not reach the server."}}, false);
+    settle(kiosk);
+    QQuickItem* message = kiosk.find("errorMessage");
+    QQuickItem* ok = kiosk.find("errorOk");
+    ASSERT_TRUE(message && ok);
+    EXPECT_GE(message->property("fontInfo").value<QJSValue>().property("pixelSize").toNumber(), Scaler::instance()->sp(c.messageAtLeast) - 1);
+    EXPECT_GE(ok->height(), Scaler::instance()->h(c.buttonAtLeast) - 1);
+    const QStringList faults = screenshot::checkScreen(kiosk.find("errorBox"), kiosk.window->grabWindow(), Scaler::instance()->sp(10));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("; ").toStdString();
   }
 }
 
