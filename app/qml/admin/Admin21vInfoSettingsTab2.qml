@@ -137,10 +137,10 @@ Rectangle {
                             faceHeight: Scaler.h(110)
                             textStyle: ThemeTextRegular.k34
                             // Profiles are stored by their Korean names and shown in the screen's language.
-                            readonly property var keys: ["motionGraphicQev", "motionGraphicVestran", "motionGraphicTablet"]
-                            items: keys.map(key => Intl.texts[key])
+                            readonly property var profileKeys: ["motionGraphicQev", "motionGraphicVestran", "motionGraphicTablet"]
+                            items: profileKeys.map(key => Intl.texts[key])
                             value: AdminScreens.motionGraphics.indexOf(AdminScreens.motionGraphic) >= 0
-                                   ? Intl.texts[keys[AdminScreens.motionGraphics.indexOf(AdminScreens.motionGraphic)]] : AdminScreens.motionGraphic
+                                   ? Intl.texts[profileKeys[AdminScreens.motionGraphics.indexOf(AdminScreens.motionGraphic)]] : AdminScreens.motionGraphic
                             onChanged1Action: function(position) { AdminScreens.changeMotionGraphics(position) }
                         }
                     }

@@ -45,7 +45,6 @@ Rectangle {
             // text size; past that it elides.
             wrapMode: Text.Wrap
             maximumLineCount: 2
-            lineHeight: 0.9
             fontSizeMode: Text.Fit
             minimumPixelSize: Scaler.sp(10)
             elide: Text.ElideRight
