@@ -10,6 +10,7 @@
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTimer>
 #include <iostream>
 
@@ -32,6 +33,17 @@ void collectVisible(QQuickItem* item, QStringList& names) {
   if (!item || !item->isVisible()) return;
   if (!item->objectName().isEmpty()) names << item->objectName();
   for (QQuickItem* child : item->childItems()) collectVisible(child, names);
+}
+
+// The texts drawn on the screen, markup taken out: what a person reads in the picture.
+void collectTexts(QQuickItem* item, QStringList& texts) {
+  if (!item || !item->isVisible() || item->opacity() <= 0.0) return;
+  if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    const QString text = item->property("text").toString().remove(markup).simplified();
+    if (!text.isEmpty()) texts << text;
+  }
+  for (QQuickItem* child : item->childItems()) collectTexts(child, texts);
 }
 
 // The top-most visible item of that name: popups are drawn above the pages they cover, and
@@ -163,6 +175,12 @@ bool ScriptedRun::shot(const QString& label) {
       _shots.filePath(QString("%1-%2.png").arg(++_shotCount, 2, 10, QChar('0')).arg(label));
   const bool saved = _window->grabWindow().save(file);
   if (saved) std::cout << "picture " << file.toStdString() << std::endl;
+  // Beside the picture, its texts one per line, so a run can be checked for its language.
+  QStringList texts;
+  collectTexts(_window->contentItem(), texts);
+  QFile words(file.chopped(4) + QStringLiteral(".txt"));
+  if (!words.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  words.write((texts.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
   return saved;
 }
 

@@ -5,7 +5,8 @@
 // The script is a JSON array of steps, run in order:
 //   {"wait": NAME}            until a visible item has that object name
 //   {"tap": NAME}             waits for it, then taps its centre (enabled items only)
-//   {"shot": LABEL}           the window as SHOTS/NN-LABEL.png
+//   {"shot": LABEL}           the window as SHOTS/NN-LABEL.png, its visible texts as
+//                             SHOTS/NN-LABEL.txt (one per line)
 //   {"sleep": MS}             lets the program run for that long
 // A wait or tap may add "in": NAME, to look only inside the top-most visible item of that
 // name (rows that repeat their parts' names), and "timeoutMs" (default 20000). The run ends

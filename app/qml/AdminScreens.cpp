@@ -26,7 +26,6 @@ std::function<QDateTime()>& clock() {
   return current;
 }
 
-const QString kClear = QStringLiteral("지움");
 const QString kBackspace = QStringLiteral("C");
 
 // The length of the PIN held now, read at each press.
@@ -63,7 +62,7 @@ void AdminScreens::adoptClock(QObject* refundController) const {
 
 QString AdminScreens::pinPress(const QString& entry, const QString& label) const {
   if (pinLockSeconds() > 0) return QString();
-  if (label == kClear) return QString();
+  if (label == AppIntl::text(QStringLiteral("deleted"))) return QString();  // the clear key, as labelled now
   if (label == kBackspace) return entry.isEmpty() ? entry : entry.left(entry.size() - 1);
   if (entry.size() >= pinLength()) return entry;
   if (label.size() != 1 || !label.at(0).isDigit()) return entry;

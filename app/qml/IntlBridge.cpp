@@ -36,4 +36,21 @@ QString IntlBridge::testVersion(const QString& version) const {
   return AppIntl::format("testVersion", {{"version", version}});
 }
 
+QString IntlBridge::format(const QString& key, const QVariantMap& values) const {
+  QHash<QString, QString> texts;
+  for (auto it = values.begin(); it != values.end(); ++it) texts.insert(it.key(), it.value().toString());
+  return AppIntl::format(key, texts);
+}
+
+QString IntlBridge::accented(const QString& key, const QString& color) const {
+  return AppIntl::format(key, {{"accent", QStringLiteral("<font color='%1'>").arg(color)}, {"plain", QStringLiteral("</font>")}});
+}
+
+QString IntlBridge::ownName(const QString& code) const {
+  static const QHash<QString, QString> keys{
+      {"ko", "korean"}, {"en", "english"}, {"ja", "japanese"}, {"zh", "chinese"}};
+  const QString name = AppIntl::tableText(code, keys.value(code));
+  return name.isEmpty() ? code : name;
+}
+
 }  // namespace kiosk

@@ -9,6 +9,7 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -35,6 +36,13 @@ class IntlBridge : public QObject {
   Q_INVOKABLE QString won(double amount) const;
   Q_INVOKABLE QString member(double number) const;
   Q_INVOKABLE QString testVersion(const QString& version) const;
+  // Any key with values: its "{name}" placeholders filled from the map.
+  Q_INVOKABLE QString format(const QString& key, const QVariantMap& values) const;
+  // A sentence whose emphasised words sit between "{accent}" and "{plain}", as styled text
+  // with those words in the colour: each language puts the emphasis where its words fall.
+  Q_INVOKABLE QString accented(const QString& key, const QString& color) const;
+  // A language's name in its own table ("English", "日本語"), whatever the current language.
+  Q_INVOKABLE QString ownName(const QString& code) const;
 
  signals:
   void textsChanged();

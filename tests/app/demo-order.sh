@@ -3,13 +3,18 @@
 # engine, back-office simulator, card-terminal simulator and a pty receipt printer, then
 # checks what each peer and the database hold.
 #
-#   demo-order.sh SOURCE BUILD WORK vertical|horizontal paid|refused|refunded
+#   demo-order.sh SOURCE BUILD WORK vertical|horizontal paid|refused|refunded|english
 #
 # paid: the terminal got one approval request carrying the order's amount; the database
 # holds one sale with its lines, one card payment, the take-out flag and (vertical) the phone
 # number; the printer printed the store name and the receipt number, with the items and the
 # total (vertical: a receipt) or the order number (horizontal: the ticket); the back office
 # received the sale's upload.
+# The paper of a paid order opens with the date and time of the payment and the order number
+# in large type.
+# english: the paid order with English chosen on the home screen first; every picture from
+# the home screen to the completed popup shows English, Korean only in the names of the
+# demo's menu, categories and options.
 # refused: the order ends in the failed payment view; no sale, nothing printed.
 # refunded: after the paid order, staff enter with the PIN, open the returns page and refund
 # the sale: the terminal got the cancellation, the database holds the negated payment and the
@@ -23,6 +28,7 @@ args=(--build "$build" --work "$work" --fresh --offscreen --terminal-port 0
 case "$outcome" in
 refused) args+=(--refuse-cards --script "$source/scripts/orders/order-$layout-refused.json") ;;
 refunded) args+=(--script "$source/scripts/orders/order-$layout-refund.json") ;;
+english) args+=(--script "$source/scripts/orders/order-$layout-english.json") ;;
 esac
 # Under the usual umask, as a person starts it.
 (umask 022 && exec "$source/scripts/demo" "${args[@]}")
@@ -84,6 +90,25 @@ if [ "$layout" = vertical ]; then  # a receipt
   check "the receipt shows the total ($grouped)" grep -q "$grouped" "$receipts"
 else  # the order-number ticket
   check "the ticket shows the order number" grep -q "주문 번호" "$receipts"
+fi
+# The top of the paper: the store, the payment's date and time, then the order number; the
+# number in large type (ESC ! 0x38) in the printer's bytes.
+top=$(grep -v '^[[:space:]]*$' "$receipts" | head -4)
+check "the paper opens with the date and time of the payment" \
+  grep -qE '^[[:space:]]*20[0-9]{2}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}' <(sed -n 2p <<<"$top")
+pager=$(sed -n 4p <<<"$top" | tr -d '[:space:]')
+check "then the order number ($pager)" grep -qE "^[[:space:]]*주문 번호[[:space:]]*$" <(sed -n 3p <<<"$top")
+check "the order number is a number" grep -qE '^[0-9]+$' <<<"$pager"
+check "the order number is printed large" grep -qaF "$(printf '\x1b!\x38')$pager" <(tr -d ' ' <"$work/receipts.raw")
+if [ "$outcome" = english ]; then
+  # Korean words the demo's own data holds (its menu, categories and options).
+  data=$(grep -oP '"[^"<]*"' "$source/tests/backoffice-sim/DemoCatalogue.cpp" | grep -oP '[\x{AC00}-\x{D7A3}]+' | sort -u)
+  shots=$(ls "$work"/shots/*.txt 2>/dev/null | wc -l)
+  check "the run saved its pictures' texts ($shots)" [ "$shots" -ge 8 ]
+  korean=$(cat "$work"/shots/*.txt | grep -oP '[\x{AC00}-\x{D7A3}]+' | sort -u | grep -vxF "$data" || true)
+  check "the pictures show English, Korean only in menu data${korean:+ (not: $(tr '\n' ' ' <<<"$korean"))}" [ -z "$korean" ]
+  check "the home picture shows the English order types" grep -qx "To go" "$(ls "$work"/shots/*-home.txt | head -1)"
+  check "the completed popup is in English" grep -q "The order is completed." "$(ls "$work"/shots/*-completed.txt | head -1)"
 fi
 check "the back office received the sale" grep -q "UploadSales accepted" "$work/run/backoffice.calls"
 exit $((failures > 0))

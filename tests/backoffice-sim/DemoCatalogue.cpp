@@ -186,14 +186,17 @@ api::v1::table::StoreTerminalBasicDataItem* setting(api::v1::table::AllTables& t
   return row;
 }
 
-// Receipt and order-number ticket in the print templates' language: one template, the
-// ticket ("simple") showing the order number large and no lines.
+// Receipt and order-number ticket in the print templates' language: one template. Both
+// open with the store, the date and time of the payment and the order number in large type,
+// where a customer looks for it; the ticket ("simple") then shows the receipt number only,
+// the receipt its lines, total and numbers.
 constexpr const char* kReceiptTemplate =
     "<@START>\n"
     "<@FONT A><@ALIGN C><@@STORE_NAME@@>\n"
-    "<@@CMD_IF HAVE_KEY=IS_SIMPLE HAVE_VALUE=1@@>"
+    "<@ALIGN C><@@TIME_OF_SALE@@>\n"
     "<@ALIGN C>주문 번호\n"
     "<@FONT A><@ALIGN C><@@PAGER_NUMBER@@>\n"
+    "<@@CMD_IF HAVE_KEY=IS_SIMPLE HAVE_VALUE=1@@>"
     "<@ALIGN L>영수증 번호<@ALIGN R><@@RECEIPT_NUMBER@@>\n"
     "<@@ELSE@@>"
     "<@ALIGN C>영수증<@@RECEIPT_TITLE@@>\n"
@@ -203,7 +206,6 @@ constexpr const char* kReceiptTemplate =
     "<@ALIGN L>합계<@ALIGN R><@@TOTAL_AMOUNT@@>\n"
     "<@ALIGN L>영수증 번호<@ALIGN R><@@RECEIPT_NUMBER@@>\n"
     "<@ALIGN L>승인 번호<@ALIGN R><@@APPROVAL_NUMBER@@>\n"
-    "<@ALIGN L>주문 번호<@ALIGN R><@@PAGER_NUMBER@@>\n"
     "<@@ENDIF@@>"
     "<@GSV>\n"
     "<@END>";

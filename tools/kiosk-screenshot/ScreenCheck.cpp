@@ -1,5 +1,6 @@
 #include "ScreenCheck.h"
 
+#include <QJSValue>
 #include <QQuickWindow>
 
 namespace kiosk::screenshot {
@@ -33,7 +34,31 @@ bool scrolls(const QQuickItem* item) {
   return false;
 }
 
-void checkTexts(QQuickItem* item, const QRectF& window, QStringList& faults) {
+// The control a text labels: its closest ancestor that takes taps (a control of the toolkit,
+// or an item with a mouse area or tap handler of its own), looked for up to the nearest
+// scrolled frame. None for a text that labels nothing.
+const QQuickItem* controlOf(const QQuickItem* item) {
+  for (const QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
+    if (at->inherits("QQuickFlickable")) return nullptr;
+    if (at->inherits("QQuickControl")) return at;
+    for (const QObject* child : at->children()) {
+      if (child->inherits("QQuickMouseArea") || child->inherits("QQuickTapHandler")) return at;
+    }
+  }
+  return nullptr;
+}
+
+// The part of a text's box its letters cover across, after alignment (a text wider than its
+// box spills to the side its alignment leaves open, or to both when centred).
+QRectF lettersOf(const QQuickItem* text, qreal contentWidth) {
+  const int align = text->property("effectiveHorizontalAlignment").toInt();
+  qreal left = 0;
+  if (align & Qt::AlignHCenter) left = (text->width() - contentWidth) / 2;
+  else if (align & Qt::AlignRight) left = text->width() - contentWidth;
+  return text->mapRectToScene(QRectF(left, 0, contentWidth, text->height()));
+}
+
+void checkTexts(QQuickItem* item, const QRectF& window, qreal smallest, QStringList& faults) {
   if (item->inherits("QQuickText") && shown(item)) {
     const QString text = item->property("text").toString();
     if (!text.trimmed().isEmpty()) {
@@ -52,14 +77,27 @@ void checkTexts(QQuickItem* item, const QRectF& window, QStringList& faults) {
       if (!scrolls(item) && !clipOf(item, window).adjusted(-1, -1, 1, 1).contains(drawn)) {
         faults << "text outside the screen or its frame: " + where;
       }
+      // A control does not clip its label: letters past its edges overlap what lies beside.
+      if (const QQuickItem* control = controlOf(item)) {
+        const QRectF letters = lettersOf(item, elides ? std::min(contentWidth, item->width()) : contentWidth);
+        const QRectF face = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+        if (letters.left() < face.left() - 1.5 || letters.right() > face.right() + 1.5) {
+          faults << "text runs past its control: " + where;
+        }
+      }
+      // The size drawn, after any shrinking to fit.
+      const qreal size = item->property("fontInfo").value<QJSValue>().property(QStringLiteral("pixelSize")).toNumber();
+      if (smallest > 0 && size > 0 && size < smallest - 0.5) {
+        faults << QStringLiteral("text smaller than %1 px (%2 px): ").arg(smallest).arg(size) + where;
+      }
     }
   }
-  for (QQuickItem* child : item->childItems()) checkTexts(child, window, faults);
+  for (QQuickItem* child : item->childItems()) checkTexts(child, window, smallest, faults);
 }
 
 }  // namespace
 
-QStringList checkScreen(QQuickItem* root, const QImage& picture) {
+QStringList checkScreen(QQuickItem* root, const QImage& picture, qreal smallestPixelSize) {
   QStringList faults;
   if (picture.isNull()) return {QStringLiteral("no picture")};
   const QRgb first = picture.pixel(0, 0);
@@ -73,7 +111,7 @@ QStringList checkScreen(QQuickItem* root, const QImage& picture) {
     }
   }
   if (blank) faults << QStringLiteral("blank picture");
-  if (root) checkTexts(root, QRectF(0, 0, picture.width(), picture.height()), faults);
+  if (root) checkTexts(root, QRectF(0, 0, picture.width(), picture.height()), smallestPixelSize, faults);
   faults.removeDuplicates();
   return faults;
 }

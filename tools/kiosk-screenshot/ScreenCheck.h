@@ -1,5 +1,7 @@
-// Checks one rendered screen: the picture is not blank (one colour), and no visible text is
-// cut off or runs out of its box or the window, unless it is elided on purpose.
+// Checks one rendered screen: the picture is not blank (one colour); no visible text is cut
+// off or runs out of its box, the window or the control it labels, unless it is elided on
+// purpose; and, when a smallest size is given, no text is drawn smaller (after shrinking to
+// fit).
 #pragma once
 
 #include <QImage>
@@ -9,6 +11,6 @@
 namespace kiosk::screenshot {
 
 // One line per fault; empty when the screen passes.
-QStringList checkScreen(QQuickItem* root, const QImage& picture);
+QStringList checkScreen(QQuickItem* root, const QImage& picture, qreal smallestPixelSize = 0);
 
 }  // namespace kiosk::screenshot

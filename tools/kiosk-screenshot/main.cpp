@@ -8,7 +8,8 @@
 // their props; "pageV"/"popupV" name the vertical layout's own).
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
 // a screen's "hold" commands never answer, every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
-// picture is still written, and a blank picture or a cut or overflowing text exits 3.
+// picture is still written, and a blank picture, a cut or overflowing text (past its box,
+// the window or its control) or a text under the theme's smallest size exits 3.
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
@@ -91,10 +92,14 @@ int main(int argc, char** argv) {
       return fail("the fixture is not JSON");
     }
   }
-  // A screen may carry engine answers of its own ({"answers": {...}} as a fixture holds them).
+  // Engine answers of the screen itself ("answers": {command: response, or a list of
+  // responses given in turn}), queued once, before the first call can ask for them.
   if (screen.contains("answers")) {
-    const QJsonObject answers{{"answers", screen.value("answers")}};
-    kiosk.engine.loadFixture(pelmo::Json::parse(QJsonDocument(answers).toJson().toStdString()));
+    const pelmo::Json answers = pelmo::Json::parse(QJsonDocument(screen.value("answers").toObject()).toJson().toStdString());
+    for (const auto& [method, response] : answers.items()) {
+      if (!response.is_array()) kiosk.engine.answer(QString::fromStdString(method), response);
+      else for (const pelmo::Json& each : response) kiosk.engine.answer(QString::fromStdString(method), each);
+    }
   }
   // Commands whose answers never come ("hold": [command, ...]): the screen shows what it
   // shows while it waits, as the root page does before the engine answers its first call.
@@ -163,15 +168,6 @@ int main(int argc, char** argv) {
     }
     QCoro::waitFor(kiosk.store->dispatch(std::move(menu)));
   }
-  // Engine answers of the screen itself ("answers": {command: response, or a list of
-  // responses given in turn}).
-  if (screen.contains("answers")) {
-    const pelmo::Json answers = pelmo::Json::parse(QJsonDocument(screen.value("answers").toObject()).toJson().toStdString());
-    for (const auto& [method, response] : answers.items()) {
-      if (!response.is_array()) kiosk.engine.answer(QString::fromStdString(method), response);
-      else for (const pelmo::Json& each : response) kiosk.engine.answer(QString::fromStdString(method), each);
-    }
-  }
   // Basket lines ("basket": [{"entry", "qty", "groups", "options"}]), put in the cart as the
   // item-option popup would.
   if (screen.contains("basket")) {
@@ -228,8 +224,10 @@ int main(int argc, char** argv) {
   }
   QString missing;
   if (!kiosk::testing::horizontal::applyAfter(kiosk, screen, &missing, true)) return fail("nothing to tap: " + missing.toStdString());
-  // One more frame after the start hooks (texts, prompts) have run.
-  kiosk.timers->advance(std::chrono::seconds(1));
+  // One more frame after the start hooks (texts, prompts) have run. A screen that leads on
+  // by itself after a moment (a notice that gives way to the next popup) names a shorter
+  // "advance" in milliseconds, so the picture shows it rather than its successor.
+  kiosk.timers->advance(std::chrono::milliseconds(screen.value("advance").toInt(1000)));
   QCoreApplication::processEvents();
   // Controls fade to the values loaded meanwhile (200 ms animations).
   kiosk.until([] { return false; }, 300);
@@ -240,7 +238,8 @@ int main(int argc, char** argv) {
   if (image.size() != design) image = image.scaled(design);
   if (!image.save(out, "PNG")) return fail("cannot write " + out.toStdString());
   if (parser.isSet("check")) {
-    const QStringList faults = kiosk::screenshot::checkScreen(kiosk.window->contentItem(), image);
+    // The theme's smallest text size (10 design units) is the least a text may shrink to.
+    const QStringList faults = kiosk::screenshot::checkScreen(kiosk.window->contentItem(), image, 10.0);
     for (const QString& fault : faults) std::cerr << out.toStdString() << ": " << fault.toStdString() << "\n";
     if (!faults.isEmpty()) return 3;
   }

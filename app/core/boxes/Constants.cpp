@@ -15,8 +15,10 @@ QList<DeviceSizeMd> Constants::availableDeviceSizes() {
 }
 
 const QStringList& Constants::availableMotionGraphics() {
-  static const QStringList list = {QStringLiteral("QEV 안드로이드"), QStringLiteral("베스트란 윈도우즈"),
-                                   QStringLiteral("태블릿 키오스크")};
+  // The settings store a profile by its Korean name, whatever the screen's language.
+  static const QStringList list = {AppIntl::tableText(QStringLiteral("ko"), QStringLiteral("motionGraphicQev")),
+                                   AppIntl::tableText(QStringLiteral("ko"), QStringLiteral("motionGraphicVestran")),
+                                   AppIntl::tableText(QStringLiteral("ko"), QStringLiteral("motionGraphicTablet"))};
   return list;
 }
 
@@ -45,7 +47,7 @@ QString currencyFormatter(double amount) {
   const bool negative = rounded < 0;
   QString digits = QString::number(std::fabs(rounded), 'f', 0);
   for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
-  return (negative ? QStringLiteral("-") : QString()) + digits + QStringLiteral("원");
+  return AppIntl::format(QStringLiteral("won"), {{QStringLiteral("amount"), (negative ? QStringLiteral("-") : QString()) + digits}});
 }
 
 ModelFormatter getPriceMap(double amount) { return {currencyFormatter(amount)}; }

@@ -24,8 +24,8 @@ class Constants {
   static const QStringList& baudRates();
 };
 
-// Whole won: "#,##0원", a minus sign before negative amounts, fractions rounded half away
-// from zero.
+// Whole won in the current language's currency form (the text "won" with the amount as
+// "#,##0", a minus sign before negative amounts), fractions rounded half away from zero.
 QString currencyFormatter(double amount);
 
 struct ModelFormatter {

@@ -124,8 +124,8 @@ TEST(Constants, DeviceSizesNameTheLayoutsInTheCurrentLanguage) {
   EXPECT_EQ(before[1].displayName, "vertical");
   AppIntl::loadNow("en");
   auto after = Constants::availableDeviceSizes();
-  EXPECT_EQ(after[0].displayName, "가로");
-  EXPECT_EQ(after[1].displayName, "세로");
+  EXPECT_EQ(after[0].displayName, "Landscape");
+  EXPECT_EQ(after[1].displayName, "Portrait");
   AppIntl::resetForTests();
 }
 

@@ -56,7 +56,8 @@ class AppIntl {
   QString optionCheck2(const QString& group) const;
   QString optionCheck3(const QString& group, qint64 max) const;
 
-  // The display name of a language (its Korean name in every language).
+  // The display name of a language as the current table gives it: the Korean table names
+  // each language in Korean, the others give each language its own name.
   QString languageName(Languages language) const;
 };
 

@@ -27,25 +27,31 @@ TEST_F(AppIntlTest, GivenTextsAreExact) {
   };
   const std::vector<Case> cases = {
       {"notification", "알림", "", "通知", "通知"},
-      {"receiveNotification", "을 받으시겠어요?", "Do you want to receive\nNotification?", "を許諾しますか", "을 받으시겠어요?"},
+      {"receiveNotification", "을 받으시겠어요?", "Do you want to receive\nNotification?", "を許諾しますか", "要接收通知吗？"},
       {"home", "홈 ", "Home ", "ホーム ", "首页"},
       {"accrualPoints", "적립 포인트", "Accumulated points\u00a0", "積立ポイント", "累积积分"},
-      {"noItemsFound", "메뉴 리스트가 비어있어요! 다른 메뉴 리스트를 확인해주세요~", "항목을 찾을 수 없습니다",
-       "항목을 찾을 수 없습니다", "항목을 찾을 수 없습니다"},
-      {"check", "확인", "확인", "확인", "确认"},
-      {"adminPassword", "비밀번호", "비밀번호", "관리자 비밀번호", "비밀번호"},
-      {"retry", "Retry", "Retry", "Retry", "Retry"},
-      {"english", "영어", "영어", "영어", "영어"},
-      {"selectStore", "상점선택", "Please select a store.", "Please select a store.", "Please select a store."},
+      {"noItemsFound", "메뉴 리스트가 비어있어요! 다른 메뉴 리스트를 확인해주세요~", "No menu items here.",
+       "メニューがありません。", "暂无菜品。"},
+      {"check", "확인", "OK", "確認", "确认"},
+      {"adminPassword", "비밀번호", "Password", "管理者パスワード", "密码"},
+      {"retry", "Retry", "Retry", "もう一度", "重试"},
+      {"english", "영어", "English", "English", "English"},
+      {"korean", "한국어", "한국어", "한국어", "한국어"},
+      {"japanese", "일본어", "日本語", "日本語", "日本語"},
+      {"chinese", "중국어", "中文", "中文", "中文"},
+      {"won", "{amount}원", "₩{amount}", "{amount}ウォン", "{amount}韩元"},
+      {"seconds", "{count} 초", "{count} sec", "{count}秒", "{count} 秒"},
+      {"emptyShoppingCart", "장바구니를 비울까요?", "Clear your cart?", "カートを空にしますか？", "要清空购物车吗？"},
+      {"selectStore", "상점선택", "Please select a store.", "店舗を選択してください。", "请选择门店。"},
       {"paymentError", "결제중 불편을 드려 죄송합니다.\n결제를 다시 해주세요.",
        "We apologize for any inconvenience caused during the payment. \nPlease make payment again.",
        "ご不便をおかけして申し訳ありませんが、再度お支払いください。", "很抱歉结算过程给您造成不便。\n请重新结算。"},
       {"appName", "Z U V R a", "Z U V R a", "Z U V R a", "Z U V R a"},
-      {"waitLoading", "로드하는 동안 기다려 주십시오...", "로드하는 동안 기다려 주십시오...",
-       "로드하는 동안 기다려 주십시오...", "로드하는 동안 기다려 주십시오..."},
-      {"creditCard", "신용카드", "신용카드", "신용카드", "信用卡"},
-      {"dontUse", "미사용", "Don't use", "미사용", "미사용"},
-      {"stores", "상점", "Stores", "Stores", "Stores"},
+      {"waitLoading", "로드하는 동안 기다려 주십시오...", "Loading, please wait...",
+       "読み込み中です。しばらくお待ちください...", "正在加载，请稍候..."},
+      {"creditCard", "신용카드", "Credit card", "クレジットカード", "信用卡"},
+      {"dontUse", "미사용", "Don't use", "使用しない", "不使用"},
+      {"stores", "상점", "Stores", "店舗", "门店"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -132,9 +138,9 @@ TEST_F(AppIntlTest, ValuesAreInsertedAsPlainText) {
   };
   const std::vector<Case> cases = {
       {"ko", "60 초", "6625 회원님", "78500원", "테스트 버전 0.3.0", "[Size] 최대 2개까지 선택가능합니다."},
-      {"en", "60 초", "Member 6625", "78500원", "테스트 버전 0.3.0", "[Size] Maximum 2 You can choose up to one."},
-      {"ja", "60 초", "6625 メンバー", "78500원", "테스트 버전 0.3.0", "[Size] 最大2犬まで選べます。"},
-      {"zh", "60 秒", "6625 会员", "78500원", "테스트 버전 0.3.0", "[Size] 最大 2可以选择狗。"},
+      {"en", "60 sec", "Member 6625", "₩78500", "Test version 0.3.0", "[Size] You can choose up to 2."},
+      {"ja", "60秒", "6625 メンバー", "78500ウォン", "テスト版 0.3.0", "[Size] 最大2個まで選べます。"},
+      {"zh", "60 秒", "6625 会员", "78500韩元", "测试版 0.3.0", "[Size] 最多可选2个。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -163,11 +169,13 @@ TEST_F(AppIntlTest, LanguageCodesAndNames) {
   }
   EXPECT_EQ(settingsCode(Languages::zh), "CHN");
   auto intl = AppIntl::loadNow("ja");
-  EXPECT_EQ(intl->languageName(Languages::en), "영어");
+  EXPECT_EQ(intl->languageName(Languages::en), "English");
+  EXPECT_EQ(intl->languageName(Languages::ja), "日本語");
+  EXPECT_EQ(AppIntl::loadNow("ko")->languageName(Languages::en), "영어");
   EXPECT_EQ(AppIntl::keys().size(), kAppIntlKeyCount);
   for (const char* name : {"ko_KR", "en_US", "ja", "zh_CN"}) EXPECT_TRUE(AppLocalizationDelegate::isSupported(QLocale(name))) << name;
   for (const char* name : {"fr_FR", "de"}) EXPECT_FALSE(AppLocalizationDelegate::isSupported(QLocale(name))) << name;
-  EXPECT_EQ(kAppIntlKeyCount, 164);
+  EXPECT_EQ(kAppIntlKeyCount, 189);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 
+#include "intl/AppIntl.h"
+
 namespace kiosk {
 
 using json::str;
 
 CategoryMd CategoryMd::all() {
-  return {QStringLiteral("전체"), QStringLiteral("-1"), 0};
+  return {AppIntl::text(QStringLiteral("entire")), QStringLiteral("-1"), 0};
 }
 
 CategoryMd CategoryMd::fromJson(const pelmo::Json& map) {

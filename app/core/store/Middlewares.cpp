@@ -283,7 +283,6 @@ QCoro::Task<PelmoApiRes> PelmoMiddleware::_getRunPelmoApi(Store& store, RunPelmo
 namespace {
 
 const QString kLoginWrapperRoute = QStringLiteral("LoginWrapperRoute");
-const QString kWrongLogin = QStringLiteral("로그인 ID 또는 비밀번호가 올바르지 않습니다.");
 
 AppRouter* routerOf(AppRouter* context) {
   return context ? context : globalRouter();
@@ -365,7 +364,7 @@ QCoro::Task<PelmoApiRes> PelmoMiddleware::_getLoginAction(Store& store) {
   switch (code) {
     case 500:
       RunPelmoApi::showErrorPopup(
-          QStringLiteral("키오스크의 시간이 일치하지 않습니다. \n서버관리자에게 문의하세요."),
+          AppIntl::text(QStringLiteral("kioskTimeMismatch")),
           QStringLiteral("GetLoginAction => login => 500"));
       break;
     case 550:
@@ -397,7 +396,7 @@ QCoro::Task<std::optional<PelmoApiRes>> PelmoMiddleware::_pair(Store& store) {
   const PelmoApiRes auth = co_await runPelmoApi(store, QStringLiteral("sync.getAuth"));
   if (!auth.isSuccess) {
     co_await RunPelmoApi::closeLoading();
-    RunPelmoApi::showErrorPopup(kWrongLogin,
+    RunPelmoApi::showErrorPopup(AppIntl::text(QStringLiteral("loginError")),
                                 QStringLiteral("GetLoginAction => login => 552 getAuth"));
     co_return std::nullopt;
   }
@@ -436,7 +435,7 @@ QCoro::Task<std::optional<PelmoApiRes>> PelmoMiddleware::_pair(Store& store) {
     co_return second;
   }
   co_await RunPelmoApi::closeLoading();
-  RunPelmoApi::showErrorPopup(kWrongLogin, QStringLiteral("GetLoginAction => login1"));
+  RunPelmoApi::showErrorPopup(AppIntl::text(QStringLiteral("loginError")), QStringLiteral("GetLoginAction => login1"));
   co_return std::nullopt;
 }
 

@@ -78,7 +78,7 @@ Rectangle {
                     spacing: Scaler.w(37)
                     Column {
                         spacing: Scaler.h(16)
-                        AdminCaption { large: true; width: tab.halfWidth; value: "영수증 프린터" }
+                        AdminCaption { large: true; width: tab.halfWidth; value: Intl.texts.receiptPrinters }
                         DefaultDropdown {
                             objectName: "receiptPort"
                             faceWidth: tab.halfWidth
@@ -140,8 +140,11 @@ Rectangle {
                             faceWidth: tab.halfWidth
                             faceHeight: Scaler.h(110)
                             textStyle: ThemeTextRegular.k34
-                            items: AdminScreens.motionGraphics
-                            value: AdminScreens.motionGraphic
+                            // Profiles are stored by their Korean names and shown in the screen's language.
+                            readonly property var profileKeys: ["motionGraphicQev", "motionGraphicVestran", "motionGraphicTablet"]
+                            items: profileKeys.map(key => Intl.texts[key])
+                            value: AdminScreens.motionGraphics.indexOf(AdminScreens.motionGraphic) >= 0
+                                   ? Intl.texts[profileKeys[AdminScreens.motionGraphics.indexOf(AdminScreens.motionGraphic)]] : AdminScreens.motionGraphic
                             onChanged1Action: function(position) { AdminScreens.changeMotionGraphics(position) }
                         }
                     }

@@ -66,7 +66,7 @@ Rectangle {
                 width: Scaler.w(330)
                 height: Scaler.h(100)
                 isDisabled: true
-                label: page.refund.isSearchByDate ? "yyyyMMdd" : "주문번호"
+                label: page.refund.isSearchByDate ? "yyyyMMdd" : Intl.texts.orderNum
                 text: page.refund.searchField
                 onTap: function() { page.refund.isKeyboardOpen = true }
             }
@@ -153,7 +153,7 @@ Rectangle {
                             style: ThemeTextRegular.k28
                             color: ThemeColor.grey8B
                             value: modelData.itemCount === 1 ? modelData.firstItemName
-                                   : modelData.firstItemName + " 외 " + (modelData.itemCount - 1) + "건"
+                                   : (Intl.texts, Intl.format("otherItems", { name: modelData.firstItemName, count: modelData.itemCount - 1 }))
                         }
                         Row {
                             id: amountRow
@@ -173,7 +173,7 @@ Rectangle {
                                 height: Scaler.h(56)
                                 btnColor: "black"
                                 btnTextStyle: ThemeTextBold.k24
-                                text: "반품원거래"
+                                text: Intl.texts.refundOriginal
                             }
                             PrimaryButton {
                                 visible: modelData.isCanceled === true
@@ -198,16 +198,16 @@ Rectangle {
                 style: ThemeTextMedium.k32
                 color: ThemeColor.grey8B
                 value: page.refund.isSearchByDate
-                       ? (page.refund.searchDateText !== "" ? page.refund.searchDateText + "의 조회된 주문 내역이 없습니다."
-                                                            : "조회된 주문 내역이 없습니다.")
-                       : "입력된 주문번호와 일치하는 주문 내역이 없습니다."
+                       ? (page.refund.searchDateText !== "" ? (Intl.texts, Intl.format("noOrdersOnDate", { date: page.refund.searchDateText }))
+                                                            : Intl.texts.noOrdersFound)
+                       : Intl.texts.noOrderMatchesNumber
             }
             SizedText {
                 objectName: "emptyLine2"
                 anchors.horizontalCenter: parent.horizontalCenter
                 style: ThemeTextMedium.k32
                 color: ThemeColor.grey8B
-                value: page.refund.isSearchByDate ? "" : "주문번호를 다시 한 번 확인해 주세요."
+                value: page.refund.isSearchByDate ? "" : Intl.texts.checkOrderNumberAgain
             }
         }
     }

@@ -10,7 +10,7 @@ PopupFrame {
     id: popup
     property bool large: false
     property string entry: ""
-    readonly property var labels: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "지움", "0", "C"]
+    readonly property var labels: ["1", "2", "3", "4", "5", "6", "7", "8", "9", Intl.texts.deleted, "0", "C"]
     onDismissibleChanged: if (dismissible) dismissible = false
     Component.onCompleted: {
         dismissible = false
@@ -100,7 +100,7 @@ PopupFrame {
                         SizedText {
                             anchors.centerIn: parent
                             value: modelData
-                            style: modelData === "지움"
+                            style: modelData === Intl.texts.deleted
                                    ? (popup.large ? ThemeTextBold.k34 : ThemeTextBold.k18)
                                    : (popup.large ? ThemeTextBold.k50 : ThemeTextBold.k26)
                             color: ThemeColor.darkText

@@ -48,7 +48,7 @@ Rectangle {
                 anchors.right: bar.left
                 anchors.rightMargin: Scaler.w(6)
                 anchors.verticalCenter: parent.verticalCenter
-                value: row.modelData.menuGroupName
+                value: String(row.modelData.menuGroupId) === "-1" ? Intl.texts.entire : row.modelData.menuGroupName
                 style: ThemeTextMedium.k20
                 color: row.selected ? ThemeColor.accent : ThemeColor.darkText
                 maximumLineCount: 2

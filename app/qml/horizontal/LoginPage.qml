@@ -21,8 +21,8 @@ Item {
         function validate() {
             const id = page.login ? page.login.loginId : ""
             const password = page.login ? page.login.password : ""
-            idError = id === "" ? "아이디를 입력해주세요." : ""
-            passwordError = password.length < 4 ? "숫자 4자리를 입력해주세요." : ""
+            idError = id === "" ? Intl.texts.enterYourId : ""
+            passwordError = password.length < 4 ? Intl.texts.enterFourDigits : ""
             return idError === "" && passwordError === ""
         }
     }

@@ -71,7 +71,7 @@ RisingFrame {
                     SizedText {
                         objectName: "lineCount"
                         anchors.verticalCenter: parent.verticalCenter
-                        value: "총 " + popup.basket.length + "개"
+                        value: (Intl.texts, Intl.format("lineCount", { count: popup.basket.length }))
                         style: ThemeTextBold.k18
                         color: ThemeColor.accent
                         wrapMode: Text.NoWrap

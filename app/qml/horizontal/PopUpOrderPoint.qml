@@ -15,7 +15,7 @@ PopupFrame {
     property bool agreed: true
     property string phoneDigits: ""
     property bool confirmDisabled: true
-    readonly property var keypadKeys: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "지움", "0", "C"]
+    readonly property var keypadKeys: ["1", "2", "3", "4", "5", "6", "7", "8", "9", Intl.texts.deleted, "0", "C"]
     property bool showTerms: false
     property bool answered: false
     dismissible: false
@@ -27,7 +27,7 @@ PopupFrame {
     }
     function handlebottom(key) {
         if (phoneDigits.length === 9) return
-        if (key === Intl.texts.deleted || key === "지움") {
+        if (key === Intl.texts.deleted) {
             confirmDisabled = true
             if (phoneDigits.length > 0) phoneDigits = phoneDigits.slice(0, -1)
         } else if (key === "C") {
@@ -69,9 +69,13 @@ PopupFrame {
             x: parent.pad; y: Scaler.h(20)
             width: Scaler.w(370)
             spacing: Scaler.h(10)
-            Row {
-                SizedText { objectName: "notificationWord"; value: Intl.texts.notification; style: ThemeTextBold.k20; color: ThemeColor.accent; wrapMode: Text.NoWrap }
-                SizedText { width: Scaler.w(370) - x; value: Intl.texts.receiveNotification; style: ThemeTextBold.k20; color: "black" }
+            SizedText {
+                objectName: "notificationQuestion"
+                width: parent.width
+                textFormat: Text.StyledText
+                value: (Intl.texts, Intl.accented("receiveNotificationQuestion", "#E95B1A"))
+                style: ThemeTextBold.k20
+                color: "black"
             }
             SizedText { width: parent.width; value: Intl.texts.enterPhoneNum; style: ThemeTextMedium.k16; color: ThemeColor.grey70 }
             Row {
@@ -111,7 +115,7 @@ PopupFrame {
                         SizedText {
                             anchors.centerIn: parent
                             value: parent.modelData
-                            style: parent.modelData === "지움" ? ThemeTextMedium.k16 : ThemeTextBold.k24
+                            style: parent.modelData === Intl.texts.deleted ? ThemeTextMedium.k16 : ThemeTextBold.k24
                             color: "black"
                             wrapMode: Text.NoWrap
                         }
@@ -213,9 +217,7 @@ PopupFrame {
                         id: policy
                         objectName: "policyText"
                         width: parent.width
-                        value: "수집하는 개인정보 항목: 휴대폰 번호\n\n수집 및 이용 목적: 주문 알림 발송과 포인트 적립\n\n"
-                             + "보유 및 이용 기간: 목적 달성 후 지체 없이 파기합니다. 다만 관계 법령에 따라 보존할 필요가 있는 경우 해당 기간 동안 보관합니다.\n\n"
-                             + "동의를 거부할 권리가 있으며, 거부하시는 경우 알림 발송과 포인트 적립을 받으실 수 없습니다."
+                        value: Intl.texts.pointTermsSummary
                         style: ThemeTextRegular.k16
                         color: ThemeColor.darkText
                     }

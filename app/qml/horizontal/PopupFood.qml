@@ -24,12 +24,12 @@ RisingFrame {
         const list = chosen[groupId]
         return !!list && list.indexOf(entityId) >= 0
     }
-    // " (최소 1개, 최대  N개)" after a required group's name: the form is fixed in Korean.
+    // A required group's name is followed by its bounds: at least one, at most its count.
     function groupTitle(group) {
         if (!group.requiredYn) return group.optionGroupName
-        let title = group.optionGroupName + " (최소 1개"
-        if (group.selectionCount >= 1) title += ", 최대  " + group.selectionCount + "개"
-        return title + ")"
+        const texts = Intl.texts
+        return group.optionGroupName + " " + (group.selectionCount >= 1 ? Intl.format("optionRequiredRange", { max: group.selectionCount })
+                                                                        : texts.optionRequired)
     }
     function optionsOf(groupId) { return optionItems.filter(o => o.optionGroupId === groupId) }
 

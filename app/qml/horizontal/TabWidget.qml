@@ -35,13 +35,19 @@ Rectangle {
         SizedText {
             anchors.centerIn: parent
             width: parent.width - Scaler.w(4)
+            height: parent.height
             horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             value: tab.label
             style: ThemeTextBold.k16
             color: tab.selected ? "white" : "black"
-            wrapMode: Text.NoWrap
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
+            // A long order type takes two lines before it shrinks, never under the smallest
+            // text size; past that it elides.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            fontSizeMode: Text.Fit
+            minimumPixelSize: Scaler.sp(10)
+            elide: Text.ElideRight
         }
         MouseArea { anchors.fill: parent; onClicked: if (root.cart) root.cart.setIsTakeout(tab.value) }
     }

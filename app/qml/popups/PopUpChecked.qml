@@ -45,7 +45,7 @@ PopupFrame {
             SizedText {
                 objectName: "checkedText"
                 anchors.horizontalCenter: parent.horizontalCenter
-                value: "포인트 적립이 완료되었습니다."
+                value: Intl.texts.pointsEarned
                 style: popup.horizontal ? ThemeTextBold.k24 : ThemeTextBold.k52
                 font.letterSpacing: -Scaler.w(popup.horizontal ? 0.7 : 1.52)
                 color: "black"

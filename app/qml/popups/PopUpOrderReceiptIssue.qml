@@ -1,4 +1,4 @@
-// The receipt question (vertical look on both layouts). "발행", "미발행" and the end of
+// The receipt question (vertical look on both layouts). Print, no receipt and the end of
 // ten seconds each close this popup's own route and open the receipt popup, once; a timer
 // whose popup is gone does nothing.
 import QtQuick
@@ -35,7 +35,7 @@ PopupFrame {
             SizedText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                value: "결제영수증은 발행을 눌러주세요."
+                value: Intl.texts.receiptIssueGuide
                 style: ThemeTextBold.k52
                 font.letterSpacing: -Scaler.w(1)
                 color: "black"
@@ -44,7 +44,7 @@ PopupFrame {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.StyledText
-                value: "<font color='#E95B1A'>미발행</font>은 <font color='#E95B1A'>대기번호만 </font>출력됩니다."
+                value: (Intl.texts, Intl.accented("receiptSkipGuide", "#E95B1A"))
                 style: ThemeTextBold.k52
                 font.letterSpacing: -Scaler.w(1)
                 color: "black"
@@ -53,7 +53,7 @@ PopupFrame {
             SizedText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                value: "10초가 지나면 자동으로 창이 닫히고\n대기번호만 출력됩니다."
+                value: Intl.texts.receiptAutoClose
                 style: ThemeTextBold.k37
                 font.letterSpacing: -Scaler.w(1)
                 color: "#6E6E6E"
@@ -66,7 +66,7 @@ PopupFrame {
                 readonly property real part: (width - spacing) / 4
                 PrimaryButton {
                     objectName: "receiptIssue"
-                    text: "발행"
+                    text: Intl.texts.issueReceipt
                     width: buttons.part
                     height: Scaler.h(130)
                     btnColor: "white"
@@ -78,7 +78,7 @@ PopupFrame {
                 }
                 PrimaryButton {
                     objectName: "receiptSkip"
-                    text: "미발행"
+                    text: Intl.texts.skipReceipt
                     width: buttons.part * 3
                     height: Scaler.h(130)
                     btnTextStyle: ThemeTextBold.k46

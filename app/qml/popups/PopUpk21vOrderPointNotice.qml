@@ -58,7 +58,7 @@ PopupFrame {
         skipped()
     }
 
-    readonly property string termsText: "주식회사 주브라(이하 '회사')는 키오스크에서 포인트 적립과 주문 알림을 위해 고객님의 휴대폰 번호를 수집합니다. 수집한 번호는 포인트 적립 내역의 관리, 주문 완료와 혜택 안내 문자 발송에만 이용하며, 고객님의 동의 없이 제3자에게 제공하지 않습니다. 번호는 회원 탈퇴 또는 동의 철회 시까지 보관하고, 관계 법령이 정한 기간이 지나면 지체 없이 파기합니다. 고객님은 언제든지 매장 또는 고객센터를 통해 열람, 정정, 삭제와 처리 정지를 요청할 수 있으며, 동의를 거부하실 수 있습니다. 다만 동의하지 않으시면 포인트 적립과 알림 서비스를 받으실 수 없습니다."
+    readonly property string termsText: Intl.texts.pointTerms
 
     Rectangle {
         objectName: "pointBox"
@@ -80,9 +80,7 @@ PopupFrame {
                 textFormat: Text.StyledText
                 maximumLineCount: 3
                 elide: Text.ElideRight
-                readonly property string accent: "<font color='#E95B1A'>"
-                value: "100C " + accent + Intl.texts.save + "</font>" + Intl.texts["and"] + " "
-                       + accent + Intl.texts.notification + "</font>" + Intl.texts.receiveNotification
+                value: (Intl.texts, Intl.accented("earnAndNotifyQuestion", "#E95B1A"))
                 style: ThemeTextBold.k52
                 color: "black"
             }

@@ -13,7 +13,7 @@ PopupFrame {
     property bool payStarted: false
 
     function onStatus(status) {
-        VerticalParts.log("결제 결과 : " + status + " " + paymentFailed)
+        VerticalParts.log("payment result: " + status + " " + paymentFailed)
         if (status === "pending") {
             paymentFailed = false
             paymentShown = true

@@ -10,8 +10,8 @@ PopupFrame {
     property string chosen: App.admin ? App.admin.languageCode : "ko"
     readonly property var offered: SharedParts.offeredLanguages(App.kioskSettings)
     readonly property var languages: [
-        { code: "ko", name: "한국어" }, { code: "en", name: "English" },
-        { code: "zh", name: "中文" }, { code: "ja", name: "日本語" }]
+        { code: "ko", name: Intl.ownName("ko") }, { code: "en", name: Intl.ownName("en") },
+        { code: "zh", name: Intl.ownName("zh") }, { code: "ja", name: Intl.ownName("ja") }]
     Component.onCompleted: chosen = App.admin ? App.admin.languageCode : "ko"
 
     function choose(code) { if (offered.indexOf(code) >= 0) chosen = code }

@@ -37,13 +37,25 @@ Item {
         opacity: area.pressed && root.interactive ? 0.85 : 1
     }
     Row {
+        id: content
         anchors.centerIn: parent
         spacing: 6
         visible: !root.isLoading
-        Image { visible: root.leftIcon !== ""; source: root.leftIcon; height: label.height; fillMode: Image.PreserveAspectFit }
+        // What the label may take: the face less a small inset and the icons beside it.
+        readonly property real room: root.width - 2 * Math.min(12, root.width * 0.06)
+                                     - (leftImage.visible ? leftImage.width + spacing : 0)
+                                     - (rightImage.visible ? rightImage.width + spacing : 0)
+        Image { id: leftImage; visible: root.leftIcon !== ""; source: root.leftIcon; height: label.height; fillMode: Image.PreserveAspectFit }
         Text {
             id: label
             text: root.text
+            // A long translation shrinks to fit the face (down to half its size, never under
+            // the theme's smallest), then elides.
+            width: Math.max(0, Math.min(implicitWidth, content.room))
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Math.max(Scaler.sp(10), Math.round(font.pixelSize / 2))
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
             // Styles hold design sizes; the text factor applies when they are drawn.
             readonly property font style: root.btnTextStyle ? root.btnTextStyle : ThemeTextBold.k19
             font.family: style.family
@@ -52,7 +64,7 @@ Item {
             color: root.buttonType === ButtonType.Disabled ? ThemeColor.disabledForeground
                  : root.ghost ? ThemeColor.darkText : root.btnTextColor
         }
-        Image { visible: root.rightIcon !== ""; source: root.rightIcon; height: label.height; fillMode: Image.PreserveAspectFit }
+        Image { id: rightImage; visible: root.rightIcon !== ""; source: root.rightIcon; height: label.height; fillMode: Image.PreserveAspectFit }
     }
     LoadingWidget {
         anchors.centerIn: parent

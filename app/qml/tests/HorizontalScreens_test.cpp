@@ -607,14 +607,19 @@ QQuickItem* openReview(KioskHarness& kiosk) {
 }
 
 TEST_F(HorizontalScreensTest, ReviewCountsLinesClosesAndWarnsOnAnEmptyBasket) {
-  for (const char* locale : {"ko", "en"}) {
-    SCOPED_TRACE(locale);
+  struct Case {
+    const char* locale;
+    QString count, total;
+  };
+  for (const Case& c : {Case{"ko", "총 2개", "12,500원"}, Case{"en", "Total 2", "₩12,500"}, Case{"ja", "合計2点", "12,500ウォン"},
+                        Case{"zh", "共2件", "12,500韩元"}}) {
+    SCOPED_TRACE(c.locale);
     KioskHarness kiosk;
-    AppIntl::loadNow(locale);
+    AppIntl::loadNow(c.locale);
     ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
     ASSERT_TRUE(openReview(kiosk));
-    EXPECT_EQ(text(kiosk, "lineCount"), "총 2개");
-    EXPECT_EQ(text(kiosk, "reviewTotal"), "12,500원");
+    EXPECT_EQ(text(kiosk, "lineCount"), c.count);
+    EXPECT_EQ(text(kiosk, "reviewTotal"), c.total);
     tap(kiosk, "closingWindow");
     settle(kiosk);
     EXPECT_TRUE(popups(kiosk).isEmpty());

@@ -261,8 +261,8 @@ TEST_F(KioskQuickTest, BoundTextsFollowTheLastLoad) {
     const char* locale;
     const char* text;
   };
-  for (const Case& c : {Case{"en", "Checkout|5 초"}, Case{"zh", "结算|5 秒"}, Case{"fr", "결제하기|5 초"},
-                        Case{"ja_JP", "お支払い|5 초"}}) {
+  for (const Case& c : {Case{"en", "Checkout|5 sec"}, Case{"zh", "结算|5 秒"}, Case{"fr", "결제하기|5 초"},
+                        Case{"ja_JP", "お支払い|5秒"}}) {
     AppIntl::loadNow(c.locale);
     QCoreApplication::processEvents();
     EXPECT_EQ(label->property("text").toString(), QString::fromUtf8(c.text)) << c.locale;

@@ -645,6 +645,7 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
     const char* name;
     QByteArray qml;
     bool faulty;
+    qreal smallest = 0;
   };
   const std::vector<Case> cases = {
       {"fits", "Text { x: 10; y: 10; text: \"Hello\" }", false},
@@ -654,6 +655,19 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
       {"off screen", "Text { x: 1000; y: 10; text: \"Hello there\" }", true},
       {"outside its clipping frame", "Item { clip: true; width: 40; height: 40; Text { y: 30; text: \"Hello\" } }", true},
       {"hidden", "Text { x: 1000; visible: false; text: \"Hello there\" }", false},
+      // A control does not clip: a label wider than its button spills over what lies beside.
+      {"past its button", "Item { x: 10; y: 10; width: 40; height: 30; MouseArea { anchors.fill: parent }\n"
+                          "Text { anchors.centerIn: parent; text: \"A rather long label\" } }", true},
+      {"past its button, nested", "Item { x: 10; y: 10; width: 40; height: 30; MouseArea { anchors.fill: parent }\n"
+                                  "Row { anchors.centerIn: parent; Text { text: \"A rather long label\" } } }", true},
+      {"shrunk into its button", "Item { x: 10; y: 10; width: 100; height: 30; MouseArea { anchors.fill: parent }\n"
+                                 "Text { anchors.fill: parent; font.pixelSize: 16; fontSizeMode: Text.HorizontalFit;\n"
+                                 "minimumPixelSize: 10; text: \"A rather long label\" } }", false},
+      {"elided in its button", "Item { x: 10; y: 10; width: 60; height: 30; MouseArea { anchors.fill: parent }\n"
+                               "Text { anchors.fill: parent; elide: Text.ElideRight; text: \"A rather long label\" } }", false},
+      {"shrunk under the smallest size", "Text { x: 10; y: 10; width: 40; font.pixelSize: 16; fontSizeMode: Text.HorizontalFit;\n"
+                                         "minimumPixelSize: 4; text: \"A rather long label\" }", true, 10},
+      {"at the smallest size", "Text { x: 10; y: 10; font.pixelSize: 10; text: \"Hello\" }", false, 10},
   };
   QImage drawn(1024, 600, QImage::Format_RGB32);
   drawn.fill(Qt::white);
@@ -664,7 +678,8 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
     SCOPED_TRACE(c.name);
     QQuickItem* item = make(kiosk, "Item { anchors.fill: parent\n" + c.qml + " }");
     QCoreApplication::processEvents();
-    EXPECT_EQ(!screenshot::checkScreen(item, drawn).isEmpty(), c.faulty) << screenshot::checkScreen(item, drawn).join("; ").toStdString();
+    const QStringList faults = screenshot::checkScreen(item, drawn, c.smallest);
+    EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join("; ").toStdString();
     delete item;
   }
   QImage blank(1024, 600, QImage::Format_RGB32);

@@ -64,7 +64,7 @@ Rectangle {
             SizedText {
                 objectName: "reviewCount"
                 anchors.baseline: parent.children[0].baseline
-                value: "총 " + review.lines.length + "개"
+                value: (Intl.texts, Intl.format("lineCount", { count: review.lines.length }))
                 wrapMode: Text.NoWrap
                 style: ThemeTextBold.k40
                 color: ThemeColor.accent

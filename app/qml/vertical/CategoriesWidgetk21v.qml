@@ -38,7 +38,7 @@ Rectangle {
             id: row
             required property var modelData
             required property int index
-            readonly property string groupName: Lines.text(modelData.menuGroupName)
+            readonly property string groupName: Lines.text(modelData.menuGroupId) === "-1" ? Intl.texts.entire : Lines.text(modelData.menuGroupName)
             readonly property bool selected: Lines.text(modelData.menuGroupId) === column.selectedId
             objectName: "category:" + Lines.text(modelData.menuGroupId)
             width: list.width

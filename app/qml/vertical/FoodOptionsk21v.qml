@@ -23,10 +23,10 @@ Item {
         const name = Lines.text(group.optionGroupName)
         if (group.requiredYn === true) {
             const count = Number(group.selectionCount)
-            return name + " (" + texts.min + " 1개" + (count >= 1 ? ", " + texts.max + "  " + count + "개" : "") + ")"
+            return name + " " + (count >= 1 ? Intl.format("optionRequiredRange", { max: count }) : texts.optionRequired)
         }
         const max = group.max
-        return max !== undefined && max !== null && Number(max) >= 2 ? name + " (최대 " + Number(max) + "개)" : name
+        return max !== undefined && max !== null && Number(max) >= 2 ? name + " " + Intl.format("optionUpTo", { max: Number(max) }) : name
     }
     function choose(group, option) {
         const gid = Lines.text(group.optionGroupId), eid = Lines.text(option.optionEntityId)

@@ -17,8 +17,8 @@ Rectangle {
     QtObject {
         id: form
         function validate() {
-            const idOk = idField.check(page.login.loginId.length === 0 ? "아이디를 입력해주세요." : "")
-            const passwordOk = passwordField.check(page.login.password.length < 4 ? "숫자 4자리를 입력해주세요." : "")
+            const idOk = idField.check(page.login.loginId.length === 0 ? Intl.texts.enterYourId : "")
+            const passwordOk = passwordField.check(page.login.password.length < 4 ? Intl.texts.enterFourDigits : "")
             return idOk && passwordOk
         }
     }
