@@ -8,7 +8,7 @@ PopupFrame {
     id: popup
     readonly property bool horizontal: App.isHorizontalLayout
     property string chosen: App.admin ? App.admin.languageCode : "ko"
-    readonly property var offered: SharedParts.offeredLanguages(App.kioskSettings)
+    readonly property var offered: App.admin ? App.admin.offeredLanguages : []
     readonly property var languages: [
         { code: "ko", name: "한국어" }, { code: "en", name: "English" },
         { code: "zh", name: "中文" }, { code: "ja", name: "日本語" }]
