@@ -1,5 +1,6 @@
 #include "controllers/CartController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controllers/AdminController.h"
@@ -289,7 +290,7 @@ void CartController::closeBottomPanel() {
 
 void CartController::onPop() {
   // The customer's visit ends here, after-payment dialogs included.
-  _endAfterPayment();
+  endAfterPayment();
   clearBasket();
   if (auto store = Container::global().find<Store>()) {
     const QList<CategoryMd>& categories = store->state().menuState.categories;
@@ -427,7 +428,7 @@ void CartController::_approved(std::shared_ptr<Payment> payment, const pelmo::Js
   if (router) afterPayStack_ = connect(router, &AppRouter::stackChanged, this, &CartController::noteTouch);
 }
 
-void CartController::_endAfterPayment() {
+void CartController::endAfterPayment() {
   afterPayment_ = false;
   ++afterPayWatch_;
   disconnect(afterPayStack_);
@@ -453,8 +454,14 @@ QCoro::Task<> CartController::_watchAfterPayment(QPointer<AppRouter> context) {
   afterPayRouter_ = context;
   QPointer<CartController> self(this);
   std::shared_ptr<AppTimers> timers = appTimers();
-  co_await timers->sleep(std::chrono::seconds(returnPopupSeconds()));
-  if (!self || watch != afterPayWatch_ || !afterPayment_) co_return;
+  const std::chrono::milliseconds due = timers->now() + std::chrono::seconds(returnPopupSeconds());
+  // Wakes each second, so a wait that a touch replaced or the customer's leaving ended is
+  // gone within a second.
+  for (std::chrono::milliseconds left = due - timers->now(); left > std::chrono::milliseconds(0);
+       left = due - timers->now()) {
+    co_await timers->sleep(std::min(left, std::chrono::milliseconds(1000)));
+    if (!self || watch != afterPayWatch_ || !afterPayment_) co_return;
+  }
   _afterPaymentTimedOut(context);
 }
 
@@ -474,7 +481,7 @@ void CartController::_afterPaymentTimedOut(AppRouter* context) {
       runPelmoApi(*store, QStringLiteral("device.printReceipt"), std::move(params));
     }
   }
-  _endAfterPayment();
+  endAfterPayment();
   clearSale();
   context->replace(QStringLiteral("HomeRouteWrapper"));
 }

@@ -160,6 +160,9 @@ class CartController : public QObject {
   bool isAfterPayment() const;
   // A pointer release anywhere: the after-payment wait starts again.
   void noteTouch();
+  // The after-payment dialogs are over (the customer left the cart, or the app ends): the
+  // countdown may run again and the wait stops within a second.
+  void endAfterPayment();
 
   // The customer left the cart page: empty basket, first listed category, take-out on,
   // open registered option tooltip closed.
@@ -222,7 +225,6 @@ class CartController : public QObject {
   int returnPopupSeconds() const;
   QCoro::Task<> _watchAfterPayment(QPointer<AppRouter> context);
   void _afterPaymentTimedOut(AppRouter* context);
-  void _endAfterPayment();
   QCoro::Task<> _pointConfirmed(QPointer<AppRouter> context, int popup, bool horizontal,
                                 QString phone);
   void _pointSkipped(AppRouter* context, int popup, bool horizontal);

@@ -187,7 +187,9 @@ TEST_F(CustomerVisitTest, BasketRowsActOnTheirOwnLineAndListsKeepTheirPlace) {
     KioskHarness kiosk;
     ASSERT_TRUE(open(kiosk, c.horizontal, "CartRouteWrapper", {{"menu", "-1"}, {"lines", eightLines()}}));
     ASSERT_EQ(CartController::to().basket().size(), 8);
-    if (QString(c.opener) != "") ASSERT_TRUE(tap(kiosk, c.opener));
+    if (QString(c.opener) != "") {
+      ASSERT_TRUE(tap(kiosk, c.opener));
+    }
     settle(kiosk);
     QQuickItem* list = nullptr;
     ASSERT_TRUE(kiosk.until([&] { return (list = find(kiosk, c.list)) != nullptr; }));
@@ -359,7 +361,9 @@ TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAnd
       settle(kiosk);
       const int infos = sentCount(kiosk, "tender.setPaymentUserInfo");
       EXPECT_GE(infos, 1);
-      if (chooses) ASSERT_TRUE(tap(kiosk, layout.horizontal ? "justReceipt" : "receiptOnly"));
+      if (chooses) {
+        ASSERT_TRUE(tap(kiosk, layout.horizontal ? "justReceipt" : "receiptOnly"));
+      }
       settle(kiosk, 5200);
       EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 1);
       EXPECT_EQ(sentCount(kiosk, "tender.setPaymentUserInfo"), infos) << "sent already, not again";
