@@ -95,7 +95,10 @@ QString AdminScreens::assetUrl(const QString& path) const {
 }
 
 void AdminScreens::exitSetup() {
-  if (AppRouter* router = globalRouter()) router->replace(QStringLiteral("HomeRouteWrapper"));
+  // Back to the home page the admin screens were opened from: a new one on top of it would
+  // leave the old one alive below (its slider and pictures) on every visit.
+  const QString home = QStringLiteral("HomeRouteWrapper");
+  if (AppRouter* router = globalRouter(); router && !router->popTo(home)) router->replace(home);
 }
 
 void AdminScreens::openPage(const QString& component) {

@@ -10,6 +10,7 @@
 #include "controllers/TimerController.h"
 #include "di/AppServices.h"
 #include "intl/AppIntl.h"
+#include "intl/AppLocalizationDelegate.h"
 #include "nav/NavigationService.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -53,6 +54,8 @@ AppContext::AppContext(Parts parts, QObject* parent) : QObject(parent), parts_(p
   if (parts_.admin) {
     connect(parts_.admin, &AdminController::updated, this, [this](const QString& id) {
       if (id != QLatin1String("init")) return;
+      // The language of the rebuilt app: every text on screen follows at once.
+      AppLocalizationDelegate::apply(QLocale(localeCode(parts_.admin->language)));
       // The controller sets the layout flag itself; the window takes the design size now.
       emit layoutChanged();
       emit rebuilt();
@@ -104,6 +107,7 @@ ToolTipController* AppContext::toolTip() const { return &ToolTipController::to()
 
 void AppContext::notifyUserActivity() {
   if (TimerController* timer = TimerController::made()) timer->resetTimer();
+  if (Container::global().isMade<CartController>()) CartController::to().noteTouch();
   ++userActivityCount_;
   emit userActivity();
 }

@@ -110,16 +110,4 @@ int SharedParts::slideSeconds(const QVariantMap& kioskSettings) {
   return seconds > 0 ? seconds : 3;
 }
 
-QStringList SharedParts::offeredLanguages(const QVariantMap& kioskSettings) {
-  static const QMap<QString, QString> codes = {
-      {"KOR", "ko"}, {"ENG", "en"}, {"CHN", "zh"}, {"JPN", "ja"}};
-  QStringList offered;
-  const QString list = kioskSettings.value(QStringLiteral("kiosk.supportedLanguage")).toString();
-  for (const QString& code : list.split(QLatin1Char(','))) {
-    const QString locale = codes.value(code);
-    if (!locale.isEmpty() && !offered.contains(locale)) offered << locale;
-  }
-  return offered;
-}
-
 }  // namespace kiosk

@@ -87,8 +87,6 @@ class SharedParts : public QObject {
   // The settings' address rule: an optional http(s)/ftp(s) scheme, a host name ending in a
   // 2–6 letter domain (so no localhost, no bare IP address), ports, plain path parts.
   Q_INVOKABLE static bool isWebImage(const QString& url);
-  // Languages the store offers, from "kiosk.supportedLanguage": only exact codes count.
-  Q_INVOKABLE static QStringList offeredLanguages(const QVariantMap& kioskSettings);
 
  private:
   SharedParts() = default;

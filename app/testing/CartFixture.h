@@ -49,11 +49,13 @@ class CartFixture {
     Container::global().put<SoundController>(
         std::make_shared<SoundController>(player, AdminController::to()));
   }
-  // Lets every waiting coroutine end before the app goes: held answers are delivered and a
-  // running countdown stops, so nothing stays suspended on the manual clock.
+  // Lets every waiting coroutine end before the app goes: held answers are delivered, a
+  // running countdown and an after-payment wait stop, so nothing stays suspended on the
+  // manual clock.
   ~CartFixture() {
     app.engine.releaseAnswers();
     if (TimerController* timer = TimerController::made()) timer->cancelTimer();
+    if (Container::global().isMade<CartController>()) CartController::to().endAfterPayment();
     app.settle();
     AppLayout::setHorizontalLayout(true);
   }

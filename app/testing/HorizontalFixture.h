@@ -158,6 +158,7 @@ inline void setKioskSettings(KioskHarness& kiosk, const pelmo::Json& kioskMap) {
   for (const auto& [key, value] : kioskMap.items()) flat[key] = value;
   settings.kioskSettings = KioskSettings::fromJson(flat);
   QCoro::waitFor(kiosk.store->dispatch(UpdatePelmoStateAction{std::nullopt, settings}));
+  kiosk.admin.setOfferedLanguages(settings.kioskSettings.supportedLanguage);  // as the admin's init
   QCoreApplication::processEvents();
 }
 
@@ -187,7 +188,7 @@ inline void applyBefore(KioskHarness& kiosk, const QJsonObject& screen) {
     kiosk.navigation->registerContext(&kiosk.router);  // as the root page's start does
     kiosk.router.replace(route);
   }
-  pelmo::Json settings = {{"kiosk.togo.type", "1"}, {"kiosk.hall.type", "1"}, {"kiosk.supportedLanguage", "ko,en,zh,ja"}};
+  pelmo::Json settings = {{"kiosk.togo.type", "1"}, {"kiosk.hall.type", "1"}, {"kiosk.supportedLanguage", "KOR,ENG,CHN,JPN"}};
   const pelmo::Json given = toJson(screen.value("kiosk"));
   if (given.is_object()) {
     for (const auto& [key, value] : given.items()) settings[key] = value;

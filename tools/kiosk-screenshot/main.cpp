@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     settings.paymentsSettings.payments = {card};
     kiosk::Action update = kiosk::UpdatePelmoStateAction{std::nullopt, settings};
     kiosk.store->dispatch(std::move(update));
+    kiosk.admin.setOfferedLanguages(settings.kioskSettings.supportedLanguage);  // as the admin's init
   }
   if (!kiosk.start()) return fail("the root view did not load");
 

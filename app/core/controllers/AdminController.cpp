@@ -83,6 +83,21 @@ void AdminController::setLanguageOn(Languages which, bool on) {
   }
 }
 
+void AdminController::setOfferedLanguages(const QString& supportedLanguage) {
+  for (const QString& code : supportedLanguage.split(QLatin1Char(','))) {
+    setLanguageOn(strToLanguages(code), true);
+  }
+  update();
+}
+
+QStringList AdminController::offeredLanguages() const {
+  QStringList codes;
+  for (Languages which : languageOrder()) {
+    if (isLanguageOn(which)) codes << localeCode(which);
+  }
+  return codes;
+}
+
 QCoro::Task<> AdminController::init() {
   QPointer<AdminController> self = this;
   const AppSettingsMd settings = Container::global().get<Store>().state().pelmoState.settings;
@@ -118,9 +133,7 @@ QCoro::Task<> AdminController::init() {
     warn(QStringLiteral("The return time is not a whole number; it stays %1").arg(returnTime));
   }
 
-  for (const QString& code : kiosk.supportedLanguage.split(QLatin1Char(','))) {
-    setLanguageOn(strToLanguages(code), true);
-  }
+  setOfferedLanguages(kiosk.supportedLanguage);
 
   language = strToLanguages(settings.localeSettings.language);
   changeLocale(language);
@@ -380,6 +393,15 @@ QCoro::Task<> AdminController::checkTerminalState() {
   co_await timers->sleep(kPauseDialogDelay);
   if (!self || pause->ended) co_return;
   pause->popup = _showPauseDialog();
+  // A page change above it (a paid order's dialogs going home) must not end the pause on
+  // screen: the popup comes back at once while the pause lasts.
+  if (AppRouter* router = globalRouter()) {
+    pause->watch = connect(router, &AppRouter::stackChanged, this, [this, pause] {
+      AppRouter* now = globalRouter();
+      if (pause->ended || !pause->popup || !now || now->isOpen(*pause->popup)) return;
+      pause->popup = _showPauseDialog();
+    });
+  }
   runPauseTimer(pause);
 }
 
@@ -402,6 +424,7 @@ QCoro::Task<> AdminController::runPauseTimer(std::shared_ptr<Pause> pause) {
 void AdminController::endPause() {
   if (!pause_) return;
   pause_->ended = true;
+  disconnect(pause_->watch);
   if (pause_->popup) {
     if (AppRouter* router = globalRouter()) router->closePopup(*pause_->popup);
   }

@@ -9,7 +9,7 @@
 // ends the save with an error popup, the page left open with the entered values.
 //
 // Pause: at most one pause popup and one re-check timer at a time; the popup is closed by
-// its handle when the pause ends.
+// its handle when the pause ends, and opened again when a page change removed it before.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -31,6 +31,8 @@ class AdminController : public QObject {
   Q_PROPERTY(bool isSoundOn READ isSoundOnValue NOTIFY changed)
   Q_PROPERTY(int returnTime READ returnTimeValue NOTIFY changed)
   Q_PROPERTY(bool isSaving READ isSavingValue NOTIFY changed)
+  // The locale codes of the languages whose offered flag is on, in the popup's row order.
+  Q_PROPERTY(QStringList offeredLanguages READ offeredLanguages NOTIFY changed)
 
  public:
   explicit AdminController(QObject* parent = nullptr);
@@ -70,6 +72,10 @@ class AdminController : public QObject {
   // earlier value; each with a warning. A box value of the wrong kind or an unknown stored
   // animation stops it (thrown).
   QCoro::Task<> init();
+  // Turns on the offered flag of each language of the setting's comma-separated codes
+  // ("KOR,ENG"; an unknown code counts as Korean), as `init` does.
+  void setOfferedLanguages(const QString& supportedLanguage);
+  QStringList offeredLanguages() const;
   QCoro::Task<> changeLocale(Languages newLanguage);
   // The language popup's confirm: a locale code ("ko", "en", "zh", "ja"); others do nothing.
   Q_INVOKABLE void changeLocale(const QString& locale);
@@ -115,6 +121,7 @@ class AdminController : public QObject {
   struct Pause {
     bool ended = false;
     std::optional<int> popup;
+    QMetaObject::Connection watch;
   };
   bool isLanguageOn(Languages which) const;
   void setLanguageOn(Languages which, bool on);

@@ -1,5 +1,6 @@
 #include "controllers/CartController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controllers/AdminController.h"
@@ -30,12 +31,19 @@ qint64 wholeWon(double amount) { return std::llround(amount); }
 
 struct CartController::Payment {
   QPointer<AppRouter> context;
+  // The popup the customer paid from (on top when the payment started): the approval closes
+  // it and nothing else, so a popup that came meanwhile (the pause) stays.
+  std::optional<int> popup;
   StatusCallback onStatus;
   QString orderId;
   double balance = 0;
 };
 
 CartController::CartController(QObject* parent) : QObject(parent) {
+  basketModel_ = new BasketModel(
+      {[this] { return static_cast<int>(basket_.size()); }, [this](int row) { return lineIds_[row]; },
+       [this](int row) { return lineMap(row); }},
+      this);
   if (auto store = Container::global().find<Store>()) {
     connect(store.get(), &Store::changed, this, &CartController::menuChanged);
   }
@@ -84,13 +92,22 @@ bool CartController::isSoldOut(const QString& itemId) const {
 }
 
 void CartController::appendLine(const ItemMd& line) {
+  basketModel_->beginAppend();
   basket_.push_back(line);
   lineIds_.push_back(nextLineId_++);
+  basketModel_->endAppend();
 }
 
 void CartController::removeRow(int row) {
+  basketModel_->beginRemove(row);
   basket_.removeAt(row);
   lineIds_.removeAt(row);
+  basketModel_->endRemove();
+}
+
+int CartController::rowOfLine(const QVariant& line, int index) const {
+  const QVariant id = line.toMap().value(QStringLiteral("lineId"));
+  return id.isValid() ? rowOfLineId(id.toLongLong()) : index;
 }
 
 int CartController::rowOfLineId(qint64 lineId) const {
@@ -103,6 +120,7 @@ void CartController::addItemToBasket(const ItemMd& item, double customQty, std::
   if (index) {
     if (*index < 0 || *index >= basket_.size()) return;
     basket_[*index].incrementQty(customQty);
+    basketModel_->rowChanged(*index);
     emit changed();
     return;
   }
@@ -117,9 +135,10 @@ void CartController::addItemToBasket(const ItemMd& item, double customQty, std::
     }
     return true;
   };
-  for (ItemMd& line : basket_) {
-    if (sameOptions(line)) {
-      line.incrementQty(customQty);
+  for (int row = 0; row < basket_.size(); ++row) {
+    if (sameOptions(basket_[row])) {
+      basket_[row].incrementQty(customQty);
+      basketModel_->rowChanged(row);
       emit changed();
       return;
     }
@@ -130,7 +149,7 @@ void CartController::addItemToBasket(const ItemMd& item, double customQty, std::
 }
 
 void CartController::addItemToBasket(const QVariant& line, int index) {
-  Q_UNUSED(line);
+  index = rowOfLine(line, index);
   if (index < 0 || index >= basket_.size()) return;
   const ItemMd current = basket_[index];
   addItemToBasket(current, 1, index, false);
@@ -141,6 +160,7 @@ void CartController::decrementItemFromBasket(const ItemMd& item, int index) {
   if (index < 0 || index >= basket_.size()) return;
   if (basket_[index].qty > 1) {
     basket_[index].decrementQty();
+    basketModel_->rowChanged(index);
   } else {
     removeRow(index);
     basketListChanged();
@@ -149,8 +169,7 @@ void CartController::decrementItemFromBasket(const ItemMd& item, int index) {
 }
 
 void CartController::decrementItemFromBasket(const QVariant& line, int index) {
-  Q_UNUSED(line);
-  decrementItemFromBasket(ItemMd(), index);
+  decrementItemFromBasket(ItemMd(), rowOfLine(line, index));
 }
 
 void CartController::removeProductFromBasket(const ItemMd& item) {
@@ -171,8 +190,10 @@ void CartController::removeProductFromBasket(const QVariant& line) {
 }
 
 void CartController::clearBasket() {
+  basketModel_->beginClear();
   basket_.clear();
   lineIds_.clear();
+  basketModel_->endClear();
   basketListChanged();
   emit changed();
 }
@@ -247,6 +268,7 @@ void CartController::clearSale() {
 void CartController::sendPaymentUserInfo() { _sendUserInfo(phoneNum_); }
 
 QCoro::Task<> CartController::_sendUserInfo(std::optional<QString> phone) {
+  userInfoSent_ = true;
   pelmo::Json params = {{"isPacking", isTakeout_}, {"salesId", salesId_.toStdString()}};
   if (phone) params["userPhoneNo"] = phone->toStdString();
   Store& store = Container::global().get<Store>();
@@ -267,6 +289,8 @@ void CartController::closeBottomPanel() {
 }
 
 void CartController::onPop() {
+  // The customer's visit ends here, after-payment dialogs included.
+  endAfterPayment();
   clearBasket();
   if (auto store = Container::global().find<Store>()) {
     const QList<CategoryMd>& categories = store->state().menuState.categories;
@@ -300,6 +324,7 @@ QCoro::Task<> CartController::pay(AppRouter* context, StatusCallback onStatus) {
   if (TimerController* timer = TimerController::made()) timer->cancelTimer();
   auto payment = std::make_shared<Payment>();
   payment->context = context ? context : globalRouter();
+  if (payment->context) payment->popup = payment->context->topEntryPopup();
   payment->onStatus = std::move(onStatus);
   setPayState(PayState::Saving);
   const bool saved = co_await _saveOrder(payment);
@@ -389,12 +414,76 @@ QCoro::Task<> CartController::_onPayEvent(std::shared_ptr<Payment> payment, pelm
 
 void CartController::_approved(std::shared_ptr<Payment> payment, const pelmo::Json& answer) {
   AppRouter* router = payment->context.data();
-  if (router) router->pop();
+  if (router && payment->popup) router->closePopup(*payment->popup);
   clearBasket();
   receiptNo_ = textOf(answer, "receiptNo");
   salesId_ = textOf(answer, "salesId");
   setPayState(PayState::Approved);
+  afterPayment_ = true;
+  userInfoSent_ = false;
   _openAfterPayment(router);
+  _watchAfterPayment(router);
+  // Each next dialog (the notice, the receipt choice) gets the whole wait as well.
+  disconnect(afterPayStack_);
+  if (router) afterPayStack_ = connect(router, &AppRouter::stackChanged, this, &CartController::noteTouch);
+}
+
+void CartController::endAfterPayment() {
+  afterPayment_ = false;
+  ++afterPayWatch_;
+  disconnect(afterPayStack_);
+}
+
+bool CartController::isAfterPayment() const { return afterPayment_; }
+
+void CartController::noteTouch() {
+  if (afterPayment_) _watchAfterPayment(afterPayRouter_);
+}
+
+int CartController::returnPopupSeconds() const {
+  constexpr int kDefault = 20;
+  auto store = Container::global().find<Store>();
+  if (!store) return kDefault;
+  bool whole = false;
+  const int seconds = store->state().pelmoState.settings.kioskSettings.returnPopupTime.toInt(&whole);
+  return whole && seconds > 0 ? seconds : kDefault;
+}
+
+QCoro::Task<> CartController::_watchAfterPayment(QPointer<AppRouter> context) {
+  const quint64 watch = ++afterPayWatch_;
+  afterPayRouter_ = context;
+  QPointer<CartController> self(this);
+  std::shared_ptr<AppTimers> timers = appTimers();
+  const std::chrono::milliseconds due = timers->now() + std::chrono::seconds(returnPopupSeconds());
+  // Wakes each second, so a wait that a touch replaced or the customer's leaving ended is
+  // gone within a second.
+  for (std::chrono::milliseconds left = due - timers->now(); left > std::chrono::milliseconds(0);
+       left = due - timers->now()) {
+    co_await timers->sleep(std::min(left, std::chrono::milliseconds(1000)));
+    if (!self || watch != afterPayWatch_ || !afterPayment_) co_return;
+  }
+  _afterPaymentTimedOut(context);
+}
+
+void CartController::_afterPaymentTimedOut(AppRouter* context) {
+  // A chosen receipt has its completed popup, which leads home by itself.
+  if (!context) return;
+  for (const char* completed : {"PopUpOrderCompleted", "PopUpk21vOrderCompleted"}) {
+    if (context->topPopup(QString::fromLatin1(completed))) return;
+  }
+  AppLog::developer(QStringLiteral("after-payment dialog unanswered: ended as skipped"));
+  if (!userInfoSent_) _sendUserInfo(std::nullopt);
+  // The ticket as the layout's ticket button prints it: the 21-inch asks for the short form.
+  if (!receiptNo_.isEmpty()) {
+    pelmo::Json params = {{"receiptNo", receiptNo_.toStdString()}};
+    if (!AppLayout::isHorizontalLayout()) params["simple"] = true;
+    if (auto store = Container::global().find<Store>()) {
+      runPelmoApi(*store, QStringLiteral("device.printReceipt"), std::move(params));
+    }
+  }
+  endAfterPayment();
+  clearSale();
+  context->replace(QStringLiteral("HomeRouteWrapper"));
 }
 
 void CartController::_failed(std::shared_ptr<Payment> payment) {

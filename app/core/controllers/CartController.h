@@ -8,9 +8,9 @@
 // Basket rules:
 // - `addItemToBasket`: an item whose first entry in the current menu list (the store's
 //   menu items) is sold out is refused; an item missing from that list passes. With a row
-//   index the line at that row is raised; with `isNew` a line of the same item whose chosen
+//   index the line at that row is raised (from the views: the line of the row's "lineId"); with `isNew` a line of the same item whose chosen
 //   options are the same (any order) is raised, else the item becomes a new line.
-// - `decrementItemFromBasket`: by index only; -1 (or out of range) changes nothing; at
+// - `decrementItemFromBasket`: by index (from the views: by the row's "lineId"); -1 (or out of range) changes nothing; at
 //   quantity 1 the row is removed.
 // - The vertical basket panel follows the basket list (lines added or removed, basket
 //   cleared; not quantity changes): open when it holds lines, closed when it is emptied.
@@ -31,9 +31,11 @@
 //                             1 s later "tender.processPayment" with the event's "amount",
 //                             "price", "taxExempt", "tax", "cancel" (absent stays absent).
 //                             Again on every further "showPage"; other events change nothing.
-//   5. pending|approving → approved  `_approved`: the order popup popped, basket cleared,
+//   5. pending|approving → approved  `_approved`: the popup on top when the payment started
+//                             (the order popup) closed by its handle, basket cleared,
 //                             "receiptNo" and "salesId" kept, the after-payment dialog opened
-//                             (`_openAfterPayment`); the countdown stays stopped.
+//                             (`_openAfterPayment`); the countdown stays stopped until the
+//                             customer leaves the cart (`onPop`), touches or not.
 //   6. pending|approving → failed    `_failed`: status "fail", basket kept.
 //   7. stopped|approved|failed → idle  `_finish`: `isPaying` cleared; after stopped or failed
 //                             the countdown runs again from the full return time.
@@ -46,6 +48,12 @@
 // skipping does not. Confirm/skip close the points popup and open "PopUpOrderNotice"
 // (horizontal), "PopUpChecked" (vertical confirm) or "PopUpk21vOrderReceipt" (vertical
 // skip); only the vertical path keeps the phone in `phoneNum`.
+//
+// A customer who walks away: after "kiosk.returnPopupTime" seconds (default 20) without a
+// touch (`noteTouch`; a new dialog on screen counts as one) and before a receipt was chosen,
+// the dialog ends as if skipped
+// (`_afterPaymentTimedOut`): the user info without a phone unless sent already, the ticket
+// printed as the layout's ticket button prints it, and home.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -56,6 +64,7 @@
 #include <functional>
 #include <optional>
 
+#include "models/BasketModel.h"
 #include "nav/PopupAction.h"
 #include "store/Models.h"
 
@@ -68,6 +77,8 @@ class CartController : public QObject {
   // The basket lines as maps: the menu entry's keys plus "lineId" (stable per line),
   // "qty", "totalOptionsPrice", "totalPrice", "selectedOptions", "selectedOptionCategories".
   Q_PROPERTY(QVariantList basket READ basketList NOTIFY changed)
+  // The same lines as a list model changed row by row, for lists a person scrolls and taps.
+  Q_PROPERTY(kiosk::BasketModel* basketModel READ basketModel CONSTANT)
   Q_PROPERTY(int basketCount READ basketCount NOTIFY changed)
   Q_PROPERTY(int basketQuantity READ basketQuantity NOTIFY changed)
   Q_PROPERTY(double basketTotalPrice READ basketTotalPrice NOTIFY changed)
@@ -108,7 +119,8 @@ class CartController : public QObject {
   const QList<ItemMd>& basket() const { return basket_; }
   void addItemToBasket(const ItemMd& item, double customQty = 1, std::optional<int> index = {},
                        bool isNew = false);
-  // A row's "+": raises the line at the index by one (sold-out guard first).
+  // A row's "+": raises the row's line by one (sold-out guard first). The line map's
+  // "lineId" names the line; the index counts only for a map without one.
   Q_INVOKABLE void addItemToBasket(const QVariant& line, int index);
   void decrementItemFromBasket(const ItemMd& item, int index);
   Q_INVOKABLE void decrementItemFromBasket(const QVariant& line, int index);
@@ -143,6 +155,15 @@ class CartController : public QObject {
   Q_INVOKABLE void openBottomPanel();
   Q_INVOKABLE void closeBottomPanel();
 
+  // True from an approval until the customer leaves the cart: releases do not restart the
+  // idle countdown meanwhile.
+  bool isAfterPayment() const;
+  // A pointer release anywhere: the after-payment wait starts again.
+  void noteTouch();
+  // The after-payment dialogs are over (the customer left the cart, or the app ends): the
+  // countdown may run again and the wait stops within a second.
+  void endAfterPayment();
+
   // The customer left the cart page: empty basket, first listed category, take-out on,
   // open registered option tooltip closed.
   Q_INVOKABLE void onPop();
@@ -167,6 +188,7 @@ class CartController : public QObject {
   QVariantMap lineMap(int row) const;
 
   QVariantList basketList() const;
+  BasketModel* basketModel() const { return basketModel_; }
   int basketCount() const { return static_cast<int>(basket_.size()); }
   int basketQuantity() const;
   QVariantList categoryList() const;
@@ -186,6 +208,7 @@ class CartController : public QObject {
   void basketListChanged();
   bool isSoldOut(const QString& itemId) const;
   int rowOfLineId(qint64 lineId) const;
+  int rowOfLine(const QVariant& line, int index) const;
   void appendLine(const ItemMd& line);
   void removeRow(int row);
   void setPayState(PayState state);
@@ -199,6 +222,9 @@ class CartController : public QObject {
   void _failed(std::shared_ptr<Payment> payment);
   void _finish(std::shared_ptr<Payment> payment);
   void _openAfterPayment(AppRouter* context);
+  int returnPopupSeconds() const;
+  QCoro::Task<> _watchAfterPayment(QPointer<AppRouter> context);
+  void _afterPaymentTimedOut(AppRouter* context);
   QCoro::Task<> _pointConfirmed(QPointer<AppRouter> context, int popup, bool horizontal,
                                 QString phone);
   void _pointSkipped(AppRouter* context, int popup, bool horizontal);
@@ -207,6 +233,7 @@ class CartController : public QObject {
   CategoryMd selectedCategory_ = CategoryMd::all();
   QList<ItemMd> basket_;
   QList<qint64> lineIds_;  // beside basket_: the identity of each line
+  BasketModel* basketModel_ = nullptr;
   qint64 nextLineId_ = 1;
   bool isTakeout_ = true;
   std::optional<QString> phoneNum_;
@@ -217,6 +244,11 @@ class CartController : public QObject {
   PayState payState_ = PayState::Idle;
   QString payStatus_;
   QList<QPointer<PopupAction>> afterPayActions_;
+  bool afterPayment_ = false;
+  bool userInfoSent_ = false;
+  quint64 afterPayWatch_ = 0;
+  QPointer<AppRouter> afterPayRouter_;
+  QMetaObject::Connection afterPayStack_;
 };
 
 }  // namespace kiosk

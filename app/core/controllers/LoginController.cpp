@@ -200,7 +200,9 @@ QCoro::Task<> LoginController::logOutTask() {
     co_await store.dispatch(std::move(empty));
     if (!self) co_return;
     emit changed();
-    if (AppRouter* router = globalRouter()) router->replace(kLoginRoute);
+    // Nothing of the logged-out store stays below the login page (the next login's home page
+    // would sit on the old one).
+    if (AppRouter* router = globalRouter()) router->replaceAll(kLoginRoute);
   }
   emit changed();
 }

@@ -82,7 +82,7 @@ void TimerController::_startTimer() {
 
 void TimerController::resetTimer() {
   if (auto* cart = Container::global().isMade<CartController>() ? &CartController::to() : nullptr;
-      cart && cart->isPaying()) {
+      cart && (cart->isPaying() || cart->isAfterPayment())) {
     return;
   }
   cancelTimer();

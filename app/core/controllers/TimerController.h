@@ -6,7 +6,8 @@
 // `onClose`: the basket is reset). Tick n is the number of whole seconds since the
 // countdown (re)started, read from the app's clock, so a held-up loop jumps ahead. The
 // return time is read at every tick; the countdown ends at the first tick n ≥ return time.
-// Releases do not restart it while a payment runs. Qt thread only.
+// Releases do not restart it while a payment runs, nor after its approval until the
+// customer leaves the cart. Qt thread only.
 #pragma once
 
 #include <QObject>
@@ -44,7 +45,7 @@ class TimerController : public QObject {
   void onInit();
   void _startTimer();
   // A pointer release: a new countdown from the full return time (the text keeps its value
-  // until the first tick). Ignored while a payment runs.
+  // until the first tick). Ignored while a payment runs and after its approval.
   Q_INVOKABLE void resetTimer();
   // Stops the countdown until the next restart.
   Q_INVOKABLE void cancelTimer();

@@ -107,6 +107,26 @@ bool AppRouter::replace(const QString& routeName) {
   return true;
 }
 
+bool AppRouter::popTo(const QString& routeName) {
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    if (entries_[i].kind != Kind::Page || !entries_[i].routerPage || entries_[i].name != routeName) continue;
+    if (i + 1 == entries_.size()) return true;
+    removeFrom(i + 1);
+    emit stackChanged();
+    return true;
+  }
+  return false;
+}
+
+bool AppRouter::replaceAll(const QString& routeName) {
+  const Route* route = nullptr;
+  if (!allowed(routeName, &route)) return false;
+  removeFrom(0);
+  append({Kind::Page, route->name, route->page, nextKey_++, {}, false, true});
+  emit stackChanged();
+  return true;
+}
+
 bool AppRouter::push(const QString& routeName) {
   const Route* route = nullptr;
   if (!allowed(routeName, &route)) return false;
@@ -181,6 +201,11 @@ std::optional<int> AppRouter::topPopup(const QString& component) const {
     if (entries_[i].kind == Kind::Popup && entries_[i].component == component) return entries_[i].key;
   }
   return std::nullopt;
+}
+
+std::optional<int> AppRouter::topEntryPopup() const {
+  if (entries_.empty() || entries_.back().kind != Kind::Popup) return std::nullopt;
+  return entries_.back().key;
 }
 
 }  // namespace kiosk

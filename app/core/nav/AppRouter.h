@@ -44,6 +44,11 @@ class AppRouter : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   Q_INVOKABLE bool replace(const QString& routeName);
+  // Back to the top-most page of the route, closing everything above it; false (nothing
+  // changes) when no page of the route is in the stack.
+  bool popTo(const QString& routeName);
+  // The whole stack, root page included, gives way to the route's page.
+  bool replaceAll(const QString& routeName);
   Q_INVOKABLE bool push(const QString& routeName);
   // Pops the top-most entry, popup or page; nothing when only the root page is left.
   Q_INVOKABLE void pop();
@@ -59,6 +64,8 @@ class AppRouter : public QAbstractListModel {
   Q_INVOKABLE bool isOpen(int handle) const;
   // The handle of the top-most open popup of the component, if any.
   std::optional<int> topPopup(const QString& component) const;
+  // The handle of the top-most entry when that entry is a popup.
+  std::optional<int> topEntryPopup() const;
   // A page pushed by the navigation service: it belongs to the current page like a popup.
   bool pushServicePage(const QString& component, const QVariantMap& props = {});
 

@@ -65,6 +65,31 @@ TEST_F(RouterTest, PagesOwnThePopupsAboveThem) {
   EXPECT_EQ(router.currentRouteName(), "HomeRouteWrapper");
 }
 
+TEST_F(RouterTest, PopToGoesBackToThePageBelowAndReplaceAllStartsAnew) {
+  ASSERT_TRUE(router.replace("HomeRouteWrapper"));
+  ASSERT_TRUE(router.push("CartRouteWrapper"));
+  const int popup = router.openPopup("A");
+  navigation->registerContext(&router);
+  navigation->to("AdminSubPage");
+  EXPECT_FALSE(router.popTo("LoginRouteWrapper")) << "no such page: nothing changes";
+  EXPECT_EQ(stackOf(router), QStringList({"HomeRouteWrapper", "CartRouteWrapper", "A", "AdminSubPage"}));
+  EXPECT_EQ(router.topEntryPopup(), std::nullopt) << "a service page is on top";
+  EXPECT_TRUE(router.popTo("CartRouteWrapper"));
+  EXPECT_EQ(stackOf(router), QStringList({"HomeRouteWrapper", "CartRouteWrapper", "A"}));
+  EXPECT_EQ(router.topEntryPopup(), popup);
+  EXPECT_TRUE(router.popTo("HomeRouteWrapper"));
+  EXPECT_EQ(stackOf(router), QStringList{"HomeRouteWrapper"});
+  EXPECT_TRUE(router.popTo("HomeRouteWrapper")) << "already there";
+  EXPECT_EQ(stackOf(router), QStringList{"HomeRouteWrapper"});
+
+  router.push("CartRouteWrapper");
+  router.openPopup("B");
+  ASSERT_TRUE(router.replaceAll("LoginRouteWrapper"));
+  EXPECT_EQ(stackOf(router), QStringList{"LoginRouteWrapper"});
+  EXPECT_FALSE(router.replaceAll("AdminRouteWrapper")) << "the guard still decides";
+  EXPECT_EQ(stackOf(router), QStringList{"LoginRouteWrapper"});
+}
+
 TEST_F(RouterTest, RefusedNavigationsLeaveTheStackUnchanged) {
   router.replace("HomeRouteWrapper");
   const QStringList before = stackOf(router);

@@ -37,8 +37,8 @@ Rectangle {
         objectName: "cartHeader"
         width: parent.width
         height: Scaler.h(64)
-        MouseArea { objectName: "homeLink"; anchors.fill: parent; onClicked: root.goHome() }
         Row {
+            id: homeGroup
             anchors.left: parent.left
             anchors.leftMargin: Scaler.w(14)
             anchors.verticalCenter: parent.verticalCenter
@@ -58,6 +58,8 @@ Rectangle {
                 wrapMode: Text.NoWrap
             }
         }
+        // Only the words go home: a tap beside the order-type tabs must not empty the basket.
+        MouseArea { objectName: "homeLink"; anchors.fill: homeGroup; onClicked: root.goHome() }
         TabWidget {
             objectName: "tabWidget"
             anchors.right: parent.right
@@ -91,13 +93,20 @@ Rectangle {
             anchors.leftMargin: Scaler.w(10)
             clip: true
             spacing: Scaler.h(8)
-            model: root.basket
-            delegate: OrderItemWidget {
-                required property var modelData
+            model: root.cart ? root.cart.basketModel : null
+            delegate: Item {
+                id: slot
+                required property var basketLine
                 required property int index
-                objectName: "basketRow_" + index
-                line: root.rowLine(modelData)
-                cart: root.cart
+                width: row.width
+                height: row.height
+                OrderItemWidget {
+                    id: row
+                    objectName: "basketRow_" + slot.index
+                    line: root.rowLine(slot.basketLine)
+                    index: slot.index
+                    cart: root.cart
+                }
             }
         }
     }

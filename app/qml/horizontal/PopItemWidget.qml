@@ -113,14 +113,14 @@ RisingFrame {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 clip: true
-                model: popup.basket
+                model: popup.cart ? popup.cart.basketModel : null
                 spacing: Scaler.h(10)
                 delegate: Column {
-                    required property var modelData
+                    required property var basketLine
                     required property int index
                     width: ListView.view.width
                     spacing: Scaler.h(10)
-                    OrderPopItemWidget { objectName: "reviewRow_" + parent.index; width: parent.width; line: parent.modelData; index: parent.index; cart: popup.cart }
+                    OrderPopItemWidget { objectName: "reviewRow_" + parent.index; width: parent.width; line: parent.basketLine; index: parent.index; cart: popup.cart }
                     Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
                 }
             }

@@ -8,7 +8,7 @@ PopupFrame {
     id: popup
     readonly property bool horizontal: App.isHorizontalLayout
     property string chosen: App.admin ? App.admin.languageCode : "ko"
-    readonly property var offered: SharedParts.offeredLanguages(App.kioskSettings)
+    readonly property var offered: App.admin ? App.admin.offeredLanguages : []
     readonly property var languages: [
         { code: "ko", name: Intl.ownName("ko") }, { code: "en", name: Intl.ownName("en") },
         { code: "zh", name: Intl.ownName("zh") }, { code: "ja", name: Intl.ownName("ja") }]

@@ -8,7 +8,8 @@ Item {
     id: root
     // {item: {name, price, isPopular}, quantity, optionPrice, options: [{name, price}]}
     property var line: ({})
-    property int index: 0
+    // The row in the basket; the cart acts on the line's own "lineId" when it has one.
+    property int index: -1
     property var cart: null
     readonly property var options: line && line.options ? line.options : []
     readonly property var optionLines: {

@@ -63,6 +63,7 @@ class AdminScreensTest : public ::testing::Test {
                               APPSettings::fromJson(settings),     KioskSettings::fromJson(settings)};
     Action update = UpdatePelmoStateAction{std::nullopt, model};
     QCoro::waitFor(kiosk.store->dispatch(std::move(update)));
+    kiosk.admin.setOfferedLanguages(model.kioskSettings.supportedLanguage);  // as the admin's init
     kiosk.engine.answer("settings.set", ok());
     kiosk.engine.answer("settings.get", ok(settings));
     ASSERT_TRUE(kiosk.start());
@@ -274,7 +275,48 @@ TEST_F(AdminScreensTest, MainPageShowsTheDateAndLeadsToItsPages) {
     EXPECT_EQ(kiosk.find("deleteLoginInfo") != nullptr, !layout.horizontal);
     click(kiosk, "exitSetup");
     ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "HomeRouteWrapper"; }));
-    EXPECT_EQ(kiosk.router.entries().size(), 2u) << "the admin page is replaced by home";
+    EXPECT_EQ(kiosk.router.entries().size(), 1u) << "back to the home page it was opened from";
+  }
+}
+
+// Named items anywhere in the visual tree, shown or not.
+int countNamed(QQuickItem* item, const QString& name) {
+  if (!item) return 0;
+  int found = item->objectName() == name ? 1 : 0;
+  for (QQuickItem* child : item->childItems()) found += countNamed(child, name);
+  return found;
+}
+
+TEST_F(AdminScreensTest, AdminVisitsAndLogOutsLeaveOneLiveHomePage) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.mainPage);
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    const QString home = layout.horizontal ? "MainPage" : "Maink21vPage";
+    const auto oneHome = [&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return kiosk.router.entries().size() == 1u && kiosk.router.currentRouteName() == "HomeRouteWrapper" &&
+             countNamed(kiosk.window->contentItem(), home) == 1;
+    };
+    ASSERT_TRUE(kiosk.until(oneHome));
+    for (int visit = 0; visit < 3; ++visit) {
+      SCOPED_TRACE(visit);
+      openAdmin(kiosk, layout);
+      click(kiosk, "exitSetup");
+      EXPECT_TRUE(kiosk.until(oneHome)) << kiosk.router.entries().size() << " entries";
+    }
+    // Log-out from the admin screens, then the next store's log-in shows its home page.
+    kiosk.engine.answer("sync.clearAuth", ok());
+    kiosk.engine.answer("sync.setAuth", ok());
+    for (int visit = 0; visit < 2; ++visit) {
+      SCOPED_TRACE(visit);
+      openAdmin(kiosk, layout);
+      kiosk.app.login()->logOut();
+      ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "LoginRouteWrapper"; }));
+      EXPECT_EQ(kiosk.router.entries().size(), 1u) << "nothing of the last store below the login page";
+      kiosk.router.replace("HomeRouteWrapper");  // what a successful log-in does
+      EXPECT_TRUE(kiosk.until(oneHome)) << kiosk.router.entries().size() << " entries";
+    }
   }
 }
 

@@ -74,6 +74,7 @@ class SharedPartsTest : public ::testing::Test {
     for (const auto& [key, value] : kioskMap.items()) flat[key] = value;
     settings.kioskSettings = KioskSettings::fromJson(flat);
     QCoro::waitFor(kiosk.store->dispatch(UpdatePelmoStateAction{std::nullopt, settings}));
+    kiosk.admin.setOfferedLanguages(settings.kioskSettings.supportedLanguage);  // as the admin's init
     QCoreApplication::processEvents();
   }
 };

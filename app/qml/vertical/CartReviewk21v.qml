@@ -107,13 +107,13 @@ Rectangle {
         width: header.width
         clip: true
         visible: review.lines.length > 0
-        model: review.lines
+        model: review.cart ? review.cart.basketModel : null
         delegate: OrderPopItemk21vWidget {
-            required property var modelData
+            required property var basketLine
             required property int index
             objectName: "reviewLine:" + index
             width: list.width
-            item: modelData
+            item: basketLine
             rowIndex: index
             cart: review.cart
         }

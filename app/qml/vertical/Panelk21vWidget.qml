@@ -25,13 +25,14 @@ Item {
         anchors.fill: parent
         anchors.topMargin: Scaler.h(20)
         clip: true
-        model: panel.lines
+        // Row by row, so a change keeps the scroll position and the rows.
+        model: panel.cart ? panel.cart.basketModel : null
         delegate: BottomSheetk21vWidget {
-            required property var modelData
+            required property var basketLine
             required property int index
             objectName: "basketRow:" + index
             width: ListView.view.width
-            line: modelData
+            line: basketLine
             rowIndex: index
             cart: panel.cart
         }

@@ -1,0 +1,379 @@
+// A customer's visit through both layouts as a person taps it, offscreen on the scripted
+// engine and the test clock: the language switch on the home screen, the basket lists
+// (rows act on their own line and keep their place), and what follows an approval (a pause
+// that came meanwhile, taps on the points keypad, a customer who walks away).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickItem>
+
+#include "HorizontalParts.h"
+#include "boxes/Constants.h"
+#include "controllers/CartController.h"
+#include "controllers/TimerController.h"
+#include "intl/AppIntl.h"
+#include "platform/AppLog.h"
+#include "platform/PlatformInfo.h"
+#include "testing/AppFixture.h"
+#include "testing/HorizontalFixture.h"
+#include "testing/KioskHarness.h"
+
+namespace kiosk {
+namespace {
+
+using testing::KioskHarness;
+namespace fixture = testing::horizontal;
+
+struct Layout {
+  const char* name;
+  bool horizontal;
+};
+const Layout kLayouts[] = {{"10-inch", true}, {"21-inch", false}};
+
+class CustomerVisitTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    AppIntl::resetForTests();
+    HorizontalParts::setMotion(false);
+    AppLog::setEnabled(false);
+  }
+  void TearDown() override {
+    AppIntl::resetForTests();
+    AppLayout::setHorizontalLayout(true);
+  }
+
+  // The root view in the layout, on the route, with a screen set-up as app/screens.json has
+  // them ("kiosk", "menu", "lines", "taps").
+  static bool open(KioskHarness& kiosk, bool horizontal, const QString& route, QJsonObject setup = {}) {
+    AppLayout::setHorizontalLayout(horizontal);
+    kiosk.admin.deviceSize = Constants::availableDeviceSizes().at(horizontal ? 0 : 1);
+    AppIntl::loadNow(QStringLiteral("ko"));
+    setup.insert("route", route);
+    fixture::applyBefore(kiosk, setup);
+    if (!kiosk.start()) return false;
+    const int width = horizontal ? 1024 : 1080;
+    if (!kiosk.until([&] { return kiosk.window->isExposed() && kiosk.window->contentItem()->width() == width; }))
+      return false;
+    settle(kiosk);
+    return fixture::applyAfter(kiosk, setup);
+  }
+  // Runs the loop while the test clock moves on by `ms` in small steps.
+  static void settle(KioskHarness& kiosk, int ms = 400) {
+    for (int moved = 0; moved < ms; moved += 50) {
+      QCoreApplication::processEvents();
+      kiosk.timers->advance(std::chrono::milliseconds(50));
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static QQuickItem* find(KioskHarness& kiosk, const QString& name, QQuickItem* under = nullptr) {
+    int first = 1;
+    return fixture::findNth(under ? under : kiosk.window->contentItem(), name, first);
+  }
+  // A tap at the centre of the visible item of that name (below `under`).
+  static bool tap(KioskHarness& kiosk, const QString& name, QQuickItem* under = nullptr) {
+    QQuickItem* item = find(kiosk, name, under);
+    if (!item) return false;
+    fixture::tap(kiosk, item);
+    return true;
+  }
+  // The texts drawn below the item.
+  static QStringList drawn(QQuickItem* item) {
+    QStringList texts;
+    if (!item || !item->isVisible()) return texts;
+    if (item->inherits("QQuickText")) texts << item->property("text").toString();
+    for (QQuickItem* child : item->childItems()) texts << drawn(child);
+    return texts;
+  }
+  static int sentCount(KioskHarness& kiosk, const QString& method) {
+    return static_cast<int>(kiosk.engine.methods().count(method));
+  }
+  static std::optional<pelmo::Json> lastSent(KioskHarness& kiosk, const QString& method) {
+    std::optional<pelmo::Json> found;
+    for (const auto& call : kiosk.engine.calls()) {
+      if (call.method == method) found = call.params;
+    }
+    return found;
+  }
+  static QStringList popups(KioskHarness& kiosk) {
+    QStringList names;
+    for (const auto& entry : kiosk.router.entries()) {
+      if (entry.kind == AppRouter::Kind::Popup) names << entry.component;
+    }
+    return names;
+  }
+  static QList<double> quantities() {
+    QList<double> list;
+    for (const ItemMd& line : CartController::to().basket()) list << line.qty;
+    return list;
+  }
+};
+
+TEST_F(CustomerVisitTest, EnglishChosenOnTheHomeScreenRedrawsTheOrderTypeButtonsAtOnce) {
+  const QStringList english = {AppIntl::tableText("en", "packagingOrder"), AppIntl::tableText("en", "counterMeal")};
+  const QStringList korean = {AppIntl::tableText("ko", "packagingOrder"), AppIntl::tableText("ko", "counterMeal")};
+  ASSERT_NE(english, korean);
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    KioskHarness kiosk;
+    pelmo::Json settings = testing::validSettings();
+    settings["locale.language"] = "ENG";
+    settings["kiosk.togo.type"] = "1";
+    kiosk.engine.answer("settings.set", testing::ok());
+    kiosk.engine.answer("settings.get", testing::ok(settings));
+    ASSERT_TRUE(open(kiosk, layout.horizontal, "HomeRouteWrapper",
+                     {{"kiosk", QJsonObject{{"kiosk.supportedLanguage", "KOR,ENG"}}}}));
+    const QString takeOut = layout.horizontal ? "takeOutButton" : "takeoutButton";
+    const auto buttons = [&] {
+      return QStringList{drawn(find(kiosk, takeOut)).join(""), drawn(find(kiosk, "eatInButton")).join("")};
+    };
+    ASSERT_EQ(buttons(), korean);
+
+    ASSERT_TRUE(tap(kiosk, "languageButton"));
+    settle(kiosk);
+    ASSERT_TRUE(kiosk.until([&] { return find(kiosk, "langRow_en") != nullptr; }));
+    ASSERT_TRUE(tap(kiosk, "langRow_zh"));
+    ASSERT_TRUE(tap(kiosk, "langRow_en"));
+    ASSERT_TRUE(tap(kiosk, "langConfirm"));
+    settle(kiosk);
+    EXPECT_EQ(buttons(), english) << "the page on screen redraws, no new page needed";
+    EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+    EXPECT_TRUE(popups(kiosk).isEmpty());
+    EXPECT_EQ(lastSent(kiosk, "settings.set"), pelmo::Json({{"locale.language", "ENG"}}));
+    EXPECT_EQ(kiosk.admin.offeredLanguages(), QStringList({"ko", "en"})) << "Chinese stayed grey";
+  }
+}
+
+TEST_F(CustomerVisitTest, OnlyTheOfferedFlagsOfTheAdminMakeARowChoosable) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, true, "HomeRouteWrapper"));
+  kiosk.admin.setOfferedLanguages(QStringLiteral("JPN"));
+  kiosk.router.openPopup("SelectLangPopup");
+  settle(kiosk);
+  QQuickItem* popup = find(kiosk, "langBox")->parentItem()->parentItem();
+  EXPECT_EQ(popup->property("offered").toStringList(), QStringList({"ja"}));
+  ASSERT_TRUE(tap(kiosk, "langRow_en"));
+  EXPECT_EQ(popup->property("chosen").toString(), "ko");
+  ASSERT_TRUE(tap(kiosk, "langRow_ja"));
+  EXPECT_EQ(popup->property("chosen").toString(), "ja");
+}
+
+// Eight lines, so every list scrolls: latte, water, long, cookie and the coffee four ways.
+QJsonArray eightLines() {
+  QJsonArray lines;
+  for (const char* id : {"latte", "water", "long", "cookie"}) lines.append(QJsonArray{id, 1, QJsonArray{}});
+  for (const QJsonArray& options : {QJsonArray{}, QJsonArray{"regular"}, QJsonArray{"large"}, QJsonArray{"extra"}})
+    lines.append(QJsonArray{"coffee", 1, options});
+  return lines;
+}
+
+TEST_F(CustomerVisitTest, BasketRowsActOnTheirOwnLineAndListsKeepTheirPlace) {
+  struct Case {
+    const char* name;
+    bool horizontal;
+    const char* opener;  // tapped to show the list ("" for the cart page's own list)
+    const char* list;
+    const char* row;  // object name of row N without N
+  };
+  const std::vector<Case> cases = {
+      {"10-inch basket column", true, "", "basketList", "basketRow_"},
+      {"10-inch order review", true, "payBar", "reviewList", "reviewRow_"},
+      {"21-inch basket panel", false, "", "basketList", "basketRow:"},
+      {"21-inch cart review", false, "payButton", "reviewList", "reviewLine:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KioskHarness kiosk;
+    ASSERT_TRUE(open(kiosk, c.horizontal, "CartRouteWrapper", {{"menu", "-1"}, {"lines", eightLines()}}));
+    ASSERT_EQ(CartController::to().basket().size(), 8);
+    if (QString(c.opener) != "") {
+      ASSERT_TRUE(tap(kiosk, c.opener));
+    }
+    settle(kiosk);
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(kiosk.until([&] { return (list = find(kiosk, c.list)) != nullptr; }));
+    // Panels and popups rise on real time: let them reach their size.
+    QElapsedTimer rising;
+    rising.start();
+    kiosk.until([&] { return rising.elapsed() > 600; }, 2000);
+    ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the list scrolls";
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    settle(kiosk);
+    const qreal end = list->property("contentY").toReal();
+    ASSERT_GT(end, 0) << "the list scrolls";
+    const QString row = QString::fromLatin1(c.row);
+    QPointer<QQuickItem> last = find(kiosk, row + "7", list);
+    QPointer<QQuickItem> before = find(kiosk, row + "6", list);
+    ASSERT_TRUE(last && before);
+
+    // Plus on the last line, the list stays where it is, so a second plus at the same place
+    // is the same line's; then minus on the line before it.
+    ASSERT_TRUE(tap(kiosk, "counterPlus", last));
+    settle(kiosk);
+    EXPECT_NEAR(list->property("contentY").toReal(), end, 1) << "the list did not jump";
+    ASSERT_TRUE(last) << "the row view stayed";
+    ASSERT_TRUE(tap(kiosk, "counterPlus", last));
+    settle(kiosk);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(tap(kiosk, "counterMinus", before));
+    settle(kiosk);
+    EXPECT_EQ(quantities(), QList<double>({1, 1, 1, 1, 1, 1, 3})) << "the seventh line went at 1, the eighth rose";
+    EXPECT_GT(list->property("contentY").toReal(), end / 2) << "still near the end";
+    EXPECT_EQ(find(kiosk, row + "6", list), last.data()) << "the last line kept its row view";
+
+    // The first line, after scrolling back: its own plus.
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    settle(kiosk);
+    ASSERT_TRUE(tap(kiosk, "counterPlus", find(kiosk, row + "0", list)));
+    settle(kiosk);
+    EXPECT_EQ(quantities(), QList<double>({2, 1, 1, 1, 1, 1, 3}));
+  }
+}
+
+TEST_F(CustomerVisitTest, TheHomeLinkIsItsWordsAndCountdownNotTheGapBesideTheTabs) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(open(kiosk, true, "CartRouteWrapper", {{"menu", "-1"}, {"lines", eightLines()}}));
+  QQuickItem* header = find(kiosk, "cartHeader");
+  QQuickItem* countdown = find(kiosk, "countdownText");
+  QQuickItem* tabs = find(kiosk, "tabWidget");
+  ASSERT_TRUE(header && countdown && tabs);
+  // Halfway between the countdown and the tabs, and under the words' row.
+  const qreal gapX = (countdown->mapToScene(QPointF(countdown->width(), 0)).x() + tabs->mapToScene(QPointF(0, 0)).x()) / 2;
+  for (const QPointF& at : {QPointF(gapX, header->height() / 2), QPointF(4, header->height() - 2)}) {
+    const QPointF scene = header->mapToScene(QPointF(0, 0)) + QPointF(at.x(), at.y());
+    QMouseEvent press(QEvent::MouseButtonPress, scene, scene, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(kiosk.window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(kiosk.window, &release);
+    settle(kiosk);
+    EXPECT_EQ(kiosk.router.currentRouteName(), "CartRouteWrapper") << at.x() << "," << at.y();
+    EXPECT_EQ(CartController::to().basket().size(), 8);
+  }
+  ASSERT_TRUE(tap(kiosk, "countdownText"));
+  settle(kiosk);
+  EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+}
+
+// Pays for the basket through the layout's review until the terminal asks for the card;
+// the approval waits until the engine releases it.
+void payUntilTheCard(KioskHarness& kiosk, bool horizontal) {
+  kiosk.engine.answer("order.saveOrder", fixture::okAnswer({{"orderId", "O1"}, {"balance", 9500}}));
+  kiosk.engine.answer("tender.approvePayment", fixture::okAnswer({{"receiptNo", "R-7"}, {"salesId", "S-7"}}));
+  kiosk.engine.answer("tender.processPayment", fixture::okAnswer());
+  kiosk.engine.answer("tender.setPaymentUserInfo", fixture::okAnswer());
+  kiosk.engine.answer("device.printReceipt", fixture::okAnswer());
+  kiosk.engine.holdAnswersOf("tender.approvePayment");
+  ASSERT_TRUE(CustomerVisitTest::tap(kiosk, horizontal ? "payBar" : "payButton"));
+  CustomerVisitTest::settle(kiosk);
+  ASSERT_TRUE(CustomerVisitTest::tap(kiosk, "reviewPay"));
+  CustomerVisitTest::settle(kiosk, 1000);
+  ASSERT_TRUE(CartController::to().isPaying());
+  kiosk.engine.sendEvent("PAY", {{"type", "showPage"}, {"amount", 9500}});
+  CustomerVisitTest::settle(kiosk, 1500);
+  ASSERT_EQ(CustomerVisitTest::sentCount(kiosk, "tender.processPayment"), 1);
+}
+
+const QJsonArray kTwoLines{QJsonArray{"latte", 1, QJsonArray{}}, QJsonArray{"coffee", 1, QJsonArray{}}};  // 9,500
+
+TEST_F(CustomerVisitTest, APauseDuringTheCardPaymentStaysWhenTheApprovalComes) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    KioskHarness kiosk;
+    kiosk.admin.isPointOn = false;
+    ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
+    payUntilTheCard(kiosk, layout.horizontal);
+
+    kiosk.engine.answer("device.isPaused", fixture::okAnswer());
+    kiosk.admin.checkTerminalState();
+    settle(kiosk);
+    ASSERT_TRUE(kiosk.router.topPopup("PopupAppPaused").has_value());
+    const int pause = *kiosk.router.topPopup("PopupAppPaused");
+
+    kiosk.engine.releaseAnswers();
+    settle(kiosk);
+    EXPECT_FALSE(CartController::to().isPaying());
+    EXPECT_TRUE(kiosk.router.isOpen(pause)) << "the approval closes its own popup only";
+    // The paid order still gets its receipt question; when it ends, the pause is on screen.
+    ASSERT_TRUE(kiosk.until([&] { return popups(kiosk).contains(layout.horizontal ? "PopUpOrderReceipt" : "PopUpk21vOrderReceipt"); }));
+    kiosk.router.replace("HomeRouteWrapper");
+    settle(kiosk);
+    EXPECT_EQ(popups(kiosk), QStringList{"PopupAppPaused"}) << "a page change does not lift the pause";
+    kiosk.engine.replace("device.isPaused", fixture::failure(500, "running"));
+    kiosk.timers->advance(std::chrono::seconds(60));
+    settle(kiosk);
+    EXPECT_TRUE(popups(kiosk).isEmpty()) << "the pause ends by its own check";
+  }
+}
+
+TEST_F(CustomerVisitTest, AfterTheApprovalKeypadTapsLeaveTheCountdownStoppedAndAnIdleCustomerIsSentHome) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    KioskHarness kiosk;
+    kiosk.admin.isPointOn = true;
+    kiosk.admin.returnTime = 60;
+    ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper",
+                     {{"menu", "-1"}, {"lines", kTwoLines}, {"kiosk", QJsonObject{{"kiosk.returnPopupTime", "5"}}}}));
+    payUntilTheCard(kiosk, layout.horizontal);
+    kiosk.engine.releaseAnswers();
+    settle(kiosk);
+    const QString pointPopup = layout.horizontal ? "PopUpOrderPoint" : "PopUpk21vOrderPointNotice";
+    ASSERT_EQ(popups(kiosk), QStringList{pointPopup});
+    ASSERT_TRUE(TimerController::made());
+    EXPECT_FALSE(TimerController::made()->isRunning());
+
+    // Taps on the keypad: the countdown stays stopped, and the 5 s wait starts again each time.
+    const QString key = layout.horizontal ? "pad_1" : "pointKey:1";
+    for (int tapNo = 0; tapNo < 3; ++tapNo) {
+      settle(kiosk, 4000);
+      ASSERT_TRUE(tap(kiosk, key)) << tapNo;
+      EXPECT_FALSE(TimerController::made()->isRunning()) << "a tap on the popup does not restart it";
+    }
+    EXPECT_EQ(popups(kiosk), QStringList{pointPopup});
+    EXPECT_EQ(sentCount(kiosk, "tender.setPaymentUserInfo"), 0);
+    EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 0);
+
+    settle(kiosk, 5200);
+    EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+    EXPECT_TRUE(popups(kiosk).isEmpty());
+    EXPECT_EQ(lastSent(kiosk, "tender.setPaymentUserInfo"), pelmo::Json({{"isPacking", true}, {"salesId", "S-7"}}))
+        << "no phone";
+    pelmo::Json ticket = {{"receiptNo", "R-7"}};
+    if (!layout.horizontal) ticket["simple"] = true;
+    EXPECT_EQ(lastSent(kiosk, "device.printReceipt"), ticket);
+    EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 1);
+    EXPECT_EQ(CartController::to().receiptNo(), "");
+    settle(kiosk, 30000);
+    EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 1) << "once";
+  }
+}
+
+TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAndAChosenReceiptIsLeftAlone) {
+  for (const Layout& layout : kLayouts) {
+    for (const bool chooses : {false, true}) {
+      SCOPED_TRACE(std::string(layout.name) + (chooses ? " chooses" : " walks away"));
+      KioskHarness kiosk;
+      kiosk.admin.isPointOn = false;
+      ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper",
+                       {{"menu", "-1"}, {"lines", kTwoLines}, {"kiosk", QJsonObject{{"kiosk.returnPopupTime", "5"}}}}));
+      payUntilTheCard(kiosk, layout.horizontal);
+      kiosk.engine.releaseAnswers();
+      settle(kiosk);
+      const int infos = sentCount(kiosk, "tender.setPaymentUserInfo");
+      EXPECT_GE(infos, 1);
+      if (chooses) {
+        ASSERT_TRUE(tap(kiosk, layout.horizontal ? "justReceipt" : "receiptOnly"));
+      }
+      settle(kiosk, 5200);
+      EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 1);
+      EXPECT_EQ(sentCount(kiosk, "tender.setPaymentUserInfo"), infos) << "sent already, not again";
+      if (!chooses) {
+        EXPECT_EQ(kiosk.router.currentRouteName(), "HomeRouteWrapper");
+        EXPECT_TRUE(popups(kiosk).isEmpty());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiosk
