@@ -108,10 +108,13 @@ TEST_F(DeviceStart, StartUpOpensTheStoreAndAnswersThroughTheInProcessPlatform) {
   EXPECT_EQ(second[2]["common"]["resMessage"], "Not K9");
 }
 
-// A test run's start-up sets the culture up for real: the receipt terms are loaded, so the
-// cashier-out report of a shift opened after it answers with its figures.
+// A test run's start-up sets the culture up for real: the store's receipt terms are loaded,
+// so the cashier-out report of a shift opened after it answers with its figures.
 TEST_F(DeviceStart, ATestRunStartUpLoadsTheReceiptTermsForTheCashierOutReport) {
   const json start = {{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}};
+  ASSERT_EQ(code(repl({command("device.initDevice", start)}, true)[0]), 200);
+  sql("INSERT INTO BA1_I18N_TER (I18N_TER_ID, ENG) VALUES ('1585', 'Sales'), "
+      "('9405', 'Approved'), ('9407', 'Cancelled');");
   auto answers = repl({command("device.initDevice", start),
                        command("store.cashierIn", {{"amount", 10000}}),
                        command("report.cashierOutReport", json::object())},
