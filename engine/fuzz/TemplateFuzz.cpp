@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json map = split == std::string_view::npos ? Json::object()
                                               : pelmo::parsePeerJson(input.substr(split + 1));
   if (map.is_discarded()) map = Json::object();
-  world.settings.db().templateItemDao().updateOne(row("FUZZ", std::string(text)));
+  world.settings.db().templateItemDao().insertOne(row("FUZZ", std::string(text)));
   try {
     pelmo::serviceprint::GeneratePrintData::instance().parser("FUZZ", map);
   } catch (const std::runtime_error&) {
