@@ -50,7 +50,8 @@ class CustomerLanguagesTest : public ::testing::Test {
     if (!item->isVisible() || item->opacity() <= 0.01) return;
     if (item->inherits("QQuickText")) {
       const QString text = item->property("text").toString();
-      if (text.contains(hangul)) found << text;
+      // Korean is named in its own words in the language list.
+      if (text.contains(hangul) && text != QStringLiteral("한국어")) found << text;
     }
     for (QQuickItem* child : item->childItems()) koreanIn(child, found);
   }
@@ -85,6 +86,8 @@ TEST_F(CustomerLanguagesTest, TheCustomersRoadSpeaksTheChosenLanguageAndFits) {
         AppLayout::setHorizontalLayout(layout == 'h');
         AppIntl::loadNow(language);
         KioskHarness kiosk;
+        // The admin settings own the language: the root view loads theirs.
+        kiosk.admin.language = strToLanguages(QMap<QString, QString>{{"en", "ENG"}, {"ja", "JPN"}, {"zh", "CHN"}}.value(language));
         const QJsonObject home{{"route", "HomeRouteWrapper"}, {"kiosk", QJsonObject{{"kiosk.togo.type", "1"}, {"kiosk.hall.type", "1"}}}};
         fixture::applyBefore(kiosk, home);
         ASSERT_TRUE(kiosk.start());
@@ -117,6 +120,7 @@ TEST_F(CustomerLanguagesTest, TheErrorPopupIsSizedForItsScreen) {
     AppLayout::setHorizontalLayout(c.horizontal);
     AppIntl::loadNow("en");
     KioskHarness kiosk;
+    kiosk.admin.language = Languages::en;
     fixture::applyBefore(kiosk, {{"route", "HomeRouteWrapper"}});
     ASSERT_TRUE(kiosk.start());
     ASSERT_TRUE(kiosk.until([&] { return kiosk.window->isExposed(); }));

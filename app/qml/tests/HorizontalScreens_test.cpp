@@ -616,6 +616,8 @@ TEST_F(HorizontalScreensTest, ReviewCountsLinesClosesAndWarnsOnAnEmptyBasket) {
     SCOPED_TRACE(c.locale);
     KioskHarness kiosk;
     AppIntl::loadNow(c.locale);
+    // The admin settings own the language: the root view loads theirs.
+    kiosk.admin.language = strToLanguages(QMap<QString, QString>{{"ko", "KOR"}, {"en", "ENG"}, {"ja", "JPN"}, {"zh", "CHN"}}.value(c.locale));
     ASSERT_TRUE(open(kiosk, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
     ASSERT_TRUE(openReview(kiosk));
     EXPECT_EQ(text(kiosk, "lineCount"), c.count);
