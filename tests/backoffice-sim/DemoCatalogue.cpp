@@ -408,7 +408,7 @@ api::v1::table::AllTables demoTables(const ObjectStore& store) {
   setting(t, "SELF", "SELF_ORDER_TABLE", {"9000"});
   setting(t, "DEV", "COASTER_PAGER", {"000", "1", "9999"});
   // The receipt printer: model 001 (its type and width come from the model at each login).
-  setting(t, "DEV", "RECEIPT_PRINTER", {"001", "02", "", "", "", "", "", "57600", "42"});
+  setting(t, "DEV", "RECEIPT_PRINTER", {"001", "02", "", "", "", "", "", "57600"})->set_data9("42");
   setting(t, "APP", "SHOW_ITEM_IMAGE", {"1"});
   setting(t, "PRINT", "BILL_YN", {"0", "0"});
   setting(t, "PRINT", "ORDER_SHEET_YN", {"0", "0", "0"});

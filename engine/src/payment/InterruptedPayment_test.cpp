@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "Database/BusinessLogic/TraceBL.h"
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
