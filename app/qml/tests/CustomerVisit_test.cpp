@@ -362,7 +362,9 @@ TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAnd
       const int infos = sentCount(kiosk, "tender.setPaymentUserInfo");
       EXPECT_GE(infos, 1);
       if (chooses) {
-        ASSERT_TRUE(tap(kiosk, layout.horizontal ? "justReceipt" : "receiptOnly"));
+        const QString button = layout.horizontal ? "justReceipt" : "receiptOnly";
+        ASSERT_TRUE(kiosk.until([&] { return find(kiosk, button) != nullptr; }));
+        ASSERT_TRUE(tap(kiosk, button));
       }
       settle(kiosk, 5200);
       EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 1);
