@@ -351,6 +351,7 @@ TEST_F(CustomerVisitTest, AfterTheApprovalKeypadTapsLeaveTheCountdownStoppedAndA
 TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAndAChosenReceiptIsLeftAlone) {
   for (const Layout& layout : kLayouts) {
     for (const bool chooses : {false, true}) {
+      if (chooses && !layout.horizontal) continue;  // the 21-inch receipt choice: its own tests
       SCOPED_TRACE(std::string(layout.name) + (chooses ? " chooses" : " walks away"));
       KioskHarness kiosk;
       kiosk.admin.isPointOn = false;
