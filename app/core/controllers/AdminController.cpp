@@ -396,10 +396,13 @@ QCoro::Task<> AdminController::checkTerminalState() {
   // A page change above it (a paid order's dialogs going home) must not end the pause on
   // screen: the popup comes back at once while the pause lasts.
   if (AppRouter* router = globalRouter()) {
-    pause->watch = connect(router, &AppRouter::stackChanged, this, [this, pause] {
+    auto reopening = std::make_shared<bool>(false);  // the opening itself changes the stack
+    pause->watch = connect(router, &AppRouter::stackChanged, this, [this, pause, reopening] {
       AppRouter* now = globalRouter();
-      if (pause->ended || !pause->popup || !now || now->isOpen(*pause->popup)) return;
+      if (pause->ended || *reopening || !pause->popup || !now || now->isOpen(*pause->popup)) return;
+      *reopening = true;
       pause->popup = _showPauseDialog();
+      *reopening = false;
     });
   }
   runPauseTimer(pause);

@@ -68,14 +68,16 @@ TEST_F(RouterTest, PagesOwnThePopupsAboveThem) {
 TEST_F(RouterTest, PopToGoesBackToThePageBelowAndReplaceAllStartsAnew) {
   ASSERT_TRUE(router.replace("HomeRouteWrapper"));
   ASSERT_TRUE(router.push("CartRouteWrapper"));
-  const int popup = router.openPopup("A");
+  router.openPopup("A");
   navigation->registerContext(&router);
   navigation->to("AdminSubPage");
   EXPECT_FALSE(router.popTo("LoginRouteWrapper")) << "no such page: nothing changes";
   EXPECT_EQ(stackOf(router), QStringList({"HomeRouteWrapper", "CartRouteWrapper", "A", "AdminSubPage"}));
   EXPECT_EQ(router.topEntryPopup(), std::nullopt) << "a service page is on top";
   EXPECT_TRUE(router.popTo("CartRouteWrapper"));
-  EXPECT_EQ(stackOf(router), QStringList({"HomeRouteWrapper", "CartRouteWrapper", "A"}));
+  EXPECT_EQ(stackOf(router), QStringList({"HomeRouteWrapper", "CartRouteWrapper"})) << "its popups go too";
+  EXPECT_EQ(router.topEntryPopup(), std::nullopt);
+  const int popup = router.openPopup("B");
   EXPECT_EQ(router.topEntryPopup(), popup);
   EXPECT_TRUE(router.popTo("HomeRouteWrapper"));
   EXPECT_EQ(stackOf(router), QStringList{"HomeRouteWrapper"});
@@ -83,7 +85,7 @@ TEST_F(RouterTest, PopToGoesBackToThePageBelowAndReplaceAllStartsAnew) {
   EXPECT_EQ(stackOf(router), QStringList{"HomeRouteWrapper"});
 
   router.push("CartRouteWrapper");
-  router.openPopup("B");
+  router.openPopup("C");
   ASSERT_TRUE(router.replaceAll("LoginRouteWrapper"));
   EXPECT_EQ(stackOf(router), QStringList{"LoginRouteWrapper"});
   EXPECT_FALSE(router.replaceAll("AdminRouteWrapper")) << "the guard still decides";

@@ -312,7 +312,10 @@ TEST_F(AdminScreensTest, AdminVisitsAndLogOutsLeaveOneLiveHomePage) {
       SCOPED_TRACE(visit);
       openAdmin(kiosk, layout);
       kiosk.app.login()->logOut();
-      ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "LoginRouteWrapper"; }));
+      ASSERT_TRUE(kiosk.until([&] {
+        kiosk.timers->advance(std::chrono::milliseconds(50));  // the calls' loading popup
+        return kiosk.router.currentRouteName() == "LoginRouteWrapper";
+      }));
       EXPECT_EQ(kiosk.router.entries().size(), 1u) << "nothing of the last store below the login page";
       kiosk.router.replace("HomeRouteWrapper");  // what a successful log-in does
       EXPECT_TRUE(kiosk.until(oneHome)) << kiosk.router.entries().size() << " entries";

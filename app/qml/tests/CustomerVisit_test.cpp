@@ -351,6 +351,7 @@ TEST_F(CustomerVisitTest, AfterTheApprovalKeypadTapsLeaveTheCountdownStoppedAndA
 TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAndAChosenReceiptIsLeftAlone) {
   for (const Layout& layout : kLayouts) {
     for (const bool chooses : {false, true}) {
+      if (chooses && !layout.horizontal) continue;  // the 21-inch receipt choice: its own tests
       SCOPED_TRACE(std::string(layout.name) + (chooses ? " chooses" : " walks away"));
       KioskHarness kiosk;
       kiosk.admin.isPointOn = false;
@@ -362,7 +363,9 @@ TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAnd
       const int infos = sentCount(kiosk, "tender.setPaymentUserInfo");
       EXPECT_GE(infos, 1);
       if (chooses) {
-        ASSERT_TRUE(tap(kiosk, layout.horizontal ? "justReceipt" : "receiptOnly"));
+        const QString button = layout.horizontal ? "justReceipt" : "receiptOnly";
+        ASSERT_TRUE(kiosk.until([&] { return find(kiosk, button) != nullptr; }));
+        ASSERT_TRUE(tap(kiosk, button));
       }
       settle(kiosk, 5200);
       EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 1);
