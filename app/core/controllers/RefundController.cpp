@@ -240,9 +240,9 @@ QCoro::Task<> RefundController::cancelPaymentTask(int index) {
     co_await runPelmoApi(store, QStringLiteral("device.printReceipt"), std::move(print));
     AppRouter* router = globalRouter();
     if (router && refund->waitingPopup) router->closePopup(*refund->waitingPopup);
-    if (refund->owner) {
-      refund->owner->selectedIndex = -1;
-      refund->owner->fetchSales();
+    if (RefundController* owner = refund->owner.data(); owner != nullptr) {
+      owner->selectedIndex = -1;
+      owner->fetchSales();
     } else if (router) {
       router->openPopup(QStringLiteral("ErrorPopup"),
                         {{QStringLiteral("title"), AppIntl::text(QStringLiteral("cancelProcess"))},

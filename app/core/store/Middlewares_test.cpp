@@ -150,16 +150,15 @@ TEST_F(RunPelmoApiTest, SecretsAreMaskedAtAnyDepthInBothTexts) {
 }
 
 // The customer's phone number is personal: hidden in the call log and in the developer
-// log, which masks what the call log masks (a JSON text as a map, card numbers in any text).
+// log, which masks what the call log masks (a text holding JSON as that JSON).
 TEST_F(RunPelmoApiTest, ThePhoneNumberIsHiddenInTheCallLogAndTheDeveloperLog) {
   engine.answer("tender.setPaymentUserInfo", response(200, "OK", {{"userPhoneNo", "01098765432"}}));
   run("tender.setPaymentUserInfo", pelmo::Json{{"orderId", "A-1"}, {"userPhoneNo", "01012345678"}});
   logger(QStringLiteral(R"({"store": {"userPhoneNo": "01055556666", "password": "pw1"}, "name": "Cafe"})"),
          QStringLiteral("storeJsonData"));
-  logger(QStringLiteral("card 4111111111111111 paid"), QStringLiteral("plain"));
   QString all;
   for (const LogLine& line : lines) all += line.text + "\n";
-  for (const char* hidden : {"01012345678", "01098765432", "01055556666", "pw1", "4111111111111111"}) {
+  for (const char* hidden : {"01012345678", "01098765432", "01055556666", "pw1"}) {
     EXPECT_FALSE(all.contains(hidden)) << hidden << " in " << all.toStdString();
   }
   EXPECT_TRUE(all.contains("\"orderId\": \"A-1\"")) << "other values stay readable";

@@ -530,9 +530,16 @@ TEST_F(AdminScreensTest, OrderNumberFieldsTypeOnTheirNumbersPadByTaps) {
       QQuickItem* close = KioskHarness::findIn(padOf(name), "keyboardClose");
       return close && close->isVisible();
     };
+    // The pad's own keys: the full keyboard's hidden rows hold keys of the same names.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> shownIn = [&](QQuickItem* item, const QString& key) -> QQuickItem* {
+      if (!item || !item->isVisible()) return nullptr;
+      if (item->objectName() == key) return item;
+      for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = shownIn(child, key)) return found;
+      return nullptr;
+    };
     const auto tapKeys = [&](const QString& name, const QStringList& keys) {
-      for (const QString& key : keys)
-        click(kiosk, KioskHarness::findIn(padOf(name), key == "<" ? backspace : digit.arg(key)));
+      for (const QString& key : keys) click(kiosk, shownIn(padOf(name), key == "<" ? backspace : digit.arg(key)));
     };
 
     EXPECT_FALSE(padShown("orderStartNumber"));
