@@ -93,10 +93,11 @@ TEST_F(ServerLinkTest, FailedLoginsAnswerFalseWithOneClearLine) {
        "Authentication failed: the reply's token is not a non-empty text"},
       {{200, R"({"token":""})"},
        "Authentication failed: the reply's token is not a non-empty text"},
-      // Nested deeper than a stack allows a walk to go: read as not JSON, not shown.
-      {{401, pelmo::testing::nestedJsonText(300000)},
+      // Nested deeper than a stack allows a walk to go (yet within the reply size cap): read
+      // as not JSON, not shown.
+      {{401, pelmo::testing::nestedJsonText(100000)},
        "Authentication failed: [401](JSON nested too deeply)"},
-      {{200, R"({"token":"t","x":)" + pelmo::testing::nestedJsonText(300000) + "}"},
+      {{200, R"({"token":"t","x":)" + pelmo::testing::nestedJsonText(100000) + "}"},
        "Authentication failed: the reply is not JSON"},
   };
   for (const Case& c : cases) {

@@ -175,7 +175,7 @@ TEST_F(AppIntlTest, LanguageCodesAndNames) {
   EXPECT_EQ(AppIntl::keys().size(), kAppIntlKeyCount);
   for (const char* name : {"ko_KR", "en_US", "ja", "zh_CN"}) EXPECT_TRUE(AppLocalizationDelegate::isSupported(QLocale(name))) << name;
   for (const char* name : {"fr_FR", "de"}) EXPECT_FALSE(AppLocalizationDelegate::isSupported(QLocale(name))) << name;
-  EXPECT_EQ(kAppIntlKeyCount, 189);
+  EXPECT_EQ(kAppIntlKeyCount, 190);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: Scaler.w(20)
             Repeater {
+                id: radios
                 model: [{ byDate: false, key: "orderNum" }, { byDate: true, key: "businessDate" }]
                 Row {
                     required property var modelData
@@ -63,7 +64,12 @@ Rectangle {
             Customk21vtextfildwidget {
                 objectName: "searchEntry"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Scaler.w(330)
+                // Longer radio labels (English) take their room from the entry, so the search
+                // button stays on the screen.
+                readonly property real radiosWidth: (radios.count === 2 && radios.itemAt(0) && radios.itemAt(1))
+                                                    ? radios.itemAt(0).width + radios.itemAt(1).width : 0
+                width: Math.max(Scaler.w(180), Math.min(Scaler.w(330),
+                         search.width - 2 * Scaler.w(40) - radiosWidth - Scaler.w(150) - 3 * Scaler.w(20)))
                 height: Scaler.h(100)
                 isDisabled: true
                 label: page.refund.isSearchByDate ? "yyyyMMdd" : Intl.texts.orderNum

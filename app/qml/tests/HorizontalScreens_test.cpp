@@ -307,6 +307,8 @@ TEST_F(HorizontalScreensTest, BasketOptionBalloonOpensBelowItsLinkAndClosesOnATa
   fixture::addLine("coffee", 2, {"large", "extra"});
   fixture::addLine("coffee", 1, {"whip"});
   settle(kiosk);
+  // The list makes its rows when polished, normally just before a frame.
+  find(kiosk, "basketList")->ensurePolished();
   const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
 
   QQuickItem* link = find(kiosk, "optionsLink", 2);  // the third line's: the latte has none
