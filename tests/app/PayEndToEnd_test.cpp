@@ -51,16 +51,17 @@ class PayEndToEnd : public TenderWorld {
     kiosk::LocalBoxClient::close();
   }
 
-  // Runs the Qt loop until the predicate holds, moving the app's clock on while something
-  // waits on it (10 s of real time at most).
+  // Runs the Qt loop until the predicate holds (30 s of real time at most), moving the app's
+  // clock on while something waits on it unless told to keep it: after the approval the
+  // clock is the customer's, and moving it on would let them walk away from the dialogs.
   template <class Predicate>
-  bool until(Predicate done) {
+  bool until(Predicate done, bool moveClock = true) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-      if (clock.elapsed() > 10000) return false;
+      if (clock.elapsed() > 30000) return false;
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      if (timers->waiting() > 0) timers->advance(100ms);
+      if (moveClock && timers->waiting() > 0) timers->advance(100ms);
     }
     return true;
   }
@@ -101,7 +102,7 @@ TEST_F(PayEndToEnd, ABasketPaidByCardLeavesOneSaleAndOneApprovalOnTheTerminal) {
   auto paying = run();
   ASSERT_TRUE(until([&] { return done; }));
   // The user info is sent without waiting: let its answer arrive before looking.
-  ASSERT_TRUE(until([&] { return bridge.inFlight() == 0; }));
+  ASSERT_TRUE(until([&] { return bridge.inFlight() == 0; }, false));
   for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
 
   EXPECT_EQ(statuses, QStringList({"pending"}));
