@@ -203,6 +203,14 @@ inline void applyBefore(KioskHarness& kiosk, const QJsonObject& screen) {
 }
 
 // The n-th (from 1) item of that name in the visual tree, or null.
+// Lays out the tree as a frame would, outermost first: lists make their rows and positioners
+// place their children when polished, which offscreen happens only when a frame is drawn.
+inline void polishTree(QQuickItem* item) {
+  if (!item) return;
+  item->ensurePolished();
+  for (QQuickItem* child : item->childItems()) polishTree(child);
+}
+
 inline QQuickItem* findNth(QQuickItem* item, const QString& name, int& n) {
   if (!item) return nullptr;
   if (item->objectName() == name && item->isVisible() && --n == 0) return item;

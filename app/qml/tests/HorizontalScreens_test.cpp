@@ -61,6 +61,7 @@ class HorizontalScreensTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   static QQuickItem* find(KioskHarness& kiosk, const QString& name, int nth = 1) {
+    fixture::polishTree(kiosk.window->contentItem());
     return fixture::findNth(kiosk.window->contentItem(), name, nth);
   }
   static void tap(KioskHarness& kiosk, QQuickItem* item) {
@@ -307,8 +308,6 @@ TEST_F(HorizontalScreensTest, BasketOptionBalloonOpensBelowItsLinkAndClosesOnATa
   fixture::addLine("coffee", 2, {"large", "extra"});
   fixture::addLine("coffee", 1, {"whip"});
   settle(kiosk);
-  // The list makes its rows when polished, normally just before a frame.
-  find(kiosk, "basketList")->ensurePolished();
   const auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
 
   QQuickItem* link = find(kiosk, "optionsLink", 2);  // the third line's: the latte has none
