@@ -81,6 +81,10 @@ Item {
                 anchors.left: counter.right
                 anchors.leftMargin: Scaler.w(8)
                 anchors.verticalCenter: parent.verticalCenter
+                // A long label (Japanese) gives way to the line's total beside it.
+                width: Math.min(implicitWidth, parent.width - counter.width - totalText.width - 2 * Scaler.w(8))
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
                 value: Intl.texts.optionSelected
                 style: ThemeTextSemiBold.k13
                 font.underline: true
