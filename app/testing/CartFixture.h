@@ -51,9 +51,11 @@ class CartFixture {
   }
   // Lets every waiting coroutine end before the app goes: held answers are delivered, a
   // running countdown and an after-payment wait stop, so nothing stays suspended on the
-  // manual clock.
+  // manual clock. Released answers arrive through the event loop, and an approval among
+  // them opens a new after-payment wait, so the waits are ended only once they have come.
   ~CartFixture() {
     app.engine.releaseAnswers();
+    app.settle();
     if (TimerController* timer = TimerController::made()) timer->cancelTimer();
     if (Container::global().isMade<CartController>()) CartController::to().endAfterPayment();
     app.settle();

@@ -21,6 +21,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The build lists the tests without the tests' environment; Qt would then make its runtime
+  // folder in the system's temporary folder and leave it there.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", KIOSK_TEST_RUNTIME_DIR);
   QGuiApplication app(argc, argv);
   kiosk::installFontFallbacks();
   ::testing::InitGoogleTest(&argc, argv);

@@ -47,6 +47,12 @@ class PayEndToEnd : public TenderWorld {
     kiosk::AppIntl::loadNow(QStringLiteral("ko"));
   }
   ~PayEndToEnd() override {
+    // The after-payment wait sleeps on the manual clock; ended and woken, it lets go of the
+    // clock, which a suspended wait would otherwise keep alive past the test.
+    if (kiosk::Container::global().isMade<kiosk::CartController>()) {
+      kiosk::CartController::to().endAfterPayment();
+      EXPECT_TRUE(until([&] { return timers->waiting() == 0; }));
+    }
     kiosk::Container::global().reset();
     kiosk::LocalBoxClient::close();
   }

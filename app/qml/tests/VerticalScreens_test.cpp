@@ -829,7 +829,9 @@ TEST_F(VerticalScreensTest, ReceiptPrintsOnceThenTheCompletedPopupGoesHomeOnce) 
     int completed = 0;
     for (const auto& e : kiosk.router.entries()) completed += e.component == "PopUpk21vOrderCompleted";
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(kiosk.player->played.last(), "sounds/ko/3_payment_finish.mp3");
+    // The prompt starts once the popup has loaded, which a busy machine may not have done yet.
+    EXPECT_TRUE(kiosk.until([&] { return kiosk.player->played.value(kiosk.player->played.size() - 1) == "sounds/ko/3_payment_finish.mp3"; }))
+        << kiosk.player->played.join(' ').toStdString();
     const int stops = kiosk.player->stops;
     if (c.tapHome) {
       advance(kiosk, 3000);
