@@ -78,6 +78,26 @@ class CustomerVisitTest : public ::testing::Test {
     fixture::tap(kiosk, item);
     return true;
   }
+  // Panels grow and popups rise on the animation clock, which a busy machine runs late (a
+  // tap on a row still below the window's edge reaches nothing): waits until every rising
+  // frame around the item has risen and the item has stood still for half a second.
+  static bool standsStill(KioskHarness& kiosk, QQuickItem* item) {
+    QRectF seen;
+    QElapsedTimer still;
+    still.start();
+    return kiosk.until([&] {
+      for (QQuickItem* at = item; at; at = at->parentItem()) {
+        const QVariant lift = at->property("lift");
+        if (lift.isValid() && lift.toReal() < 1) return false;
+      }
+      const QRectF now = item->mapRectToScene(item->boundingRect());
+      if (now != seen) {
+        seen = now;
+        still.restart();
+      }
+      return still.elapsed() > 500;
+    });
+  }
   // The texts drawn below the item.
   static QStringList drawn(QQuickItem* item) {
     QStringList texts;
@@ -193,10 +213,7 @@ TEST_F(CustomerVisitTest, BasketRowsActOnTheirOwnLineAndListsKeepTheirPlace) {
     settle(kiosk);
     QQuickItem* list = nullptr;
     ASSERT_TRUE(kiosk.until([&] { return (list = find(kiosk, c.list)) != nullptr; }));
-    // Panels and popups rise on real time: let them reach their size.
-    QElapsedTimer rising;
-    rising.start();
-    kiosk.until([&] { return rising.elapsed() > 600; }, 2000);
+    ASSERT_TRUE(standsStill(kiosk, list)) << "the list reached its place";
     ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the list scrolls";
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     settle(kiosk);
