@@ -6,9 +6,18 @@ target_compile_options(kiosk_warnings INTERFACE
 
 if(KIOSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # At -O0 every inline function a source file uses (protobuf's, gRPC's, asio's) brings its
+  # own copy of the checks' data, which is not merged at link: the engine's test program
+  # carried 330 MB of it, and each test paid a second at start and at exit registering and
+  # scanning it. -Og keeps the debugging view and leaves a fifth of that data.
+  add_compile_options(-Og)
   # Sanitized code at -O0 is full of relative relocations (every check's source location);
   # packing them takes about 300 MB off each large test program, and links faster.
   add_link_options(-fsanitize=address,undefined LINKER:-z,pack-relative-relocs)
+  # Programs at a fixed address have no relocations to apply at start, which halves the
+  # start of a sanitized test program (each test is a process of its own). The code stays
+  # position-independent, so Qt's own programs keep one address per function.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 option(KIOSK_TSAN "Build with the thread sanitizer" OFF)
