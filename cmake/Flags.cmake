@@ -9,10 +9,10 @@ if(KIOSK_SANITIZE)
   # At -O0 every inline function a source file uses (protobuf's, gRPC's, asio's) brings its
   # own copy of the checks' data, which is not merged at link: the engine's test program
   # carried 330 MB of it, and each test paid a second at start and at exit registering and
-  # scanning it. -Og keeps the debugging view and leaves a fifth of that data.
+  # scanning it. -Og keeps the debugging view and drops close to half of that data.
   add_compile_options(-Og)
-  # Sanitized code at -O0 is full of relative relocations (every check's source location);
-  # packing them takes about 300 MB off each large test program, and links faster.
+  # Sanitized code is full of relative relocations (every check's source location); packing
+  # them keeps the shared engine module hundreds of MB smaller, and links faster.
   add_link_options(-fsanitize=address,undefined LINKER:-z,pack-relative-relocs)
   # Programs at a fixed address have no relocations to apply at start, which halves the
   # start of a sanitized test program (each test is a process of its own). The code stays
