@@ -13,16 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "ShellQuote.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 class DeviceStart : public ::testing::Test {
  protected:

@@ -13,15 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ShellQuote.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);

@@ -16,6 +16,7 @@
 
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
 #include "EngineDomains.h"
+#include "ObjectStorePeer.h"
 #include "SyncFixture.h"
 #include "Util/ProcessValues.h"
 #include "sync/S3Client.h"
@@ -26,21 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int s3rverPort() {
-  std::ifstream file(S3RVER_PORT_FILE);
-  int port = 0;
-  if (!(file >> port)) throw std::runtime_error("s3rver is not running (no " S3RVER_PORT_FILE ")");
-  return port;
-}
-
-std::string endpoint() {
-  return "http://127.0.0.1:" + std::to_string(s3rverPort());
-}
-
 // Stores a picture as the back office would (signed by curl itself).
 void putImage(const std::string& key, const std::string& body) {
   CURL* curl = curl_easy_init();
-  const std::string url = endpoint() + "/images/" + key;
+  const std::string url = s3rverEndpoint() + "/images/" + key;
   curl_slist* headers = curl_slist_append(
       nullptr, ("x-amz-content-sha256: " + SigV4Verifier::sha256Hex(body)).c_str());
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -107,7 +97,7 @@ TEST(ImageDownloadTest, AnUnchangedPictureIsNotFetchedAgain) {
   for (int i = 0; i < 5000; ++i) png.push_back(static_cast<char>(i * 31 % 256));
   putImage("S1/I1_tea.png", png);
   const std::string md5 = md5Hex(png);
-  setUp(endpoint(), "images");
+  setUp(s3rverEndpoint(), "images");
 
   // Whatever the process's locale is, the download leaves it as it found it.
   std::locale::global(std::locale("C.utf8"));
@@ -144,7 +134,7 @@ TEST(ImageDownloadTest, AnUnchangedPictureIsNotFetchedAgain) {
 }
 
 TEST(ImageDownloadTest, NoImageBucketOrNoStoreReachesTheCaller) {
-  setUp(endpoint(), std::nullopt);
+  setUp(s3rverEndpoint(), std::nullopt);
   EXPECT_THROW(downloadImage("S1/I1_tea.png", std::nullopt), std::logic_error);
 
   // Nothing answers: the failure is the caller's, not "no picture".
@@ -168,7 +158,7 @@ TEST(ImageDownloadTest, TheItemDomainDownloadsThroughTheObjectStore) {
   fs::create_directories(storage);
   onEngine([&] { storageFolder = storage.string(); });
   putImage("S1/I2_cake.png", "cake");
-  setUp(endpoint(), "images");
+  setUp(s3rverEndpoint(), "images");
 
   const auto invoke = [](const char* key) {
     return answerOf([&] { return Pelmo::invoke("item.downloadImage", {{"key", key}}); });

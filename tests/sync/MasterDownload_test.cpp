@@ -18,15 +18,6 @@ using api::v1::table::AllTables;
 constexpr const char* kAccessKey = "AKIA-ACCESS-7Q2";
 constexpr const char* kSecretKey = "secret/Key+9zX";
 
-std::string zlibOf(const std::string& bytes) {
-  uLongf size = compressBound(bytes.size());
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6);
-  out.resize(size);
-  return out;
-}
-
 std::string rawDeflateOf(const std::string& bytes) {
   z_stream s{};
   deflateInit2(&s, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);

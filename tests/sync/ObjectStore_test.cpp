@@ -14,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "ObjectStorePeer.h"
 #include "SyncFixture.h"
 #include "sync/S3Client.h"
 #include "sync/testing/SigV4Verifier.h"
@@ -23,15 +24,6 @@ extern char** environ;
 namespace pelmo::testing {
 namespace {
 
-int s3rverPort() {
-  std::ifstream file(S3RVER_PORT_FILE);
-  int port = 0;
-  if (!(file >> port)) throw std::runtime_error("s3rver is not running (no " S3RVER_PORT_FILE ")");
-  return port;
-}
-
-std::string endpoint() { return "http://127.0.0.1:" + std::to_string(s3rverPort()); }
-
 // Stores an object as a test publisher would (signed by curl itself).
 void put(const std::string& bucket, const std::string& key, const std::string& body) {
   CURL* curl = curl_easy_init();
@@ -39,7 +31,7 @@ void put(const std::string& bucket, const std::string& key, const std::string& b
   std::string path = escaped;
   curl_free(escaped);
   for (std::size_t at; (at = path.find("%2F")) != std::string::npos;) path.replace(at, 3, "/");
-  const std::string url = endpoint() + "/" + bucket + "/" + path;
+  const std::string url = s3rverEndpoint() + "/" + bucket + "/" + path;
   curl_slist* headers = curl_slist_append(
       nullptr, ("x-amz-content-sha256: " + SigV4Verifier::sha256Hex(body)).c_str());
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -71,7 +63,9 @@ TEST(ObjectStoreTest, ObjectsComeBackWholeAndMissingOnesAreErrors) {
   put("snapshots", "empty", "");
   put("snapshots", "메뉴 이미지/a b+c.png", "png");
 
-  onEngine([] { S3Client::instance().init("S3RVER", "snapshots", endpoint(), "us-east-1", "S3RVER"); });
+  onEngine([] {
+    S3Client::instance().init("S3RVER", "snapshots", s3rverEndpoint(), "us-east-1", "S3RVER");
+  });
   EXPECT_EQ(download("store1/all.zlib"), binary);
   EXPECT_EQ(download("empty"), "");
   EXPECT_EQ(download("메뉴 이미지/a b+c.png"), "png");
@@ -79,10 +73,10 @@ TEST(ObjectStoreTest, ObjectsComeBackWholeAndMissingOnesAreErrors) {
   struct Case {
     std::string bucket, key, code;
   };
-  for (const Case& c : {Case{"snapshots", "nope", "NoSuchKey"},
-                        Case{"no-such-bucket", "x", "NoSuchBucket"}}) {
+  for (const Case& c :
+       {Case{"snapshots", "nope", "NoSuchKey"}, Case{"no-such-bucket", "x", "NoSuchBucket"}}) {
     SCOPED_TRACE(c.code);
-    onEngine([&] { S3Client::instance().init("S3RVER", c.bucket, endpoint(), "us-east-1", "S3RVER"); });
+    onEngine([&] { S3Client::instance().init("S3RVER", c.bucket, s3rverEndpoint(), "us-east-1", "S3RVER"); });
     try {
       download(c.key);
       ADD_FAILURE() << "expected " << c.code;
@@ -109,7 +103,7 @@ TEST_F(ObjectStoreDownloadTest, TheMasterDataSnapshotComesFromTheStore) {
   put("snapshots", "demo/all-tables.zlib", zlib);
 
   api::v1::S3File reply;
-  reply.mutable_content()->set_endpoint(endpoint());
+  reply.mutable_content()->set_endpoint(s3rverEndpoint());
   reply.mutable_content()->set_region("us-east-1");
   reply.mutable_content()->set_accesskey("S3RVER");
   reply.mutable_content()->set_secretkey("S3RVER");
@@ -131,7 +125,7 @@ TEST_F(ObjectStoreDownloadTest, TheMasterDataSnapshotComesFromTheStore) {
 // to it downloads that catalogue.
 TEST(ObjectStoreProgramTest, TheStandaloneSimulatorServesADemoCatalogue) {
   std::vector<std::string> args = {BACKOFFICE_SIM_PATH, "--port",   "0",      "--auth-port",
-                                   "0",                 "--s3rver", endpoint(), "--bucket",
+                                   "0",                 "--s3rver", s3rverEndpoint(), "--bucket",
                                    "demo-catalogue"};
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());

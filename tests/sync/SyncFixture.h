@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <api/v1/sync_messages.pb.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +28,16 @@
 #include "sync/Sync.h"
 
 namespace pelmo::testing {
+
+// Bytes as one zlib stream.
+inline std::string zlibOf(const std::string& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+            reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6);
+  out.resize(size);
+  return out;
+}
 
 template <class T>
 T await(asio::awaitable<T> work) {

@@ -62,15 +62,6 @@ constexpr const char* kDeviceState = "/api.v1.NotificationService/UpdateDeviceSt
 constexpr const char* kDay = "20261214";
 constexpr const char* kRev = "20261214100000000";
 
-std::string zlibOf(const std::string& bytes) {
-  uLongf size = compressBound(bytes.size());
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6);
-  out.resize(size);
-  return out;
-}
-
 template <class R>
 R keyed(std::int64_t sale, std::int64_t second = 1) {
   R r;

@@ -22,14 +22,14 @@ using testing::ok;
 using testing::failure;
 using testing::validSettings;
 
-struct Layout {
+struct AdminLayout {
   bool horizontal;
   const char* pinPopup;
   const char* mainPage;
   const char* tabPage;
   const char* returnPage;
 };
-const std::vector<Layout> kLayouts = {
+const std::vector<AdminLayout> kAdminLayouts = {
     {true, "AdminLoginPage", "AdminMainPage", "AdminTabPage", "AdminReturnPage"},
     {false, "Admin21vLoginPage", "Admin21vMainPage", "Admin21vInfoTabBar", "Admin21vReturnPage"},
 };
@@ -50,7 +50,8 @@ class AdminScreensTest : public ::testing::Test {
   }
 
   // Starts the kiosk in the layout with the settings in the store, on the home route.
-  void start(KioskHarness& kiosk, const Layout& layout, pelmo::Json settings = validSettings()) {
+  void start(KioskHarness& kiosk, const AdminLayout& layout,
+             pelmo::Json settings = validSettings()) {
     AppLayout::setHorizontalLayout(layout.horizontal);
     LocalBoxClient::clearAll();
     kiosk.admin.deviceSize = Constants::availableDeviceSizes().at(layout.horizontal ? 0 : 1);
@@ -81,7 +82,7 @@ class AdminScreensTest : public ::testing::Test {
     kiosk.router.replace("HomeRouteWrapper");
     quiet(kiosk);
   }
-  void openAdmin(KioskHarness& kiosk, const Layout& layout) {
+  void openAdmin(KioskHarness& kiosk, const AdminLayout& layout) {
     ASSERT_TRUE(kiosk.access->unlock(kiosk.adminPin));
     ASSERT_TRUE(kiosk.router.push("AdminRouteWrapper"));
     ASSERT_TRUE(kiosk.until([&] {
@@ -91,7 +92,7 @@ class AdminScreensTest : public ::testing::Test {
     quiet(kiosk);
   }
   // From the home route to the kiosk-settings tab, its reload done.
-  void openSettingsTab(KioskHarness& kiosk, const Layout& layout) {
+  void openSettingsTab(KioskHarness& kiosk, const AdminLayout& layout) {
     start(kiosk, layout);
     openAdmin(kiosk, layout);
     kiosk.router.pushServicePage(layout.tabPage, {{"currentTab", 1}});
@@ -176,7 +177,7 @@ class AdminScreensTest : public ::testing::Test {
 };
 
 TEST_F(AdminScreensTest, PinEntryMasksCapsAndOpensTheAdminRouteOnlyOnTheExactPin) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.pinPopup);
     KioskHarness kiosk;
     start(kiosk, layout);
@@ -244,7 +245,7 @@ TEST_F(AdminScreensTest, PinEntryMasksCapsAndOpensTheAdminRouteOnlyOnTheExactPin
 }
 
 TEST_F(AdminScreensTest, MainPageShowsTheDateAndLeadsToItsPages) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.mainPage);
     KioskHarness kiosk;
     start(kiosk, layout);
@@ -288,7 +289,7 @@ int countNamed(QQuickItem* item, const QString& name) {
 }
 
 TEST_F(AdminScreensTest, AdminVisitsAndLogOutsLeaveOneLiveHomePage) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.mainPage);
     KioskHarness kiosk;
     start(kiosk, layout);
@@ -324,7 +325,7 @@ TEST_F(AdminScreensTest, AdminVisitsAndLogOutsLeaveOneLiveHomePage) {
 }
 
 TEST_F(AdminScreensTest, VerticalExitAndLogoutAskFirst) {
-  const Layout& layout = kLayouts[1];
+  const AdminLayout& layout = kAdminLayouts[1];
   KioskHarness kiosk;
   start(kiosk, layout);
   openAdmin(kiosk, layout);
@@ -380,7 +381,7 @@ TEST_F(AdminScreensTest, VerticalExitAndLogoutAskFirst) {
 }
 
 TEST_F(AdminScreensTest, TabPagesLoadOncePerOpeningAndShowTheStoreReadOnly) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.tabPage);
     KioskHarness kiosk;
     pelmo::Json settings = validSettings();
@@ -429,7 +430,7 @@ TEST_F(AdminScreensTest, TabPagesLoadOncePerOpeningAndShowTheStoreReadOnly) {
 }
 
 TEST_F(AdminScreensTest, KioskSettingsShowAndChangeTheControllerAndSaveOnce) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.tabPage);
     KioskHarness kiosk;
     start(kiosk, layout);
@@ -518,7 +519,7 @@ TEST_F(AdminScreensTest, KioskSettingsShowAndChangeTheControllerAndSaveOnce) {
 // The kiosk has no system keyboard: the order numbers are typed by taps on the pad that
 // opens under the tapped field, and the save writes what was typed.
 TEST_F(AdminScreensTest, OrderNumberFieldsTypeOnTheirNumbersPadByTaps) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.tabPage);
     KioskHarness kiosk;
     ASSERT_NO_FATAL_FAILURE(openSettingsTab(kiosk, layout));
@@ -574,7 +575,7 @@ TEST_F(AdminScreensTest, OrderNumberFieldsTypeOnTheirNumbersPadByTaps) {
 // A write the engine refuses ends the save: the failure shows, nothing more is written, and
 // the page stays with what staff entered, to be saved again.
 TEST_F(AdminScreensTest, ARefusedSettingsWriteKeepsThePageOpenWithTheEnteredValues) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.tabPage);
     KioskHarness kiosk;
     ASSERT_NO_FATAL_FAILURE(openSettingsTab(kiosk, layout));
@@ -612,7 +613,7 @@ TEST_F(AdminScreensTest, ARefusedSettingsWriteKeepsThePageOpenWithTheEnteredValu
 // next 5 for 60 s; the lock shows on the popup, outlasts the popup and the program, and the
 // right PIN ends the streak.
 TEST_F(AdminScreensTest, FiveWrongPinsInARowLockEntryForAGrowingDelay) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.pinPopup);
     QDateTime now(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);  // outlives the kiosk that reads it
     KioskHarness kiosk;
@@ -673,7 +674,7 @@ TEST_F(AdminScreensTest, FiveWrongPinsInARowLockEntryForAGrowingDelay) {
 }
 
 TEST_F(AdminScreensTest, HorizontalReturnsKeepTheirSelectionAndSendOnlyTheSalesList) {
-  const Layout& layout = kLayouts[0];
+  const AdminLayout& layout = kAdminLayouts[0];
   KioskHarness kiosk;
   start(kiosk, layout);
   openAdmin(kiosk, layout);
@@ -711,7 +712,7 @@ TEST_F(AdminScreensTest, HorizontalReturnsKeepTheirSelectionAndSendOnlyTheSalesL
 }
 
 TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
-  const Layout& layout = kLayouts[1];
+  const AdminLayout& layout = kAdminLayouts[1];
   KioskHarness kiosk;
   start(kiosk, layout);
   const auto row = [](const char* receipt, double amount, bool canceled, bool original, const char* date) {
@@ -777,7 +778,7 @@ TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
 // must not lose it. The terminal step is still sent, the cancellation receipt printed and
 // the outcome shown over whatever page is on screen.
 TEST_F(AdminScreensTest, ARefundLeftPendingRunsToItsEndAfterItsPageWent) {
-  const Layout& layout = kLayouts[1];
+  const AdminLayout& layout = kAdminLayouts[1];
   for (const bool approved : {true, false}) {
     SCOPED_TRACE(approved ? "approved" : "refused");
     KioskHarness kiosk;
@@ -843,7 +844,7 @@ TEST_F(AdminScreensTest, ARefundLeftPendingRunsToItsEndAfterItsPageWent) {
 }
 
 TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSettings) {
-  for (const Layout& layout : kLayouts) {
+  for (const AdminLayout& layout : kAdminLayouts) {
     SCOPED_TRACE(layout.horizontal ? "horizontal" : "vertical");
     KioskHarness kiosk;
     start(kiosk, layout);

@@ -291,14 +291,14 @@ void payUntilTheCard(KioskHarness& kiosk, bool horizontal) {
   ASSERT_EQ(CustomerVisitTest::sentCount(kiosk, "tender.processPayment"), 1);
 }
 
-const QJsonArray kTwoLines{QJsonArray{"latte", 1, QJsonArray{}}, QJsonArray{"coffee", 1, QJsonArray{}}};  // 9,500
+const QJsonArray kTwoDrinks{QJsonArray{"latte", 1, QJsonArray{}}, QJsonArray{"coffee", 1, QJsonArray{}}};  // 9,500
 
 TEST_F(CustomerVisitTest, APauseDuringTheCardPaymentStaysWhenTheApprovalComes) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
     KioskHarness kiosk;
     kiosk.admin.isPointOn = false;
-    ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoLines}}));
+    ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoDrinks}}));
     payUntilTheCard(kiosk, layout.horizontal);
 
     kiosk.engine.answer("device.isPaused", fixture::okAnswer());
@@ -330,7 +330,7 @@ TEST_F(CustomerVisitTest, AfterTheApprovalKeypadTapsLeaveTheCountdownStoppedAndA
     kiosk.admin.isPointOn = true;
     kiosk.admin.returnTime = 60;
     ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper",
-                     {{"menu", "-1"}, {"lines", kTwoLines}, {"kiosk", QJsonObject{{"kiosk.returnPopupTime", "5"}}}}));
+                     {{"menu", "-1"}, {"lines", kTwoDrinks}, {"kiosk", QJsonObject{{"kiosk.returnPopupTime", "5"}}}}));
     payUntilTheCard(kiosk, layout.horizontal);
     kiosk.engine.releaseAnswers();
     settle(kiosk);
@@ -373,7 +373,7 @@ TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAnd
       KioskHarness kiosk;
       kiosk.admin.isPointOn = false;
       ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper",
-                       {{"menu", "-1"}, {"lines", kTwoLines}, {"kiosk", QJsonObject{{"kiosk.returnPopupTime", "5"}}}}));
+                       {{"menu", "-1"}, {"lines", kTwoDrinks}, {"kiosk", QJsonObject{{"kiosk.returnPopupTime", "5"}}}}));
       payUntilTheCard(kiosk, layout.horizontal);
       kiosk.engine.releaseAnswers();
       settle(kiosk);

@@ -14,6 +14,7 @@
 #include "Database/Schema/PosSchema.h"
 #include "Database/Sqlite/Connection.h"
 #include "Database/Sqlite/SqliteError.h"
+#include "Database/testing/TableColumns.h"
 #include "Database/testing/TempDatabaseFolder.h"
 #include "Util/Log.h"
 
@@ -115,9 +116,7 @@ std::vector<std::string> columnsOf(Connection& c, const std::string& table) {
                    table + "')");
 }
 
-std::vector<std::string> columnNames(Connection& c, const std::string& table) {
-  return query(c, "SELECT name FROM pragma_table_info('" + table + "')");
-}
+using testing::columnNames;
 
 std::shared_ptr<PosDatabase> buildPos(const std::string& name) {
   return PosDatabaseFactory::databaseBuilder(name).addMigrations(PosMigrations::all()).build();

@@ -13,6 +13,7 @@
 #include "Database/Schema/PosSchema.h"
 #include "Database/Sqlite/Connection.h"
 #include "Database/Sqlite/SqliteError.h"
+#include "Database/testing/TableColumns.h"
 #include "Database/testing/TempDatabaseFolder.h"
 
 namespace pelmo {
@@ -38,13 +39,7 @@ const std::vector<Addition> kAdditions = {
     {29, "ST1_STR", "INVENTORY_TYPE"},
 };
 
-std::vector<std::string> columnNames(Connection& c, const std::string& table) {
-  std::vector<std::string> names;
-  auto s = c.prepare("SELECT name FROM pragma_table_info(?1)");
-  s->bindText(1, table);
-  while (s->step()) names.emplace_back(s->columnText(0));
-  return names;
-}
+using testing::columnNames;
 
 // Writes a file as an older release left it: the version-30 schema without what the steps
 // from `version` on add.

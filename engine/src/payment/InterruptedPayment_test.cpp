@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "Database/BusinessLogic/TraceBL.h"
 #include "Database/BusinessLogic/testing/SettingsWorld.h"
@@ -13,12 +12,12 @@
 #include "Database/TraceDatabase.h"
 #include "Database/testing/TempDatabaseFolder.h"
 #include "Util/MyPrefs.h"
+#include "pelmo/Json.h"
 
 namespace pelmo::payment {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 constexpr const char* kNumber = "0b7c3a52-9d1e-4f6a-8c2b-5e4d3c2b1a09";
 

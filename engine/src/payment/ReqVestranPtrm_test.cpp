@@ -17,19 +17,7 @@ namespace {
 
 using testing::PaymentWorld;
 
-// Frames are written with "^" for STX, "|" for FS and "$" for ETX, after STX the service
-// code; the length field and the check byte are filled in.
-std::string frame(std::string_view pattern) {
-  std::string out;
-  for (char c : pattern) out += c == '^' ? '\x02' : c == '|' ? '\x1c' : c == '$' ? '\x03' : c;
-  char length[8];
-  std::snprintf(length, sizeof length, "%04zu", out.size() + 5);
-  out.insert(1, length);
-  unsigned char check = 0;
-  for (std::size_t i = 1; i < out.size(); ++i) check ^= static_cast<unsigned char>(out[i]);
-  out += static_cast<char>(check | 0x20);
-  return out;
-}
+using testing::frame;
 
 struct Outcome {
   bool approved = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,20 @@
 #include "pelmo/Utils.h"
 
 namespace pelmo::testing {
+
+// A terminal frame written with "^" for STX, "|" for FS and "$" for ETX, after STX the
+// service code; the length field and the check byte are filled in.
+inline std::string frame(std::string_view pattern) {
+  std::string out;
+  for (char c : pattern) out += c == '^' ? '\x02' : c == '|' ? '\x1c' : c == '$' ? '\x03' : c;
+  char length[8];
+  std::snprintf(length, sizeof length, "%04zu", out.size() + 5);
+  out.insert(1, length);
+  unsigned char check = 0;
+  for (std::size_t i = 1; i < out.size(); ++i) check ^= static_cast<unsigned char>(out[i]);
+  out += static_cast<char>(check | 0x20);
+  return out;
+}
 
 struct PlatformCall {
   std::string name;

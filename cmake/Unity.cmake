@@ -1,0 +1,60 @@
+# Compiles a target's sources in batches, each batch one translation unit. Most of a source's
+# compile time goes to parsing the same heavy headers (asio, gRPC, protobuf, json, Qt, gtest)
+# again; a batch parses them once. CMake's own UNITY_BUILD names the sources by absolute path,
+# which would make every checkout's batches new to the compiler cache: these batches name
+# them relative to the build folder, which every preset keeps inside the source tree.
+#
+#   kiosk_unity_build(TARGET SIZE)
+#
+# A batch holds up to SIZE sources of one directory, in the order the target lists them, so
+# it changes only when one of its own sources does. A name a source keeps to itself
+# (anonymous namespace, static) must differ from those of the other sources in its folder;
+# the compiler stops on a clash. Shared test helpers belong in a header.
+function(kiosk_unity_build target size)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(directories "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(GET path PARENT_PATH directory)
+    string(MAKE_C_IDENTIFIER "${directory}" key)
+    if(NOT key IN_LIST directories)
+      list(APPEND directories ${key})
+      file(RELATIVE_PATH name ${source_dir} ${directory})
+      string(MAKE_C_IDENTIFIER "${name}" name)
+      string(PREPEND name "batch_")
+      string(REGEX REPLACE "_$" "" name "${name}")
+      set(name_${key} ${name})
+      set(members_${key} "")
+    endif()
+    list(APPEND members_${key} ${path})
+  endforeach()
+
+  set(batches "")
+  foreach(key IN LISTS directories)
+    set(index 0)
+    set(count 0)
+    set(text "")
+    list(LENGTH members_${key} left)
+    foreach(path IN LISTS members_${key})
+      file(RELATIVE_PATH relative ${out} ${path})
+      string(APPEND text "#include \"${relative}\"\n")
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR count "${count} + 1")
+      math(EXPR left "${left} - 1")
+      if(count EQUAL size OR left EQUAL 0)
+        set(batch ${out}/${name_${key}}_${index}.cpp)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+        list(APPEND batches ${batch})
+        math(EXPR index "${index} + 1")
+        set(count 0)
+        set(text "")
+      endif()
+    endforeach()
+  endforeach()
+  target_sources(${target} PRIVATE ${batches})
+endfunction()

@@ -1,0 +1,10 @@
+// A word for the POSIX shell, quoted whatever it holds.
+#pragma once
+
+#include <string>
+
+inline std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
