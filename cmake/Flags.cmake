@@ -11,6 +11,10 @@ if(KIOSK_SANITIZE)
   # carried 330 MB of it, and each test paid a second at start and at exit registering and
   # scanning it. -Og keeps the debugging view and drops close to half of that data.
   add_compile_options(-Og)
+  # Line tables are what the sanitizers' reports need (function, file and line of each
+  # frame); the full debugging view of every template instance cost a quarter of this tree's
+  # compile time and doubled its objects.
+  add_compile_options(-g1)
   # Sanitized code is full of relative relocations (every check's source location); packing
   # them keeps the shared engine module hundreds of MB smaller, and links faster.
   add_link_options(-fsanitize=address,undefined LINKER:-z,pack-relative-relocs)
@@ -18,6 +22,10 @@ if(KIOSK_SANITIZE)
   # start of a sanitized test program (each test is a process of its own). The code stays
   # position-independent, so Qt's own programs keep one address per function.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # The sanitizers read their defaults from the program itself, so every run of a program
+  # (tests, their listing at build time, scripts) has them, not only runs through ctest.
+  add_library(kiosk_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
+  link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:kiosk_sanitizer_defaults>)
 endif()
 
 option(KIOSK_TSAN "Build with the thread sanitizer" OFF)
