@@ -4,6 +4,12 @@ target_compile_options(kiosk_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
 
+# Debug information is line tables: what a backtrace, a sanitizer's report and a profile
+# need (function, file and line of each frame). The full debugging view of
+# every template instance (asio, gRPC, protobuf, json, Qt) cost a quarter of the compile time
+# and made the objects four times larger; the code is the same either way.
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+
 if(KIOSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   # At -O0 every inline function a source file uses (protobuf's, gRPC's, asio's) brings its
@@ -11,10 +17,6 @@ if(KIOSK_SANITIZE)
   # carried 330 MB of it, and each test paid a second at start and at exit registering and
   # scanning it. -Og keeps the debugging view and drops close to half of that data.
   add_compile_options(-Og)
-  # Line tables are what the sanitizers' reports need (function, file and line of each
-  # frame); the full debugging view of every template instance cost a quarter of this tree's
-  # compile time and doubled its objects.
-  add_compile_options(-g1)
   # Sanitized code is full of relative relocations (every check's source location); packing
   # them keeps the shared engine module hundreds of MB smaller, and links faster.
   add_link_options(-fsanitize=address,undefined LINKER:-z,pack-relative-relocs)
