@@ -189,10 +189,22 @@ TermSim::~TermSim() {
 }
 
 void TermSim::Stop() {
-  m_stopped = true;
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopped = true;
+  }
+  m_gateChanged.notify_all();
   if (m_thread.joinable()) m_thread.join();
   if (m_listen >= 0) ::close(m_listen);
   m_listen = -1;
+}
+
+void TermSim::OpenGate() {
+  {
+    std::lock_guard lock(m_mutex);
+    ++m_gatesOpen;
+  }
+  m_gateChanged.notify_all();
 }
 
 void TermSim::QueueScript(const std::string& script) {
@@ -310,6 +322,10 @@ void TermSim::RunSession(int fd) {
       open = ReadFor(fd, 5000, session.received, before + 3);
     } else if (name == "pause") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
+    } else if (name == "gate") {
+      std::unique_lock lock(m_mutex);
+      m_gateChanged.wait(lock, [this] { return m_gatesOpen > 0 || m_stopped; });
+      if (m_gatesOpen > 0) --m_gatesOpen;
     } else if (name == "close") {
       open = false;
     } else if (name == "hold") {

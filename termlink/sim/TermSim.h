@@ -25,6 +25,8 @@
 //   wrong                 bytes that are neither a frame nor a control message
 //   read                  wait (at most 5 s) for bytes from the library and record them
 //   pause:MS              wait MS milliseconds
+//   gate                  wait until the test opens a gate (OpenGate), so that the bytes
+//                         before it reach the library in a read of their own
 //   close                 close the connection now
 //   hold                  keep the connection open until the library closes it
 // The default script answers like a terminal: "ack reply read dle hold".
@@ -32,6 +34,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -70,6 +73,8 @@ class TermSim {
   void StopAfter(int count) { m_stopAfter = count; }
   bool Running() const { return !m_stopped; }
   void Stop();
+  // Lets a session waiting at a "gate" step (or the next one to reach it) go on.
+  void OpenGate();
 
  private:
   void Serve();
@@ -86,6 +91,8 @@ class TermSim {
   std::deque<std::string> m_scripts;
   std::string m_default = kDefaultScript;
   std::vector<Session> m_sessions;
+  std::condition_variable m_gateChanged;
+  int m_gatesOpen = 0;  // opened and not yet passed; guarded by m_mutex
 };
 
 // The reply telegram the simulator gives to a request frame.

@@ -75,11 +75,14 @@ CStringMap ParseRequest(const std::string& frame) {
 TEST(AsyncExchange, ApprovalReportsAckTelegramAndEnd) {
   const auto& lib = Lib();
   termsim::TermSim sim;
-  sim.QueueScript("ack pause:150 reply read pause:150 dle hold");
+  sim.QueueScript("ack gate reply read pause:150 dle hold");
   SetApproval(lib);
   Results results;
   const int sent = lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle());
   EXPECT_GT(sent, 0);
+  // The reply follows once the acknowledgement was read on its own, however slow the reader.
+  EXPECT_EQ(results.WaitForCount(1), (std::vector<long long>{0}));
+  sim.OpenGate();
   // 0: acknowledgement; 1: the row of reply layout 0102; 1000: ended after a reply.
   EXPECT_EQ(results.WaitForEnd(), (std::vector<long long>{0, 1, 1000}));
   EXPECT_STREQ(lib.VSTGetDataRet(1, "0073"), "00");
@@ -109,10 +112,14 @@ TEST(AsyncExchange, NakIsAnsweredWithEotAndEndsTheThread) {
 TEST(AsyncExchange, StatusEventIsReportedWithoutAnAnswer) {
   const auto& lib = Lib();
   termsim::TermSim sim;
-  sim.QueueScript("ack pause:150 evt:07 pause:150 reply read pause:150 dle hold");
+  sim.QueueScript("ack gate evt:07 gate reply read pause:150 dle hold");
   SetApproval(lib);
   Results results;
   ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  EXPECT_EQ(results.WaitForCount(1), (std::vector<long long>{0}));
+  sim.OpenGate();
+  EXPECT_EQ(results.WaitForCount(2), (std::vector<long long>{0, 1003}));
+  sim.OpenGate();
   EXPECT_EQ(results.WaitForEnd(), (std::vector<long long>{0, 1003, 1, 1000}));
   EXPECT_STREQ(lib.VSTStateGetDataRet(), "07");
   sim.Stop();
@@ -236,6 +243,11 @@ TEST_P(AsyncSplitReply, EndsAsTheReplyInOneRead) {
   SetApproval(lib);
   Results results;
   ASSERT_GT(lib.VSTTcpSend(1, "127.0.0.1", sim.Port(), 30, results.Handle()), 0);
+  // Where the acknowledgement comes apart, the reply's bytes follow once it was read.
+  if (c.script.find(" gate ") != std::string::npos) {
+    EXPECT_EQ(results.WaitForCount(1), (std::vector<long long>{0}));
+    sim.OpenGate();
+  }
   EXPECT_EQ(results.WaitForEnd(), c.results);
   EXPECT_EQ(lib.GetExitErrorCode(), c.exitCode);
   EXPECT_STREQ(lib.VSTGetDataRet(c.exitCode, "0073"), "00");
@@ -250,20 +262,20 @@ TEST_P(AsyncSplitReply, EndsAsTheReplyInOneRead) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, AsyncSplitReply,
     ::testing::Values(
-        SplitCase{"InsideTheHeader", "ack pause:150 cut:3 pause:150 from:3 read pause:150 dle hold",
+        SplitCase{"InsideTheHeader", "ack gate cut:3 pause:150 from:3 read pause:150 dle hold",
                   {0, 1, 1000}, 1},
-        SplitCase{"InsideAField", "ack pause:150 cut:47 pause:150 from:47 read pause:150 dle hold",
+        SplitCase{"InsideAField", "ack gate cut:47 pause:150 from:47 read pause:150 dle hold",
                   {0, 1, 1000}, 1},
-        SplitCase{"BeforeEtx", "ack pause:150 cut:-2 pause:150 from:-2 read pause:150 dle hold",
+        SplitCase{"BeforeEtx", "ack gate cut:-2 pause:150 from:-2 read pause:150 dle hold",
                   {0, 1, 1000}, 1},
         SplitCase{"BeforeTheCheckByte",
-                  "ack pause:150 cut:-1 pause:150 from:-1 read pause:150 dle hold", {0, 1, 1000},
+                  "ack gate cut:-1 pause:150 from:-1 read pause:150 dle hold", {0, 1, 1000},
                   1},
-        SplitCase{"ReplyAndDleInOneWrite", "ack pause:150 reply+dle read hold", {0, 1, 1000}, 1},
+        SplitCase{"ReplyAndDleInOneWrite", "ack gate reply+dle read hold", {0, 1, 1000}, 1},
         SplitCase{"AckReplyAndDleInOneWrite", "ack+reply+dle read hold", {1, 1000}, 1},
         SplitCase{"SplitReplyWhoseRestCarriesTheDle",
-                  "ack pause:150 cut:30 pause:150 from:30+dle read hold", {0, 1, 1000}, 1},
-        SplitCase{"TwoRepliesInOneWrite", "ack pause:150 reply+reply read read pause:150 dle hold",
+                  "ack gate cut:30 pause:150 from:30+dle read hold", {0, 1, 1000}, 1},
+        SplitCase{"TwoRepliesInOneWrite", "ack gate reply+reply read read pause:150 dle hold",
                   {0, 1, 1, 1000}, 2}),
     [](const ::testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
 
