@@ -10,6 +10,17 @@ target_compile_options(kiosk_warnings INTERFACE
 # and made the objects four times larger; the code is the same either way.
 add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 
+# Programs link with mold: each test program carries the whole engine, and a link is the one
+# step the compiler cache cannot spare, so the default linker's pace set the floor of every
+# rebuild. Shared libraries and modules keep the system linker: the engine core's link map
+# is read in its format, and mold 1.10 packs relocations without marking them for glibc.
+if(NOT CMAKE_CROSSCOMPILING)
+  find_program(KIOSK_MOLD mold)
+  if(KIOSK_MOLD)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fuse-ld=mold>)
+  endif()
+endif()
+
 if(KIOSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   # At -O0 every inline function a source file uses (protobuf's, gRPC's, asio's) brings its
@@ -18,8 +29,10 @@ if(KIOSK_SANITIZE)
   # scanning it. -Og keeps the debugging view and drops close to half of that data.
   add_compile_options(-Og)
   # Sanitized code is full of relative relocations (every check's source location); packing
-  # them keeps the shared engine module hundreds of MB smaller, and links faster.
-  add_link_options(-fsanitize=address,undefined LINKER:-z,pack-relative-relocs)
+  # them keeps the shared engine module hundreds of MB smaller, and links faster. Programs
+  # sit at a fixed address (below) and have none to pack.
+  add_link_options(-fsanitize=address,undefined
+    $<$<NOT:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>>:-Wl,-z,pack-relative-relocs>)
   # Programs at a fixed address have no relocations to apply at start, which halves the
   # start of a sanitized test program (each test is a process of its own). The code stays
   # position-independent, so Qt's own programs keep one address per function.
