@@ -9,6 +9,8 @@
 //   "options": answers the option loads of the coffee with its three groups ("coffee"), or
 //              with one required group that has no options ("emptyGroup");
 //   "sound", "points": the admin's sound and points switches;
+//   "prices":  prices by item or option id over the menu's own ({"latte": 1000000, ...}), so a
+//              screen can show the largest amounts it must draw whole;
 //   "lines":   basket lines [itemId, quantity, [optionEntityId...]] put in the cart (after the page);
 //   "taps":    object names tapped in order once the screen shows (a name may end in "#N":
 //              the Nth match), with the clock moved on 1 s after each.
@@ -19,6 +21,8 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QElapsedTimer>
+#include <map>
+#include <string>
 #include <QMouseEvent>
 
 #include "controllers/CartController.h"
@@ -28,6 +32,21 @@
 #include "testing/KioskHarness.h"
 
 namespace kiosk::testing::horizontal {
+
+// Prices by item or option id that replace the fixture's own; empty keeps them.
+using Prices = std::map<std::string, double>;
+
+inline Prices pricesOf(const QJsonObject& screen) {
+  Prices prices;
+  const QJsonObject given = screen.value("prices").toObject();
+  for (auto at = given.begin(); at != given.end(); ++at) prices[at.key().toStdString()] = at.value().toDouble();
+  return prices;
+}
+
+inline double priceOf(const std::string& id, double price, const Prices& prices) {
+  const auto found = prices.find(id);
+  return found == prices.end() ? price : found->second;
+}
 
 inline pelmo::Json okAnswer(pelmo::Json content = nullptr) {
   pelmo::Json map = {{"common", {{"resCode", 200}, {"resMessage", "success"}}}};
@@ -40,8 +59,8 @@ inline pelmo::Json failure(int code, const char* message) {
 }
 
 inline pelmo::Json entry(const std::string& id, const std::string& group, const std::string& name,
-                         double price, pelmo::Json extra = pelmo::Json::object()) {
-  pelmo::Json item = {{"itemId", id}, {"groupId", group}, {"name", name}, {"price", price}};
+                         double price, pelmo::Json extra = pelmo::Json::object(), const Prices& prices = {}) {
+  pelmo::Json item = {{"itemId", id}, {"groupId", group}, {"name", name}, {"price", priceOf(id, price, prices)}};
   for (const auto& [key, value] : extra.items()) {
     if (key != "imageUrl" && key != "comment") item[key] = value;
   }
@@ -62,18 +81,18 @@ inline pelmo::Json categories() {
 }
 
 // The items of a category ("-1": the first four categories' items together).
-inline pelmo::Json items(const QString& group) {
+inline pelmo::Json items(const QString& group, const Prices& prices = {}) {
   const pelmo::Json coffee = pelmo::Json::array({
       entry("coffee", "G1", "아메리카노", 4500,
             {{"isRecommended", true}, {"hasItemOptions", true}, {"imageUri", "coffee.png"},
-             {"comment", "산미가 적은 원두를 씁니다."}}),
-      entry("latte", "G1", "카페라떼", 5000, {{"imageUrl", "latte.png"}}),
-      entry("water", "G1", "물", 0),
-      entry("long", "G1", "바닐라 빈 크림 콜드브루 위드 시나몬 휘핑과 캐러멜 드리즐 스페셜 에디션", 7000),
+             {"comment", "산미가 적은 원두를 씁니다."}}, prices),
+      entry("latte", "G1", "카페라떼", 5000, {{"imageUrl", "latte.png"}}, prices),
+      entry("water", "G1", "물", 0, {}, prices),
+      entry("long", "G1", "바닐라 빈 크림 콜드브루 위드 시나몬 휘핑과 캐러멜 드리즐 스페셜 에디션", 7000, {}, prices),
   });
   const pelmo::Json dessert = pelmo::Json::array({
-      entry("cake", "G2", "딸기 케이크", 6500, {{"soldOut", true}}),
-      entry("cookie", "G2", "초코 쿠키", 2500, {{"isRecommended", true}}),
+      entry("cake", "G2", "딸기 케이크", 6500, {{"soldOut", true}}, prices),
+      entry("cookie", "G2", "초코 쿠키", 2500, {{"isRecommended", true}}, prices),
   });
   if (group == "G1") return coffee;
   if (group == "G2") return dessert;
@@ -82,7 +101,7 @@ inline pelmo::Json items(const QString& group) {
     pelmo::Json many = pelmo::Json::array();
     for (int n = 1; n <= 500; ++n) {
       many.push_back(entry("bulk" + std::to_string(n), "G4", "메뉴 " + std::to_string(n), 1000 + n * 10,
-                           {{"imageUri", "bulk" + std::to_string(n) + ".png"}}));
+                           {{"imageUri", "bulk" + std::to_string(n) + ".png"}}, prices));
     }
     return many;
   }
@@ -91,24 +110,26 @@ inline pelmo::Json items(const QString& group) {
   return all;
 }
 
-inline pelmo::Json option(const std::string& id, const std::string& group, const std::string& name, double price) {
-  return {{"itemId", id},  {"groupId", group},    {"name", name},           {"price", price},
+inline pelmo::Json option(const std::string& id, const std::string& group, const std::string& name, double price,
+                          const Prices& prices = {}) {
+  return {{"itemId", id},  {"groupId", group},    {"name", name},           {"price", priceOf(id, price, prices)},
           {"taxApplied", "Y"}, {"hasItemOptions", false}, {"optionGroupId", group}, {"optionEntityId", id}};
 }
 
-inline pelmo::Json coffeeOptions() {
-  return pelmo::Json::array({option("regular", "size", "레귤러", 0), option("large", "size", "라지", 500),
-                             option("extra", "shot", "샷 추가", 500), option("syrup", "shot", "시럽 추가", 300),
-                             option("whip", "top", "휘핑", 500), option("cinnamon", "top", "시나몬", 0),
-                             option("caramel", "top", "캐러멜", 300)});
+inline pelmo::Json coffeeOptions(const Prices& prices = {}) {
+  return pelmo::Json::array({option("regular", "size", "레귤러", 0, prices), option("large", "size", "라지", 500, prices),
+                             option("extra", "shot", "샷 추가", 500, prices), option("syrup", "shot", "시럽 추가", 300, prices),
+                             option("whip", "top", "휘핑", 500, prices), option("cinnamon", "top", "시나몬", 0, prices),
+                             option("caramel", "top", "캐러멜", 300, prices)});
 }
 
 // Puts one line in the cart: the item of the menu with the options (by entity id) and quantity.
-inline void addLine(const std::string& itemId, int quantity, const QStringList& optionIds = {}) {
-  for (const pelmo::Json& map : items("-1")) {
+inline void addLine(const std::string& itemId, int quantity, const QStringList& optionIds = {},
+                    const Prices& prices = {}) {
+  for (const pelmo::Json& map : items("-1", prices)) {
     if (map["item"]["itemId"] != itemId) continue;
     ItemMd line = ItemMd::fromJson(map).copy();
-    for (const pelmo::Json& option : coffeeOptions()) {
+    for (const pelmo::Json& option : coffeeOptions(prices)) {
       if (optionIds.contains(QString::fromStdString(option["optionEntityId"].get<std::string>()))) {
         line.addOption(ItemOptionMd::fromJson(option));
       }
@@ -118,8 +139,9 @@ inline void addLine(const std::string& itemId, int quantity, const QStringList& 
   }
 }
 
-// Answers for one opening of the coffee's option popup, in load order.
-inline void scriptCoffeeOptions(ScriptedEngine& engine) {
+// Answers for one opening of the coffee's option popup, in load order (at the prices given
+// over the fixture's own).
+inline void scriptPricedCoffeeOptions(ScriptedEngine& engine, const Prices& prices) {
   engine.answer("item.itemOptionGroupList",
                 okAnswer({{"list", pelmo::Json::array({
                     {{"optionGroupId", "size"}, {"optionGroupName", "사이즈"}, {"requiredYn", true}, {"selectionCount", 1}},
@@ -128,12 +150,14 @@ inline void scriptCoffeeOptions(ScriptedEngine& engine) {
                 })}}));
   for (const char* group : {"size", "shot", "top"}) {
     pelmo::Json list = pelmo::Json::array();
-    for (const pelmo::Json& each : coffeeOptions()) {
+    for (const pelmo::Json& each : coffeeOptions(prices)) {
       if (each["optionGroupId"] == group) list.push_back(each);
     }
     engine.answer("item.itemOptionItemList", okAnswer({{"list", list}}));
   }
 }
+
+inline void scriptCoffeeOptions(ScriptedEngine& engine) { scriptPricedCoffeeOptions(engine, {}); }
 
 // One optional single-choice group of two options (fewer than four options in all).
 inline void scriptSmallOptions(ScriptedEngine& engine) {
@@ -163,14 +187,14 @@ inline void setKioskSettings(KioskHarness& kiosk, const pelmo::Json& kioskMap) {
 }
 
 // Puts the categories and one category's items in the menu state, that category selected.
-inline void showMenu(KioskHarness& kiosk, const QString& group) {
+inline void showMenu(KioskHarness& kiosk, const QString& group, const Prices& prices = {}) {
   QList<CategoryMd> list = json::listOf<CategoryMd>(categories());
   for (const CategoryMd& category : list) {
     if (category.menuGroupId == group) CartController::to()._selectQuietly(category);
   }
   UpdateMenuStateAction update;
   update.categories = list;
-  update.items = json::listOf<ItemMd>(items(group));
+  update.items = json::listOf<ItemMd>(items(group, prices));
   QCoro::waitFor(kiosk.store->dispatch(std::move(update)));
   QCoreApplication::processEvents();
 }
@@ -194,8 +218,9 @@ inline void applyBefore(KioskHarness& kiosk, const QJsonObject& screen) {
     for (const auto& [key, value] : given.items()) settings[key] = value;
   }
   if (screen.contains("kiosk") || screen.contains("menu")) setKioskSettings(kiosk, settings);
-  if (screen.contains("menu")) showMenu(kiosk, screen.value("menu").toString());
-  if (screen.value("options").toString() == "coffee") scriptCoffeeOptions(kiosk.engine);
+  const Prices prices = pricesOf(screen);
+  if (screen.contains("menu")) showMenu(kiosk, screen.value("menu").toString(), prices);
+  if (screen.value("options").toString() == "coffee") scriptPricedCoffeeOptions(kiosk.engine, prices);
   if (screen.value("options").toString() == "emptyGroup") scriptEmptyGroup(kiosk.engine);
   if (screen.value("options").toString() == "small") scriptSmallOptions(kiosk.engine);
   if (screen.contains("sound")) kiosk.admin.isSoundOn = screen.value("sound").toBool();
@@ -242,7 +267,8 @@ inline bool applyAfter(KioskHarness& kiosk, const QJsonObject& screen, QString* 
                        bool settleMotion = false) {
   for (const QJsonValue& line : screen.value("lines").toArray()) {
     const QJsonArray parts = line.toArray();
-    addLine(parts.at(0).toString().toStdString(), parts.at(1).toInt(1), parts.at(2).toVariant().toStringList());
+    addLine(parts.at(0).toString().toStdString(), parts.at(1).toInt(1), parts.at(2).toVariant().toStringList(),
+            pricesOf(screen));
   }
   QCoreApplication::processEvents();
   for (const QJsonValue& name : screen.value("taps").toArray()) {

@@ -58,13 +58,29 @@ QRectF lettersOf(const QQuickItem* text, qreal contentWidth) {
   return text->mapRectToScene(QRectF(left, 0, contentWidth, text->height()));
 }
 
+// A text named for a fault line: its own object name, else its type inside the closest named
+// ancestor.
+QString nameOf(const QQuickItem* text) {
+  if (!text->objectName().isEmpty()) return text->objectName();
+  QString type = QString::fromLatin1(text->metaObject()->className());
+  type = type.left(type.indexOf(QLatin1String("_QML")));
+  for (const QQuickItem* at = text->parentItem(); at; at = at->parentItem()) {
+    if (!at->objectName().isEmpty()) return type + QStringLiteral(" in ") + at->objectName();
+  }
+  return type;
+}
+
 void checkTexts(QQuickItem* item, const QRectF& window, qreal smallest, QStringList& faults) {
   if (item->inherits("QQuickText") && shown(item)) {
     const QString text = item->property("text").toString();
     if (!text.trimmed().isEmpty()) {
       const bool elides = item->property("elide").toInt() != Qt::ElideNone;
       const QString where = QStringLiteral("\"%1\"").arg(text.left(40).replace('\n', ' '));
-      if (item->property("truncated").toBool() && !elides) faults << "text cut: " + where;
+      if (item->property("truncated").toBool()) {
+        if (!elides) faults << "text cut: " + where;
+        else if (!item->property("storeData").toBool())
+          faults << QStringLiteral("text elided: %1 \"%2\"").arg(nameOf(item), QString(text).replace('\n', ' '));
+      }
       const qreal contentWidth = item->property("contentWidth").toReal();
       const qreal contentHeight = item->property("contentHeight").toReal();
       if (!elides && contentWidth > item->width() + 1.5 && item->width() > 0) faults << "text wider than its box: " + where;

@@ -9,7 +9,8 @@
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
 // a screen's "hold" commands never answer, every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
 // picture is still written, and a blank picture, a cut or overflowing text (past its box,
-// the window or its control) or a text under the theme's smallest size exits 3.
+// the window or its control), an elided text that is not the store's own data (ScreenCheck.h)
+// or a text under the theme's smallest size exits 3, each fault on a line naming the screen.
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
@@ -241,7 +242,8 @@ int main(int argc, char** argv) {
   if (parser.isSet("check")) {
     // The theme's smallest text size (10 design units) is the least a text may shrink to.
     const QStringList faults = kiosk::screenshot::checkScreen(kiosk.window->contentItem(), image, 10.0);
-    for (const QString& fault : faults) std::cerr << out.toStdString() << ": " << fault.toStdString() << "\n";
+    const std::string shown = QStringLiteral("%1 (%2, %3)").arg(name, layout, lang).toStdString();
+    for (const QString& fault : faults) std::cerr << shown << ": " << fault.toStdString() << "  [" << out.toStdString() << "]\n";
     if (!faults.isEmpty()) return 3;
   }
   return 0;

@@ -141,6 +141,8 @@ Rectangle {
                         }
                     }
                     SizedText {
+                        // The card's name comes from the sale's own record.
+                        property bool storeData: true
                         width: parent.width
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -152,6 +154,7 @@ Rectangle {
                         width: parent.width
                         height: Scaler.h(60)
                         SizedText {
+                            property bool storeData: true
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - amountRow.width - Scaler.w(20)
                             elide: Text.ElideRight
@@ -166,12 +169,12 @@ Rectangle {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: Scaler.w(16)
-                            SizedText {
+                            MoneyText {
                                 objectName: "saleAmount_" + index
                                 anchors.verticalCenter: parent.verticalCenter
                                 style: ThemeTextBold.k36
                                 color: ThemeColor.darkText
-                                value: App.priceText(modelData.approvalAmount)
+                                amount: modelData.approvalAmount
                             }
                             PrimaryButton {
                                 visible: modelData.isOriginalSale === true

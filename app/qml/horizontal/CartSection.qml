@@ -129,21 +129,24 @@ Rectangle {
             MouseArea { anchors.fill: parent; onClicked: root.openClear() }
         }
         Rectangle {
+            id: clearDivider
             anchors.left: clearControl.right
             anchors.leftMargin: Scaler.w(12)
             anchors.verticalCenter: parent.verticalCenter
             width: 1; height: Scaler.h(28)
             color: "#D6D6D6"
         }
-        SizedText {
+        MoneyText {
             objectName: "basketTotal"
+            anchors.left: clearDivider.right
+            anchors.leftMargin: Scaler.w(12)
             anchors.right: parent.right
             anchors.rightMargin: Scaler.w(14)
             anchors.verticalCenter: parent.verticalCenter
-            value: (Intl.locale, App.priceText(root.cart ? root.cart.basketTotalPrice : 0))
+            horizontalAlignment: Text.AlignRight
+            amount: root.cart ? Number(root.cart.basketTotalPrice) || 0 : 0
             style: ThemeTextBold.k29
             color: "black"
-            wrapMode: Text.NoWrap
         }
     }
     Rectangle {

@@ -43,6 +43,7 @@ Rectangle {
             height: Scaler.h(56)
             SizedText {
                 objectName: "categoryName"
+                property bool storeData: true
                 anchors.left: parent.left
                 anchors.leftMargin: Scaler.w(18)
                 anchors.right: bar.left

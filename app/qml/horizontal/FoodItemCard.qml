@@ -44,6 +44,7 @@ MenuItemWrapper {
             }
             SizedText {
                 objectName: "cardName"
+                property bool storeData: true
                 x: Scaler.w(9)
                 width: Scaler.w(150)
                 value: root.name
@@ -54,15 +55,13 @@ MenuItemWrapper {
                 wrapMode: Text.Wrap
                 height: Scaler.h(44)
             }
-            SizedText {
+            MoneyText {
                 objectName: "cardPrice"
                 x: Scaler.w(9)
                 width: Scaler.w(150)
-                value: (Intl.locale, App.priceText(root.price))
+                amount: root.price
                 style: ThemeTextSemiBold.k19
                 color: "black"
-                elide: Text.ElideRight
-                wrapMode: Text.NoWrap
             }
         }
         MouseArea {

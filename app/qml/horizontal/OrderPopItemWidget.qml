@@ -47,6 +47,7 @@ Item {
                 }
                 SizedText {
                     objectName: "lineName"
+                    property bool storeData: true
                     width: nameRow.width - (root.entry.isRecommended ? x + Scaler.w(10) : 0)
                     value: root.entry.name || ""
                     style: ThemeTextSemiBold.k18
@@ -92,15 +93,17 @@ Item {
                 onPlus: function() { if (root.cart) root.cart.addItemToBasket(root.line, root.index) }
                 onMinus: function() { if (root.cart) root.cart.decrementItemFromBasket(root.line, root.index) }
             }
-            SizedText {
+            MoneyText {
                 id: lineTotal
                 objectName: "lineTotal"
+                anchors.left: counter.right
+                anchors.leftMargin: Scaler.w(10)
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                value: (Intl.locale, App.priceText(root.total))
+                horizontalAlignment: Text.AlignRight
+                amount: root.total
                 style: ThemeTextSemiBold.k22
                 color: "black"
-                wrapMode: Text.NoWrap
             }
         }
     }

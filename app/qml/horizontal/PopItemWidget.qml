@@ -149,15 +149,17 @@ RisingFrame {
             Item {
                 width: parent.width
                 height: Scaler.h(30)
-                SizedText { anchors.verticalCenter: parent.verticalCenter; value: Intl.texts.orderAmount; style: ThemeTextMedium.k18; color: ThemeColor.darkText; wrapMode: Text.NoWrap }
-                SizedText {
+                SizedText { id: orderAmountLabel; anchors.verticalCenter: parent.verticalCenter; value: Intl.texts.orderAmount; style: ThemeTextMedium.k18; color: ThemeColor.darkText; wrapMode: Text.NoWrap }
+                MoneyText {
                     objectName: "orderAmount"
+                    anchors.left: orderAmountLabel.right
+                    anchors.leftMargin: Scaler.w(10)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    value: (Intl.locale, App.priceText(popup.cart ? popup.cart.basketTotalPrice : 0))
+                    horizontalAlignment: Text.AlignRight
+                    amount: popup.cart ? Number(popup.cart.basketTotalPrice) || 0 : 0
                     style: ThemeTextMedium.k18
                     color: ThemeColor.darkText
-                    wrapMode: Text.NoWrap
                 }
             }
             Item {
@@ -173,15 +175,17 @@ RisingFrame {
                     playing: false
                     MouseArea { anchors.fill: parent; onClicked: popup.openClear() }
                 }
-                Rectangle { anchors.left: clearControl.right; anchors.leftMargin: Scaler.w(12); anchors.verticalCenter: parent.verticalCenter; width: 1; height: Scaler.h(28); color: "#D6D6D6" }
-                SizedText {
+                Rectangle { id: clearDivider; anchors.left: clearControl.right; anchors.leftMargin: Scaler.w(12); anchors.verticalCenter: parent.verticalCenter; width: 1; height: Scaler.h(28); color: "#D6D6D6" }
+                MoneyText {
                     objectName: "reviewTotal"
+                    anchors.left: clearDivider.right
+                    anchors.leftMargin: Scaler.w(12)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    value: (Intl.locale, App.priceText(popup.cart ? popup.cart.basketTotalPrice : 0))
+                    horizontalAlignment: Text.AlignRight
+                    amount: popup.cart ? Number(popup.cart.basketTotalPrice) || 0 : 0
                     style: ThemeTextBold.k34
                     color: "black"
-                    wrapMode: Text.NoWrap
                 }
             }
             PrimaryButton {

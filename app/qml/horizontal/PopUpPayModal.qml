@@ -97,16 +97,18 @@ Rectangle {
             height: Scaler.h(50)
             radius: Scaler.r(8)
             color: ThemeColor.accent
-            SizedText { anchors.left: parent.left; anchors.leftMargin: Scaler.w(16); anchors.verticalCenter: parent.verticalCenter; value: Intl.texts.paymentAmount; style: ThemeTextBold.k18; color: "white"; wrapMode: Text.NoWrap }
-            SizedText {
+            SizedText { id: payAmountLabel; anchors.left: parent.left; anchors.leftMargin: Scaler.w(16); anchors.verticalCenter: parent.verticalCenter; value: Intl.texts.paymentAmount; style: ThemeTextBold.k18; color: "white"; wrapMode: Text.NoWrap }
+            MoneyText {
                 objectName: "payAmount"
+                anchors.left: payAmountLabel.right
+                anchors.leftMargin: Scaler.w(12)
                 anchors.right: parent.right
                 anchors.rightMargin: Scaler.w(16)
                 anchors.verticalCenter: parent.verticalCenter
-                value: (Intl.locale, App.priceText(root.cart ? root.cart.basketTotalPrice : 0))
+                horizontalAlignment: Text.AlignRight
+                amount: root.cart ? Number(root.cart.basketTotalPrice) || 0 : 0
                 style: ThemeTextBold.k22
                 color: "white"
-                wrapMode: Text.NoWrap
             }
         }
         SizedText {

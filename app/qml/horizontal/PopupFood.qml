@@ -62,6 +62,7 @@ RisingFrame {
                     }
                     SizedText {
                         objectName: "foodName"
+                        property bool storeData: true
                         width: parent.width
                         value: popup.entry.name || ""
                         style: ThemeTextBold.k20
@@ -91,15 +92,17 @@ RisingFrame {
                     onPlus: function() { if (popup.options) popup.options.incrementQty() }
                     onMinus: function() { if (popup.options && popup.quantity > 1) popup.options.decrementQty() }
                 }
-                SizedText {
+                MoneyText {
                     id: price
                     objectName: "foodPrice"
+                    anchors.left: counter.right
+                    anchors.leftMargin: Scaler.w(10)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    value: (Intl.locale, App.priceText(popup.price))
+                    horizontalAlignment: Text.AlignRight
+                    amount: popup.price
                     style: ThemeTextBold.k24
                     color: "black"
-                    wrapMode: Text.NoWrap
                 }
             }
             Flickable {
@@ -208,10 +211,12 @@ RisingFrame {
                                             style: ThemeTextMedium.k19
                                             color: "black"
                                         }
-                                        SizedText {
+                                        MoneyText {
                                             objectName: "optionPrice"
                                             visible: Number(row.modelData.price) > 0
-                                            value: (Intl.locale, "+ " + App.priceText(Number(row.modelData.price)))
+                                            width: parent.width
+                                            prefix: "+ "
+                                            amount: Number(row.modelData.price)
                                             style: ThemeTextMedium.k14
                                             color: ThemeColor.greyA7
                                         }

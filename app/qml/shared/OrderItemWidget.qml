@@ -1,5 +1,5 @@
-// One basket line of the 10-inch basket: name (with the popular label), remove, counter,
-// the options link whose balloon lists the chosen options, and the line total. Plus, minus
+// One basket line of the 10-inch basket: name (with the popular label), the options link
+// whose balloon lists the chosen options, remove, then the counter and the line total. Plus, minus
 // and remove run the cart's operations for this row.
 import QtQuick
 import Kiosk
@@ -51,6 +51,26 @@ Item {
                     color: "black"
                     width: parent.width
                 }
+                // Under the name, so the line's total keeps the whole row beside the counter.
+                SizedText {
+                    id: link
+                    objectName: "optionsLink"
+                    visible: root.options.length > 0
+                    width: Math.min(implicitWidth, parent.width)
+                    wrapMode: Text.NoWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Scaler.sp(10)
+                    value: Intl.texts.optionSelected
+                    style: ThemeTextSemiBold.k13
+                    font.underline: true
+                    color: ThemeColor.accent
+                    MouseArea { anchors.fill: parent; onClicked: root.onOptionTooltipTap() }
+                    CustomToolTip {
+                        id: balloon
+                        objectName: "optionTooltip"
+                        text: root.optionLines.join("\n")
+                    }
+                }
             }
             Item {
                 id: close
@@ -74,34 +94,15 @@ Item {
                 onPlus: root.plus
                 onMinus: root.minus
             }
-            SizedText {
-                id: link
-                objectName: "optionsLink"
-                visible: root.options.length > 0
-                anchors.left: counter.right
-                anchors.leftMargin: Scaler.w(8)
-                anchors.verticalCenter: parent.verticalCenter
-                // A long label (Japanese) gives way to the line's total beside it.
-                width: Math.min(implicitWidth, parent.width - counter.width - totalText.width - 2 * Scaler.w(8))
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-                value: Intl.texts.optionSelected
-                style: ThemeTextSemiBold.k13
-                font.underline: true
-                color: ThemeColor.accent
-                MouseArea { anchors.fill: parent; onClicked: root.onOptionTooltipTap() }
-                CustomToolTip {
-                    id: balloon
-                    objectName: "optionTooltip"
-                    text: root.optionLines.join("\n")
-                }
-            }
-            SizedText {
+            MoneyText {
                 id: totalText
                 objectName: "lineTotal"
+                anchors.left: counter.right
+                anchors.leftMargin: Scaler.w(8)
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                value: (Intl.locale, App.priceText(root.total))
+                horizontalAlignment: Text.AlignRight
+                amount: root.total
                 style: ThemeTextSemiBold.k22
                 color: "black"
             }

@@ -651,7 +651,13 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
   const std::vector<Case> cases = {
       {"fits", "Text { x: 10; y: 10; text: \"Hello\" }", false},
       {"wider than its box", "Text { x: 10; y: 10; width: 30; text: \"A rather long label\" }", true},
-      {"elided on purpose", "Text { x: 10; y: 10; width: 30; elide: Text.ElideRight; text: \"A rather long label\" }", false},
+      // Only the store's own names may elide; an amount, a title or a label must stay whole.
+      {"elided amount", "Text { x: 10; y: 10; width: 60; elide: Text.ElideRight; text: \"26,000ウォン\" }", true},
+      {"elided title", "Text { x: 10; y: 10; width: 30; elide: Text.ElideRight; text: \"A rather long title\" }", true},
+      {"store name elided", "Text { x: 10; y: 10; width: 30; elide: Text.ElideRight; property bool storeData: true\n"
+                            "text: \"Vanilla cream cold brew\" }", false},
+      {"store name that fits", "Text { x: 10; y: 10; elide: Text.ElideRight; property bool storeData: true; text: \"Latte\" }", false},
+      {"amount that fits", "Text { x: 10; y: 10; elide: Text.ElideRight; text: \"9,999,900ウォン\" }", false},
       {"lines cut", "Text { x: 10; y: 10; width: 60; wrapMode: Text.WordWrap; maximumLineCount: 1; text: \"one two three four\" }", true},
       {"off screen", "Text { x: 1000; y: 10; text: \"Hello there\" }", true},
       {"outside its clipping frame", "Item { clip: true; width: 40; height: 40; Text { y: 30; text: \"Hello\" } }", true},
@@ -665,7 +671,10 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
                                  "Text { anchors.fill: parent; font.pixelSize: 16; fontSizeMode: Text.HorizontalFit;\n"
                                  "minimumPixelSize: 10; text: \"A rather long label\" } }", false},
       {"elided in its button", "Item { x: 10; y: 10; width: 60; height: 30; MouseArea { anchors.fill: parent }\n"
-                               "Text { anchors.fill: parent; elide: Text.ElideRight; text: \"A rather long label\" } }", false},
+                               "Text { anchors.fill: parent; elide: Text.ElideRight; text: \"A rather long label\" } }", true},
+      {"store name elided in its card", "Item { x: 10; y: 10; width: 60; height: 30; MouseArea { anchors.fill: parent }\n"
+                                        "Text { anchors.fill: parent; elide: Text.ElideRight; property bool storeData: true\n"
+                                        "text: \"A rather long item name\" } }", false},
       {"shrunk under the smallest size", "Text { x: 10; y: 10; width: 40; font.pixelSize: 16; fontSizeMode: Text.HorizontalFit;\n"
                                          "minimumPixelSize: 4; text: \"A rather long label\" }", true, 10},
       {"at the smallest size", "Text { x: 10; y: 10; font.pixelSize: 10; text: \"Hello\" }", false, 10},
@@ -681,6 +690,14 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
     QCoreApplication::processEvents();
     const QStringList faults = screenshot::checkScreen(item, drawn, c.smallest);
     EXPECT_EQ(!faults.isEmpty(), c.faulty) << faults.join("; ").toStdString();
+    delete item;
+  }
+  {
+    // The fault names the text's item and its whole text, not what was drawn of it.
+    QQuickItem* item = make(kiosk, "Item { anchors.fill: parent\nText { objectName: \"basketTotal\"; x: 10; y: 10; width: 60;\n"
+                                   "elide: Text.ElideRight; text: \"26,000ウォン\" } }");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screenshot::checkScreen(item, drawn), QStringList{"text elided: basketTotal \"26,000ウォン\""});
     delete item;
   }
   QImage blank(1024, 600, QImage::Format_RGB32);

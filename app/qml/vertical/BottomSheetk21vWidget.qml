@@ -43,6 +43,7 @@ Item {
             width: Scaler.w(334)
             SizedText {
                 objectName: "lineName"
+                property bool storeData: true
                 width: parent.width
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
@@ -73,15 +74,14 @@ Item {
                 increaseAction: function() { if (row.cart) row.cart.addItemToBasket(row.line, row.rowIndex) }
                 decreaseAction: function() { if (row.cart) row.cart.decrementItemFromBasket(row.line, row.rowIndex) }
             }
-            SizedText {
+            MoneyText {
                 objectName: "linePrice"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Scaler.w(220)
+                // As wide as the name column leaves: seven digits and the currency.
+                width: Scaler.w(300)
                 horizontalAlignment: Text.AlignRight
-                wrapMode: Text.NoWrap
-                fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Scaler.sp(20)
-                value: App.priceText(Lines.linePrice(row.line))
+                amount: Lines.linePrice(row.line)
                 style: ThemeTextSemiBold.k44
                 color: "black"
             }

@@ -153,20 +153,24 @@ Rectangle {
                 width: parent.width
                 height: Scaler.h(50)
                 SizedText {
+                    id: orderAmountLabel
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width / 2
+                    width: Math.min(implicitWidth, parent.width / 2)
                     wrapMode: Text.NoWrap
-                    elide: Text.ElideRight
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Scaler.sp(24)
                     value: Intl.texts.orderAmount
                     style: ThemeTextMedium.k34
                     color: ThemeColor.darkText
                 }
-                SizedText {
+                MoneyText {
                     objectName: "reviewOrderAmount"
+                    anchors.left: orderAmountLabel.right
+                    anchors.leftMargin: Scaler.w(20)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    value: App.priceText(review.total)
-                    wrapMode: Text.NoWrap
+                    horizontalAlignment: Text.AlignRight
+                    amount: review.total
                     style: ThemeTextSemiBold.k36
                     color: ThemeColor.darkText
                 }
@@ -175,6 +179,7 @@ Rectangle {
                 width: parent.width
                 height: Scaler.h(150)
                 Row {
+                    id: emptyRow
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: Scaler.w(20)
                     AnimatedImage {
@@ -188,21 +193,20 @@ Rectangle {
                     }
                     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Scaler.w(2); height: Scaler.h(60); color: ThemeColor.divider }
                 }
+                // The total takes the room right of the empty-basket control.
                 Item {
+                    anchors.left: emptyRow.right
+                    anchors.leftMargin: Scaler.w(24)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Scaler.w(380)
                     height: Scaler.h(100)
-                    Rectangle { anchors.right: parent.right; y: Scaler.h(56); width: Scaler.w(300); height: Scaler.h(36); color: "#FDE3D6" }
-                    SizedText {
+                    Rectangle { anchors.right: parent.right; y: Scaler.h(56); width: Math.min(parent.width, Scaler.w(300)); height: Scaler.h(36); color: "#FDE3D6" }
+                    MoneyText {
                         objectName: "reviewTotal"
                         anchors.fill: parent
                         horizontalAlignment: Text.AlignRight
                         verticalAlignment: Text.AlignVCenter
-                        wrapMode: Text.NoWrap
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Scaler.sp(24)
-                        value: App.priceText(review.total)
+                        amount: review.total
                         style: ThemeTextBold.k64
                         color: "black"
                     }

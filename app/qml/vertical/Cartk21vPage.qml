@@ -74,6 +74,7 @@ Rectangle {
         height: Scaler.h(200)
         color: "white"
         Row {
+            id: clearRow
             anchors.left: parent.left
             anchors.leftMargin: Scaler.w(24)
             anchors.verticalCenter: parent.verticalCenter
@@ -106,45 +107,44 @@ Rectangle {
             }
             Rectangle { anchors.verticalCenter: parent.verticalCenter; width: Scaler.w(2); height: Scaler.h(60); color: ThemeColor.divider }
         }
-        Row {
+        // The total takes all the room between the divider and the pay button.
+        Item {
+            anchors.left: clearRow.right
+            anchors.leftMargin: Scaler.w(24)
+            anchors.right: payButton.left
+            anchors.rightMargin: Scaler.w(40)
+            anchors.verticalCenter: parent.verticalCenter
+            height: Scaler.h(100)
+            Rectangle {
+                anchors.right: parent.right
+                y: Scaler.h(56)
+                width: Math.min(parent.width, Scaler.w(279))
+                height: Scaler.h(36)
+                color: "#FDE3D6"
+            }
+            MoneyText {
+                objectName: "basketTotal"
+                anchors.fill: parent
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                amount: page.cart ? Number(page.cart.basketTotalPrice) || 0 : 0
+                style: ThemeTextBold.k64
+                color: "black"
+            }
+        }
+        PrimaryButton {
+            id: payButton
+            objectName: "payButton"
             anchors.right: parent.right
             anchors.rightMargin: Scaler.w(26)
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Scaler.w(92)
-            Item {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Scaler.w(330)
-                height: Scaler.h(100)
-                Rectangle {
-                    anchors.right: parent.right
-                    y: Scaler.h(56)
-                    width: Scaler.w(279)
-                    height: Scaler.h(36)
-                    color: "#FDE3D6"
-                }
-                SizedText {
-                    objectName: "basketTotal"
-                    anchors.fill: parent
-                    horizontalAlignment: Text.AlignRight
-                    verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.NoWrap
-                    elide: Text.ElideRight
-                    value: App.priceText(page.cart ? Number(page.cart.basketTotalPrice) || 0 : 0)
-                    style: ThemeTextBold.k64
-                    color: "black"
-                }
-            }
-            PrimaryButton {
-                objectName: "payButton"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Scaler.w(448)
-                height: Scaler.h(136)
-                borderRadius: Scaler.r(20)
-                buttonType: page.hasLines ? ButtonType.Kind.Main : ButtonType.Kind.Disabled
-                btnColor: page.hasLines ? ThemeColor.accent : "black"
-                action: function() { page.openReview() }
-                FitLabel { value: Intl.texts.makePayment; style: ThemeTextBold.k57; color: "white" }
-            }
+            width: Scaler.w(448)
+            height: Scaler.h(136)
+            borderRadius: Scaler.r(20)
+            buttonType: page.hasLines ? ButtonType.Kind.Main : ButtonType.Kind.Disabled
+            btnColor: page.hasLines ? ThemeColor.accent : "black"
+            action: function() { page.openReview() }
+            FitLabel { value: Intl.texts.makePayment; style: ThemeTextBold.k57; color: "white" }
         }
     }
 }

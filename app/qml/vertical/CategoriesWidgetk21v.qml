@@ -45,6 +45,7 @@ Rectangle {
             height: label.height + Scaler.h(70)
             SizedText {
                 id: label
+                property bool storeData: true
                 width: parent.width - Scaler.w(24)
                 maximumLineCount: 3
                 elide: Text.ElideRight

@@ -74,6 +74,7 @@ Item {
                         }
                         SizedText {
                             objectName: "foodName"
+                            property bool storeData: true
                             width: parent.width
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -102,16 +103,13 @@ Item {
                         increaseAction: function() { options.incrementQty() }
                         decreaseAction: function() { options.decrementQty() }
                     }
-                    SizedText {
+                    MoneyText {
                         objectName: "foodPrice"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - counter.width - Scaler.w(20)
                         horizontalAlignment: Text.AlignRight
-                        wrapMode: Text.NoWrap
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Scaler.sp(20)
-                        value: App.priceText(Number(options.totalPrice) || 0)
+                        amount: Number(options.totalPrice) || 0
                         style: ThemeTextBold.k52
                         color: "black"
                     }
@@ -227,6 +225,8 @@ Item {
                                     x: control.width + Scaler.w(optionRow.radio ? 12 : 32)
                                     width: Scaler.w(500)
                                     SizedText {
+                                        objectName: "optionName"
+                                        property bool storeData: true
                                         width: parent.width
                                         maximumLineCount: 2
                                         elide: Text.ElideRight
@@ -234,9 +234,12 @@ Item {
                                         style: ThemeTextMedium.k38
                                         color: "black"
                                     }
-                                    SizedText {
+                                    MoneyText {
+                                        objectName: "optionPrice"
                                         visible: Lines.number(optionRow.modelData.price) > 0
-                                        value: "+ " + App.priceText(Lines.number(optionRow.modelData.price))
+                                        width: parent.width
+                                        prefix: "+ "
+                                        amount: Lines.number(optionRow.modelData.price)
                                         style: ThemeTextMedium.k28
                                         color: ThemeColor.grey8B
                                     }

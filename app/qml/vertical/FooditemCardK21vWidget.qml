@@ -40,6 +40,7 @@ MenuItemWrapper {
             }
             SizedText {
                 objectName: "cardName"
+                property bool storeData: true
                 width: parent.width
                 height: Scaler.h(76)
                 maximumLineCount: 2
@@ -52,12 +53,10 @@ MenuItemWrapper {
                 color: "black"
             }
             Item { width: 1; height: Scaler.h(6) }
-            SizedText {
+            MoneyText {
                 objectName: "cardPrice"
                 width: parent.width
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-                value: App.priceText(Lines.unitPrice(wrapper.entry))
+                amount: Lines.unitPrice(wrapper.entry)
                 style: ThemeTextSemiBold.k40
                 color: "black"
             }

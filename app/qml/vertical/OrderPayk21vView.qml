@@ -126,19 +126,24 @@ Rectangle {
             radius: Scaler.r(20)
             color: ThemeColor.accent
             SizedText {
+                id: payAmountLabel
                 anchors.left: parent.left
                 anchors.leftMargin: Scaler.w(40)
                 anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.NoWrap
                 value: Intl.texts.paymentAmount
                 style: ThemeTextBold.k40
                 color: "white"
             }
-            SizedText {
+            MoneyText {
                 objectName: "payAmount"
+                anchors.left: payAmountLabel.right
+                anchors.leftMargin: Scaler.w(30)
                 anchors.right: parent.right
                 anchors.rightMargin: Scaler.w(40)
                 anchors.verticalCenter: parent.verticalCenter
-                value: App.priceText(view.shownAmount)
+                horizontalAlignment: Text.AlignRight
+                amount: view.shownAmount
                 style: ThemeTextBold.k52
                 color: "white"
             }

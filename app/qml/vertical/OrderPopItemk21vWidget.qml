@@ -37,6 +37,7 @@ Column {
             }
             SizedText {
                 objectName: "reviewLineName"
+                property bool storeData: true
                 width: parent.width
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -73,16 +74,13 @@ Column {
             increaseAction: function() { if (card.cart) card.cart.addItemToBasket(card.item, card.rowIndex) }
             decreaseAction: function() { if (card.cart) card.cart.decrementItemFromBasket(card.item, card.rowIndex) }
         }
-        SizedText {
+        MoneyText {
             objectName: "reviewLinePrice"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - counter.width - Scaler.w(20)
             horizontalAlignment: Text.AlignRight
-            wrapMode: Text.NoWrap
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Scaler.sp(20)
-            value: App.priceText(Lines.linePrice(card.item))
+            amount: Lines.linePrice(card.item)
             style: ThemeTextSemiBold.k45
             color: "black"
         }
