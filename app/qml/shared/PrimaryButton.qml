@@ -45,17 +45,23 @@ Item {
         readonly property real room: root.width - 2 * Math.min(12, root.width * 0.06)
                                      - (leftImage.visible ? leftImage.width + spacing : 0)
                                      - (rightImage.visible ? rightImage.width + spacing : 0)
-        Image { id: leftImage; visible: root.leftIcon !== ""; source: root.leftIcon; height: label.height; fillMode: Image.PreserveAspectFit }
+        // Icons keep the height of a line at the style's own size, whatever the label shrinks to.
+        FontMetrics { id: lineMetrics; font: label.font }
+        Image { id: leftImage; anchors.verticalCenter: parent.verticalCenter; visible: root.leftIcon !== ""; source: root.leftIcon; height: lineMetrics.height; fillMode: Image.PreserveAspectFit }
         Text {
             id: label
             text: root.text
             // A long translation shrinks to fit the face (down to half its size, never under
-            // the theme's smallest), then elides.
+            // the theme's smallest), then elides. The label is as tall as the face and centres
+            // its line, so a shrunk line stays in the middle rather than at the top of a box
+            // sized for the full size.
             width: Math.max(0, Math.min(implicitWidth, content.room))
+            height: root.height
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.max(Scaler.sp(10), Math.round(font.pixelSize / 2))
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             // Styles hold design sizes; the text factor applies when they are drawn.
             readonly property font style: root.btnTextStyle ? root.btnTextStyle : ThemeTextBold.k19
             font.family: style.family
@@ -64,7 +70,7 @@ Item {
             color: root.buttonType === ButtonType.Disabled ? ThemeColor.disabledForeground
                  : root.ghost ? ThemeColor.darkText : root.btnTextColor
         }
-        Image { id: rightImage; visible: root.rightIcon !== ""; source: root.rightIcon; height: label.height; fillMode: Image.PreserveAspectFit }
+        Image { id: rightImage; anchors.verticalCenter: parent.verticalCenter; visible: root.rightIcon !== ""; source: root.rightIcon; height: lineMetrics.height; fillMode: Image.PreserveAspectFit }
     }
     LoadingWidget {
         anchors.centerIn: parent

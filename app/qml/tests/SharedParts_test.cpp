@@ -10,10 +10,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QFile>
+#include <QJSValue>
+#include <QQuickWindow>
 #include <QQmlComponent>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Scaler.h"
 #include "ScreenCheck.h"
 #include "SharedParts.h"
 #include "Util/ProcessValues.h"
@@ -636,6 +639,54 @@ TEST_F(SharedPartsTest, PointsSavedThenReceiptQuestionThenOneReceiptPopup) {
     EXPECT_EQ(count("PopUpOrderReceiptIssue"), 0);
     EXPECT_EQ(count("PopUpk21vOrderReceipt"), 1) << "opened once";
     EXPECT_EQ(kiosk.router.currentRouteName(), "CartRouteWrapper");
+  }
+}
+
+// A label that shrinks to fit its button is drawn in the middle of the face, as one that
+// fits is, not at the top of a box sized for its full size.
+TEST_F(SharedPartsTest, AButtonLabelIsDrawnInTheMiddleOfItsFaceWhenShrunk) {
+  KioskHarness kiosk;
+  ASSERT_TRUE(start(kiosk));
+  click(kiosk, kiosk.find("errorOk"));
+  ASSERT_TRUE(kiosk.until([&] { return !kiosk.router.topPopup(QStringLiteral("ErrorPopup")).has_value(); }));
+  struct Case {
+    const char* name;
+    const char* text;
+    int width;
+    bool shrinks;
+  };
+  for (const Case& c : {Case{"fits", "Go", 234, false}, Case{"shrunk", "店内でお召し上がり", 150, true}}) {
+    SCOPED_TRACE(c.name);
+    // White letters on the accent face over a black ground: every white pixel is the label's.
+    QQuickItem* ground = make(kiosk, "Rectangle { anchors.fill: parent; color: \"black\"\n"
+                                     "PrimaryButton { objectName: \"button\"; x: 100; y: 100; width: " + QByteArray::number(c.width) +
+                                     "; height: 70; btnTextStyle: ThemeTextBold.k26; text: \"" + QByteArray(c.text) + "\" } }");
+    ASSERT_TRUE(ground);
+    QQuickItem* button = KioskHarness::findIn(ground, "button");
+    int frames = 0;
+    QObject::connect(kiosk.window, &QQuickWindow::frameSwapped, ground, [&] { ++frames; });
+    kiosk.window->update();
+    ASSERT_TRUE(kiosk.until([&] { return frames >= 1; }));
+    const QImage drawn = kiosk.window->grabWindow();
+    const QRect face = sceneRect(button).toRect();
+    QRect letters;
+    for (int y = face.top(); y <= face.bottom(); ++y) {
+      for (int x = face.left(); x <= face.right(); ++x) {
+        const QRgb pixel = drawn.pixel(x, y);
+        if (qRed(pixel) > 230 && qGreen(pixel) > 230 && qBlue(pixel) > 230) letters |= QRect(x, y, 1, 1);
+      }
+    }
+    ASSERT_FALSE(letters.isEmpty()) << "the label is drawn";
+    EXPECT_NEAR(letters.center().y(), face.center().y(), 3) << "letters " << letters.top() << ".." << letters.bottom();
+    EXPECT_NEAR(letters.center().x(), face.center().x(), 3) << "letters " << letters.left() << ".." << letters.right();
+    QQuickItem* label = nullptr;
+    for (QQuickItem* each : button->findChildren<QQuickItem*>()) {
+      if (each->inherits("QQuickText") && each->property("text").toString() == QString::fromUtf8(c.text)) label = each;
+    }
+    ASSERT_TRUE(label);
+    const qreal size = label->property("fontInfo").value<QJSValue>().property("pixelSize").toNumber();
+    EXPECT_EQ(size < Scaler::instance()->sp(26) - 0.5, c.shrinks) << size;
+    delete ground;
   }
 }
 
