@@ -21,9 +21,9 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <map>
 #include <string>
-#include <QMouseEvent>
 
 #include "controllers/CartController.h"
 #include "models/AppSettingsMd.h"

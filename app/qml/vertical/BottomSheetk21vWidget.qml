@@ -74,6 +74,7 @@ Item {
                 increaseAction: function() { if (row.cart) row.cart.addItemToBasket(row.line, row.rowIndex) }
                 decreaseAction: function() { if (row.cart) row.cart.decrementItemFromBasket(row.line, row.rowIndex) }
             }
+            Item { width: Scaler.w(16); height: 1 }
             MoneyText {
                 objectName: "linePrice"
                 anchors.verticalCenter: parent.verticalCenter
