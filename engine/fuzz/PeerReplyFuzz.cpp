@@ -1,6 +1,6 @@
 // Reply bodies of the bank-QR and fiscal services as the engine reads them: the depth-capped
-// parse, the reply readers of every exchange, the masking logger and the call log's masked
-// copy. No body may crash a reader or reach the stack; a value read from a peer never nests
+// parse, the reply readers of every exchange, the fiscal service's two error readers, the
+// masking logger and the call log's masked copy. No body may crash a reader or reach the stack; a value read from a peer never nests
 // deeper than the cap.
 #include <algorithm>
 #include <cstddef>
@@ -11,11 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "Util/Log.h"
+#include "ext/webkassa/ReqWebKassa.h"
 #include "ext/webkassa/WebKassaMessages.h"
 #include "payment/halyk/HalykQrMessages.h"
 #include "payment/halyk/Logger.h"
 #include "pelmo/CallLog.h"
 #include "pelmo/PeerJson.h"
+#include "tender/Crm.h"
 
 namespace {
 
@@ -59,6 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tryRead([&] { halyk::readQrCode(parsed); });
   tryRead([&] { halyk::readStatus(parsed); });
   tryRead([&] { halyk::Token::fromJson(parsed); });
+  // Both error readers take any value: the whole reply, and what it holds under "Errors".
+  static const bool quiet = [] {
+    pelmo::Log::setSink([](std::string_view) {});  // the readers' console lines
+    return true;
+  }();
+  (void)quiet;
+  tryRead([&] {
+    wk::ReqWebKassa::Outcome outcome;
+    wk::ReqWebKassa::_checkWebKassaError(parsed, false, outcome);
+  });
+  tryRead([&] { pelmo::checkWebKassaError(parsed, {14}); });
+  if (parsed.is_object() && parsed.contains("Errors"))
+    tryRead([&] { pelmo::checkWebKassaError(parsed["Errors"], {14}); });
   if (!parsed.is_object()) return 0;
   tryRead([&] { wk::toMap(wk::fromJson<wk::TokenResponse>(parsed)); });
   tryRead([&] { wk::toMap(wk::fromJson<wk::CheckOperationResponse>(parsed)); });
