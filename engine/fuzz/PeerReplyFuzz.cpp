@@ -1,13 +1,14 @@
 // Reply bodies of the bank-QR and fiscal services as the engine reads them: the depth-capped
 // parse, the reply readers of every exchange, the fiscal service's two error readers, the
-// masking logger and the call log's masked copy. No body may crash a reader or reach the stack; a value read from a peer never nests
-// deeper than the cap.
+// masking logger and the call log's masked copy. No body may crash a reader or reach the
+// stack; a value read from a peer never nests deeper than the cap.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,11 @@ void tryRead(Read read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    pelmo::Log::setSink([](std::string_view) {});  // the readers' console lines
+    return true;
+  }();
+  (void)quiet;
   const std::string body(reinterpret_cast<const char*>(data), size);
   const Json parsed = pelmo::parsePeerJson(body);
   if (!parsed.is_discarded() && depthOf(parsed) > pelmo::kPeerJsonDepth) std::abort();
@@ -63,11 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tryRead([&] { halyk::readStatus(parsed); });
   tryRead([&] { halyk::Token::fromJson(parsed); });
   // Both error readers take any value: the whole reply, and what it holds under "Errors".
-  static const bool quiet = [] {
-    pelmo::Log::setSink([](std::string_view) {});  // the readers' console lines
-    return true;
-  }();
-  (void)quiet;
   tryRead([&] {
     wk::ReqWebKassa::Outcome outcome;
     wk::ReqWebKassa::_checkWebKassaError(parsed, false, outcome);
