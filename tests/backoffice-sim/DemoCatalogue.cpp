@@ -199,7 +199,7 @@ constexpr const char* kReceiptTemplate =
     "<@@CMD_IF HAVE_KEY=IS_SIMPLE HAVE_VALUE=1@@>"
     "<@ALIGN L>영수증 번호<@ALIGN R><@@RECEIPT_NUMBER@@>\n"
     "<@@ELSE@@>"
-    "<@ALIGN C>영수증<@@RECEIPT_TITLE@@>\n"
+    "<@ALIGN C>영수증 <@@RECEIPT_TITLE@@>\n"
     "<@DOTLINE>\n"
     "<@@CMD_LIST TEMPLATE=DEMO_RECEIPT_ROW DATA_KEY=ORDER_ITEM_LIST@@>"
     "<@DOTLINE>\n"
@@ -325,6 +325,27 @@ api::v1::table::AllTables demoTables(const ObjectStore& store) {
     row->set_name(name);
     row->set_template_(text);
     row->set_cut("1");
+    stamp(row);
+  }
+
+  // Receipt terms: the words a cash payment's receipt title is made of (a sale, a cash
+  // receipt's approval or cancellation, a simple receipt), which the engine requires, in
+  // the receipt languages the demo uses.
+  struct Term {
+    const char* id;
+    const char* korean;
+    const char* english;
+  };
+  const Term terms[] = {{"1443", "현금", "Cash"},
+                        {"9173", "현금영수증 ", "Cash receipt "},
+                        {"9144", "승인", "approval"},
+                        {"1100", "취소", "cancellation"},
+                        {"9337", "간이영수증", "Simple receipt"}};
+  for (const Term& term : terms) {
+    auto* row = t.add_i18nterm();
+    row->set_i18ntermid(term.id);
+    row->set_korean(term.korean);
+    row->set_english(term.english);
     stamp(row);
   }
 

@@ -2,8 +2,9 @@
 // `AllTables` snapshot to an S3-compatible store (s3rver in development, credentials
 // S3RVER/S3RVER), and named in the simulator's AllTables reply, so a kiosk logging in to
 // the simulator downloads a store as a real one: menus, items with option groups, a sold-out
-// item, card and cash methods, print templates and the kiosk terminal's settings. Item, logo
-// and slider pictures (drawn here) lie in the same bucket, readable without credentials.
+// item, card and cash methods, print templates with the receipt terms they need and the
+// kiosk terminal's settings. Item, logo and slider pictures (drawn here) lie in the same
+// bucket, readable without credentials.
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
 // A new kiosk pairs itself end to end: the built engine console (outside a test run, so
 // platform calls reach its in-process platform) against the standalone back-office
 // simulator, whose demo catalogue lies in s3rver; the data folder's deployment file points
-// the first server entry at the simulator.
+// the first server entry at the simulator. Receipts go to a stand-in printer on a
+// pseudo-terminal pair.
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -9,14 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -235,10 +239,73 @@ class Console {
   FILE* out_ = nullptr;
 };
 
+// A stand-in receipt printer at the far end of a fresh pseudo-terminal pair (the print
+// tests' pair script and printer peer): port() is the computer's end, paper() what a person
+// would read. Stopped with the object.
+class PtyPrinter {
+ public:
+  explicit PtyPrinter(const fs::path& folder) : folder_(folder) {
+    if (std::system((quoted(PTY_PAIR_SCRIPT) + " start " + quoted(folder_.string())).c_str()) != 0)
+      throw std::runtime_error("no pseudo-terminal pair in " + folder_.string());
+    std::vector<std::string> args = {PTY_PRINTER_PATH, (folder_ / "printer").string(), "--out",
+                                     (folder_ / "raw").string(), "--text",
+                                     (folder_ / "paper").string()};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int spawned =
+        posix_spawn(&pid_, PTY_PRINTER_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    char ready[6] = {};
+    const bool started = spawned == 0 && read(fds[0], ready, 5) == 5;
+    close(fds[0]);
+    if (!started || std::string(ready) != "ready")
+      throw std::runtime_error("the printer peer does not start");
+    // The pair makes the computer's end once the printer's end is open.
+    if (!eventually([&] { return fs::exists(port()); }))
+      throw std::runtime_error("no computer end in " + folder_.string());
+  }
+  ~PtyPrinter() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::system((quoted(PTY_PAIR_SCRIPT) + " stop " + quoted(folder_.string())).c_str());
+  }
+  std::string port() const { return (folder_ / "port").string(); }
+  // The paper once it holds a cut (the printer peer writes lines as they complete).
+  std::string paperUpToTheCut() const {
+    std::string text;
+    eventually([&] { return (text = readFile(folder_ / "paper")).find("---- cut ----") !=
+                            std::string::npos; });
+    return text;
+  }
+
+ private:
+  // Polls until the condition holds or half a minute passes; whether it held.
+  static bool eventually(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  fs::path folder_;
+  pid_t pid_ = 0;
+};
+
 // The demo store's receipt printer is ready the moment the kiosk is paired: its model row
-// gives the engine a speed and a width, so only the port is the kiosk's own setting.
-// (A cash receipt's reprint then still needs receipt terms the demo catalogue lacks; the
-// print is checked up to the printer's settings.)
+// gives the engine a speed and a width and the catalogue the receipt's terms, so only the
+// port is the kiosk's own setting, and a cash sale's receipt prints at once.
 TEST(ConsoleLogin, TheReceiptPrinterIsSetUpRightAfterPairingWithTheDemoStore) {
   SimulatorProcess sim;
   char pattern[] = "/tmp/kiosk-pair-print-XXXXXX";
@@ -249,7 +316,9 @@ TEST(ConsoleLogin, TheReceiptPrinterIsSetUpRightAfterPairingWithTheDemoStore) {
       << json{{"servers", {{"development", {{"auth", sim.authUrl()}, {"grpc", sim.grpcUrl()}}}}}}
              .dump();
   auto code = [](const json& answer) { return answer["common"]["resCode"].get<int>(); };
+  std::string paper;
   {
+    PtyPrinter printer(root / "pair");
     Console console(data, root / "stderr");
     ASSERT_EQ(code(console("device.initDevice", {{"SERVER_REGION", "ALL"}, {"IS_ZUVRA", true}})),
               200);
@@ -264,10 +333,9 @@ TEST(ConsoleLogin, TheReceiptPrinterIsSetUpRightAfterPairingWithTheDemoStore) {
         200);
     const json login = console("sync.login");
     ASSERT_EQ(code(login), 200) << login.dump() << readFile(root / "stderr");
-    const json printer = console("settings.get", {{"group", "receiptPrinter"}});
-    EXPECT_EQ(printer["content"]["printer.receipt.paperSize"], "42") << printer.dump();
-    ASSERT_EQ(code(console("settings.set", {{"printer.receipt.portName", (root / "no-port").string()}})),
-              200);
+    const json settings = console("settings.get", {{"group", "receiptPrinter"}});
+    EXPECT_EQ(settings["content"]["printer.receipt.paperSize"], "42") << settings.dump();
+    ASSERT_EQ(code(console("settings.set", {{"printer.receipt.portName", printer.port()}})), 200);
     const json order = console(
         "order.saveOrder", {{"items", json::array({{{"itemId", "I001"}, {"qty", 1}}})}});
     ASSERT_EQ(code(order), 200) << order.dump();
@@ -278,9 +346,21 @@ TEST(ConsoleLogin, TheReceiptPrinterIsSetUpRightAfterPairingWithTheDemoStore) {
     ASSERT_EQ(code(paid), 200) << paid.dump() << readFile(root / "stderr");
     const json printed =
         console("device.printReceipt", {{"receiptNo", paid["content"]["receiptNo"]}});
-    EXPECT_EQ(printed["common"]["resMessage"].get<std::string>().find("baud"), std::string::npos)
-        << printed.dump();
+    ASSERT_EQ(code(printed), 200) << printed.dump() << readFile(root / "stderr");
+    paper = printer.paperUpToTheCut();
   }
+  // The line of the paper that holds the text; empty when none does.
+  const auto lineWith = [&paper](const std::string& text) {
+    std::istringstream lines(paper);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(text) != std::string::npos) return line;
+    return std::string();
+  };
+  EXPECT_NE(lineWith("Demo store"), "") << paper;
+  EXPECT_NE(lineWith("영수증 현금"), "") << paper;
+  EXPECT_NE(lineWith("비빔밥 x1").find("9,000 원"), std::string::npos) << paper;
+  EXPECT_NE(lineWith("합계").find("9,000 원"), std::string::npos) << paper;
+  EXPECT_NE(lineWith("---- cut ----"), "") << paper;
   fs::remove_all(root);
 }
 

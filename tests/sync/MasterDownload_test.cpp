@@ -166,7 +166,7 @@ TEST_F(MasterDownloadTest, EveryFailureAnswersFalseAndChangesNoTable) {
     std::optional<backoffice::Step> reply;
     HttpRecorder::Reply object;
     const char* failLine;
-    std::size_t cap = GRpcClient::kDefaultMaxSnapshotBytes;
+    std::size_t cap = S3Client::kInflatedCap;
     std::size_t objectCap = S3Client::kDefaultMaxObjectBytes;
   };
   backoffice::Step refused;
@@ -193,13 +193,13 @@ TEST_F(MasterDownloadTest, EveryFailureAnswersFalseAndChangesNoTable) {
       // The object itself is capped before it is held whole: by its announced length, and
       // as it streams when no length is announced.
       {"announced length above the object cap", std::nullopt, {200, {whole}},
-       "FAIL (The object is larger than", GRpcClient::kDefaultMaxSnapshotBytes, whole.size() - 1},
+       "FAIL (The object is larger than", S3Client::kInflatedCap, whole.size() - 1},
       {"streamed bytes above the object cap", std::nullopt,
        {200, {whole.substr(0, 8), whole.substr(8)}, false}, "FAIL (The object is larger than",
-       GRpcClient::kDefaultMaxSnapshotBytes, whole.size() - 1},
+       S3Client::kInflatedCap, whole.size() - 1},
       {"an object just at the cap is no reason to refuse", std::nullopt,
        {200, {whole + "tail"}, false}, "FAIL (Bytes after the end",
-       GRpcClient::kDefaultMaxSnapshotBytes, whole.size() + 4},
+       S3Client::kInflatedCap, whole.size() + 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

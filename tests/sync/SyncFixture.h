@@ -140,7 +140,7 @@ class SyncTest : public ::testing::Test {
       c.setAuthUrl(sim_.authUrl());
       c.setReconnectClock(reconnect_);
       c.setPingClock(ping_);
-      c.setMaxSnapshotBytes(GRpcClient::kDefaultMaxSnapshotBytes);
+      c.setMaxSnapshotBytes(S3Client::kInflatedCap);
       c.setReloginCallback([this]() -> asio::awaitable<bool> {
         ++relogins_;
         const backoffice::Credentials credentials;

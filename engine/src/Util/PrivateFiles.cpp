@@ -37,6 +37,16 @@ bool PrivateFiles::keepFolderPrivate(const std::filesystem::path& folder) {
   return true;
 }
 
+bool PrivateFiles::keepFilePrivate(const std::filesystem::path& file) {
+  const auto status = std::filesystem::status(file);
+  if (!std::filesystem::exists(status)) return false;
+  constexpr auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+  if ((status.permissions() & others) == std::filesystem::perms::none) return false;
+  std::filesystem::permissions(file, others | std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::remove);
+  return true;
+}
+
 void PrivateFiles::prepareFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());

@@ -17,6 +17,10 @@ class PrivateFiles {
   // existed open to group or others (as older versions made it); true when it narrowed it,
   // for the caller's warning.
   static bool keepFolderPrivate(const std::filesystem::path& folder);
+  // Narrows an existing file that is open to group or others (as an installer's umask may
+  // leave it) to at most owner read and write (0600); true when it narrowed it, for the
+  // caller's warning. A missing file stays missing; a symbolic link's target is narrowed.
+  static bool keepFilePrivate(const std::filesystem::path& file);
   // Makes sure the file exists and only its owner can read or write it: created empty
   // when missing, narrowed when it was open to others (as older versions left it).
   static void prepareFile(const std::filesystem::path& file);

@@ -20,6 +20,7 @@
 #include "Util/BuildConfig.h"
 #include "Util/Clock.h"
 #include "Util/CommonUtil.h"
+#include "Util/DeploymentConfig.h"
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "Util/PrivateFiles.h"
@@ -44,10 +45,25 @@ void keepPrivate(const std::filesystem::path& folder) {
     Log::w(kTag, folder.string() + " was open to other users: narrowed to its owner (0700)");
 }
 
+// The deployment file holds the default admin PIN; an installer's umask may have left it
+// readable by everyone. One the engine may not change (another owner's) is no reason to
+// refuse the start: it is reported and read as it is.
+void keepDeploymentPrivate(const std::filesystem::path& root) {
+  const std::filesystem::path file = root / DeploymentConfig::kFileName;
+  try {
+    if (PrivateFiles::keepFilePrivate(file))
+      Log::w(kTag, file.string() + " was open to other users: narrowed to its owner (0600)");
+  } catch (const std::filesystem::filesystem_error& error) {
+    Log::w(kTag, file.string() + " is open to other users and cannot be narrowed: " +
+                     error.code().message());
+  }
+}
+
 std::filesystem::path dataSubfolder(const char* name) {
   const auto& root = DataFolder::path();
   if (root.empty()) throw std::logic_error("The data folder is not set");
   keepPrivate(root);
+  keepDeploymentPrivate(root);
   auto folder = root / name;
   keepPrivate(folder);
   return folder;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <optional>
 #include <thread>
 
 #include "DataFolder.h"
@@ -20,6 +22,7 @@
 #include "Database/testing/TempDatabaseFolder.h"
 #include "Util/BuildConfig.h"
 #include "Util/Clock.h"
+#include "Util/DeploymentConfig.h"
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
@@ -204,6 +207,63 @@ TEST_F(DeviceStartTest, DataFoldersAreOwnerOnlyAfterAStart) {
   EXPECT_NE(first[1].find((data / "prefs").string()), std::string::npos);
   EXPECT_NE(first[2].find((data / "databases").string()), std::string::npos);
   EXPECT_TRUE(warnings(firstLines, lines.size()).empty());
+}
+
+// The deployment file holds the default admin PIN: a start narrows one an installer left
+// open to others to its owner, with one warning, and leaves alone one that is already
+// private or missing.
+TEST_F(DeviceStartTest, TheDeploymentFileIsOwnerOnlyAfterAStart) {
+  namespace fs = std::filesystem;
+  const fs::path file = folder_.path() / "data" / "deployment.json";
+  struct Case {
+    std::optional<unsigned> before;  // none: no file
+    std::optional<unsigned> after;
+    bool warned;
+  };
+  const Case cases[] = {
+      {0644, 0600, true}, {0660, 0600, true}, {0755, 0600, true}, {0604, 0600, true},
+      {0600, 0600, false}, {0400, 0400, false}, {std::nullopt, std::nullopt, false},
+  };
+  const auto modeOf = [&]() -> std::optional<unsigned> {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return st.st_mode & 07777;
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.before ? std::to_string(*c.before) : "no file";
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    if (c.before) {
+      std::ofstream(file) << R"({"adminPin": "4821"})";
+      fs::permissions(file, fs::perms(*c.before), fs::perm_options::replace);
+    }
+    std::vector<std::string> lines;
+    auto previous = Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    const int firstStart = Pelmo::resCode(invoke("device.initDevice"));
+    const std::size_t firstLines = lines.size();
+    const int secondStart = Pelmo::resCode(invoke("device.initDevice"));
+    Log::setSink(previous);
+
+    EXPECT_EQ(firstStart, 200) << what;
+    EXPECT_EQ(secondStart, 200) << what;
+    EXPECT_EQ(modeOf(), c.after) << what;
+    std::vector<std::string> first, second;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find("deployment.json") != std::string::npos)
+        (i < firstLines ? first : second).push_back(lines[i]);
+    if (c.warned) {
+      ASSERT_EQ(first.size(), 1u) << what;
+      EXPECT_TRUE(first[0].starts_with("W:")) << first[0];
+      EXPECT_NE(first[0].find(file.string() +
+                              " was open to other users: narrowed to its owner (0600)"),
+                std::string::npos)
+          << first[0];
+    } else {
+      EXPECT_TRUE(first.empty()) << what << ": " << first.front();
+    }
+    EXPECT_TRUE(second.empty()) << what << ": " << second.front();
+  }
+  onEngine([] { DeploymentConfig::reset(); });  // whatever a start read from these files
 }
 
 TEST_F(DeviceStartTest, WithoutAStoreIdNothingIsOpenedButTheStartSucceeds) {

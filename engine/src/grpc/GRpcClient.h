@@ -21,6 +21,7 @@
 #include "pelmo/Json.h"
 #include "sync/DownloadService.h"
 #include "sync/OrderSyncService.h"
+#include "sync/S3Client.h"
 #include "sync/SerialGate.h"
 #include "sync/UploadService.h"
 
@@ -114,7 +115,8 @@ class GRpcClient : public GRpcBaseClient {
   // The ten menu tables, rows inline in the reply; false when refused, errors thrown.
   asio::awaitable<bool> downloadMenuTables();
   DownloadService& downloadService() { return downloads_; }
-  // The largest inflated snapshot accepted.
+  // The largest inflated snapshot accepted; S3Client::kInflatedCap, the bound the object
+  // store's size cap is made for, until set.
   void setMaxSnapshotBytes(std::size_t bytes) { maxSnapshotBytes_ = bytes; }
 
   // --- Server messages (sync/GRpcClientMessages.cpp)
@@ -191,7 +193,6 @@ class GRpcClient : public GRpcBaseClient {
   static constexpr std::chrono::minutes kLogStreamDeadline{10};
 
   static constexpr std::chrono::seconds kPingInterval{60};
-  static constexpr std::size_t kDefaultMaxSnapshotBytes = std::size_t{1} << 30;
 
  private:
   GRpcClient() = default;
@@ -210,7 +211,7 @@ class GRpcClient : public GRpcBaseClient {
     SerialGate sales, cashier, reports, settings, trace, approvalMaster, approvalSrLog, putOrder,
         deleteOrder;
   } gates_;
-  std::size_t maxSnapshotBytes_ = kDefaultMaxSnapshotBytes;
+  std::size_t maxSnapshotBytes_ = S3Client::kInflatedCap;
 
   std::uint64_t listenGeneration_ = 0;
   MessageHandler messageHandler_;

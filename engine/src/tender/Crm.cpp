@@ -102,8 +102,7 @@ std::string checkWebKassaError(const Json& errors, std::initializer_list<int> to
   std::string lines;
   if (!errors.is_array()) return lines;
   for (const auto& error : errors) {
-    const std::int64_t code = error.value("Code", Json(0)).is_number_integer() ? error["Code"].get<std::int64_t>() : 0;
-    const std::string text = error.value("Text", Json("")).is_string() ? error["Text"].get<std::string>() : "";
+    const auto [code, text] = webkassa::errorEntryOf(error);
     Log::d("crm", "error Code: " + std::to_string(code) + " msg : " + text);
     if (std::find(tolerated.begin(), tolerated.end(), code) == tolerated.end())
       lines += "[" + std::to_string(code) + "] : " + text + "\n";

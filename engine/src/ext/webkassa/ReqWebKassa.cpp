@@ -98,9 +98,9 @@ int ReqWebKassa::_checkWebKassaError(const Json& reply, bool isLogin, Outcome& o
     outcome.text = reply.dump(-1, ' ', false, Json::error_handler_t::replace);
     return 0;
   }
-  const Json& first = errors.front();
-  const int code = first.value("Code", Json(0)).is_number_integer() ? first["Code"].get<int>() : 0;
-  const std::string text = first.value("Text", Json("")).is_string() ? first["Text"].get<std::string>() : "";
+  const ErrorEntry first = errorEntryOf(errors.front());
+  const int code = static_cast<int>(first.code);
+  const std::string& text = first.text;
   Log::d(kTag, "error Code: " + std::to_string(code) + " msg : " + text);
   outcome.code = code;
   outcome.text = text;

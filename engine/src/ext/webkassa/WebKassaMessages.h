@@ -24,6 +24,24 @@ struct ErrorsResponse : DataSet {
   }
 };
 
+// One entry of a reply's "Errors" as the error readers take it: its integer "Code" (0 when
+// the entry lacks it or holds another type) and its "Text" ("" likewise). An entry that is
+// no object has neither. Reads only keys that are there, so any reply is safe to give it.
+struct ErrorEntry {
+  std::int64_t code = 0;
+  std::string text;
+};
+
+inline ErrorEntry errorEntryOf(const Json& entry) {
+  ErrorEntry out;
+  if (!entry.is_object()) return out;
+  if (auto code = entry.find("Code"); code != entry.end() && code->is_number_integer())
+    out.code = code->get<std::int64_t>();
+  if (auto text = entry.find("Text"); text != entry.end() && text->is_string())
+    out.text = text->get<std::string>();
+  return out;
+}
+
 struct AuthCredentialsRequest : DataSet {
   std::optional<std::string> Login;
   std::optional<std::string> Password;
