@@ -26,7 +26,6 @@
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
 #include "device/serviceprint/DevicePrint.h"
-#include "payment/InterruptedPayment.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
 #include "sync/BackgroundService.h"
@@ -157,6 +156,8 @@ Device::Neighbours& Device::neighbours() {
         throw notInstalled("payment-intent sender");
       },
       .machineId = readMachineId,
+      .keepInterruptedPayment =
+          [] { Log::w(kTag, "The keeper of interrupted payments is not installed"); },
   };
   return *neighbours;
 }
@@ -194,7 +195,7 @@ asio::awaitable<Json> Device::initDevice(Json params) {
   answer.update(initDatabase());
   answer.update(initPosInfo());
   // Before anything can start a payment that would replace a crash's marker.
-  payment::InterruptedPayment::keep(dataSubfolder("prefs"));
+  neighbours().keepInterruptedPayment();
   storageFolder = documentsFolder();
   answer["external"] = storageFolder;
 
