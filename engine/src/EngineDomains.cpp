@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Database/BusinessLogic/ReportBL.h"
+#include "Util/MyPrefs.h"
 #include "device/Device.h"
 #include "device/Settings.h"
 #include "device/serviceprint/ServiceOrderPrinting.h"
@@ -12,6 +13,7 @@
 #include "order/Order.h"
 #include "pelmo/DomainRegistry.h"
 #include "payment/ExtSend.h"
+#include "payment/InterruptedPayment.h"
 #include "payment/VanDrivers.h"
 #include "pelmo/PelmoPayApiPluginWindows.h"
 #include "store/Report.h"
@@ -77,6 +79,10 @@ void installEngineDomains() {
       const Reply reply = payment::ExtSend::instance().sendIntent(
           std::move(api), payment::IntentContentRequest::fromJson(content));
       co_return co_await reply.get();
+    };
+    // The start keeps what a crash left of a card payment before any payment can start.
+    Device::neighbours().keepInterruptedPayment = [] {
+      payment::InterruptedPayment::keep(MyPrefs::instance());
     };
     // The settings' "payments" are the tender domain's listing.
     Settings::neighbours().paymentMethods = []() -> asio::awaitable<Json> {

@@ -1,16 +1,20 @@
 // A card payment interrupted between the terminal's approval and the payment's commit. The
-// engine pays in a child process (this program again, in its "pay" role) against the
-// terminal simulator of the test process; once the terminal has approved, the child stops
-// before the payment is recorded and the test kills it with SIGKILL. A second child starts
-// the engine on the same data folder and kills itself at once after the start ("start"
-// role); then this process starts it once more, finds the one record of the interrupted
-// payment and uploads it to the back-office simulator.
+// engine pays in a child process (this program again) against the terminal simulator of the
+// test process and is held at one of two points, then killed with SIGKILL:
+//   - "pay": the terminal has approved, before the bridge has the reply;
+//   - "hold": the bridge has delivered the reply and the sale is being written, held inside
+//     its transaction (a trigger on the payment lines calls a function that never returns).
+// A second child starts the engine on the same data folder: "start" kills itself at once
+// after the start, "records" writes down what the start kept and exits. Then this process
+// starts it once more, finds the one record of the interrupted payment and uploads it to the
+// back-office simulator.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <api/v1/sync_messages.pb.h>
 
@@ -35,10 +39,12 @@
 #include "Database/Dao/StoreTerminalBasicDataItemDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
+#include "Database/Sqlite/Connection.h"
 #include "Database/TraceDatabase.h"
 #include "Engine.h"
 #include "EngineDomains.h"
 #include "TermSim.h"
+#include "Util/MyPrefs.h"
 #include "grpc/GRpcClient.h"
 #include "payment/ReqVestranPtrm.h"
 #include "pelmo/FacadeTesting.h"
@@ -165,8 +171,23 @@ class StopAfterApproval : public pelmo::PelmoPayApiPlatform {
   fs::path signal_;
 };
 
-// Child role "pay": a card order on a fresh store, stopped after the terminal's approval.
-int payRole(const fs::path& data, int port) {
+// Where the "hold" child says it is held.
+fs::path heldSignal;
+
+// The SQL function the hold trigger calls: it never returns, so the sale's transaction never
+// commits. The engine's queued preference writes reach the disk first (a put waits for them),
+// as they would in any pause longer than a disk write.
+void holdTheSale(sqlite3_context* context, int, sqlite3_value**) {
+  pelmo::MyPrefs& prefs = pelmo::MyPrefs::instance();
+  (void)prefs.setLastSyncTime(prefs.lastSyncTime());
+  std::ofstream(heldSignal) << "";
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  sqlite3_result_null(context);
+}
+
+// Child roles "pay" and "hold": a card order on a fresh store, held after the terminal's
+// approval ("pay") or in the sale's write ("hold").
+int payRole(const fs::path& data, int port, bool holdSale) {
   pelmo::DataFolder::set(data);
   pelmo::installEngineDomains();
   command("device.initDevice", startParams());
@@ -174,8 +195,18 @@ int payRole(const fs::path& data, int port) {
     storeData(pelmo::posDatabaseSlot.get());
     pelmo::tender::Tender::neighbours().uploadSales = [](bool) {};
     pelmo::payment::ReqVestranPtrm::instance().setPort(port);
-    pelmo::PelmoPayApiPlatform::setInstance(std::make_shared<StopAfterApproval>(
-        pelmo::PelmoPayApiPlatform::instance(), data / "approved"));
+    if (holdSale) {
+      heldSignal = data / "held";
+      pelmo::sqlite::Connection& db = pelmo::posDatabaseSlot.get().database();
+      if (sqlite3_create_function(db.handle(), "kiosk_hold_sale", 0, SQLITE_UTF8, nullptr,
+                                  holdTheSale, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error("the hold function cannot be installed");
+      db.exec("CREATE TEMP TRIGGER kiosk_hold BEFORE INSERT ON main.SL1_SLS_ACC_HIS "
+              "BEGIN SELECT kiosk_hold_sale(); END");
+    } else {
+      pelmo::PelmoPayApiPlatform::setInstance(std::make_shared<StopAfterApproval>(
+          pelmo::PelmoPayApiPlatform::instance(), data / "approved"));
+    }
   });
   auto pay = onEngine([] {
     return pelmo::Pelmo::listenEvent("PAY", [](const Json& event) {
@@ -189,7 +220,7 @@ int payRole(const fs::path& data, int port) {
       "order.saveOrder", Json{{"items", Json::array({Json{{"itemId", "TI"}, {"qty", 1}}})}});
   const std::string orderId = saved["content"]["orderId"];
   std::ofstream(data / "order") << orderId;
-  // Never answered: the platform stops the engine after the approval.
+  // Never answered: the engine is held after the approval.
   onEngine([&] {
     pelmo::Pelmo::invoke("tender.approvePayment", Json{{"orderId", orderId},
                                                        {"paymentMethodCode", "PM-CARD"},
@@ -207,6 +238,27 @@ int startRole(const fs::path& data) {
   std::ofstream(data / "started") << "";
   ::raise(SIGKILL);
   return 1;
+}
+
+// Child role "records": the start, then what it kept and how many payment lines the
+// folder holds, as {"records": [...], "payments": N} in the file "records.json".
+int recordsRole(const fs::path& data) {
+  pelmo::DataFolder::set(data);
+  pelmo::installEngineDomains();
+  command("device.initDevice", startParams());
+  const Json found = onEngine([] {
+    Json records = Json::array();
+    auto rows = pelmo::traceDatabaseSlot.get().database().prepare(
+        "SELECT LOG FROM SY1_TRACE_LOG WHERE instr(LOG, 'interrupted card payment') > 0");
+    while (rows->step()) records.push_back(std::string(rows->columnText(0)));
+    auto lines = pelmo::posDatabaseSlot.get().database().prepare(
+        "SELECT COUNT(*) FROM SL1_SLS_ACC_HIS");
+    lines->step();
+    return Json{{"records", records}, {"payments", lines->columnInt64(0)}};
+  });
+  std::ofstream(data / "records.json") << found.dump();
+  // The engine's threads are not wound down: the answer is on disk.
+  std::_Exit(0);
 }
 
 pid_t spawnRole(const std::string& role, const fs::path& data, int port) {
@@ -311,6 +363,40 @@ TEST(InterruptedPayment, AKilledPaymentIsKeptOnceAtTheNextStartAndReachesTheBack
   fs::remove_all(root);
 }
 
+// The window the record exists for: the terminal's answer is in and the bridge has handed
+// it on, the sale is not committed.
+TEST(InterruptedPayment, AKillAfterTheTerminalsAnswerBeforeTheSaleCommitsLeavesOneRecord) {
+  char pattern[] = "/tmp/kiosk-crash-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  const fs::path data = root / "data";
+  fs::create_directories(data / "prefs");
+  std::ofstream(data / "prefs" / "default.json") << R"({"storeId": "S1"})";
+  std::ofstream(data / "prefs" / "store.json") << R"({"S1.storeTerminalId": "TRM1"})";
+  termsim::TermSim terminal;
+  terminal.QueueScript("set:0065=30077731 ack reply read dle hold");
+
+  const pid_t payer = spawnRole("hold", data, terminal.Port());
+  const bool held = eventually([&] { return fs::exists(data / "held"); });
+  ::kill(payer, SIGKILL);
+  EXPECT_EQ(exitSignal(payer), SIGKILL);
+  ASSERT_TRUE(held) << "the sale was never written";
+  const std::string orderId = readFile(data / "order");
+  ASSERT_FALSE(orderId.empty());
+  EXPECT_EQ(terminal.Connections(), 1);
+
+  const pid_t reader = spawnRole("records", data, terminal.Port());
+  EXPECT_EQ(exitSignal(reader), 0);
+  const Json found = Json::parse(readFile(data / "records.json"), nullptr, false);
+  ASSERT_TRUE(found.is_object()) << "the restart wrote nothing";
+  EXPECT_EQ(found["payments"], 0) << "the kill came before the commit";
+  ASSERT_EQ(found["records"].size(), 1u) << found.dump();
+  const std::string record = found["records"][0];
+  EXPECT_NE(record.find("order id " + orderId + ","), std::string::npos) << record;
+  EXPECT_NE(record.find("approval number 30077731"), std::string::npos) << record;
+  EXPECT_NE(record.find("amount 11000"), std::string::npos) << record;
+  fs::remove_all(root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,7 +404,10 @@ int main(int argc, char** argv) {
     const fs::path data = std::getenv(kData);
     const int port = std::atoi(std::getenv(kPort));
     try {
-      return std::string(role) == "pay" ? payRole(data, port) : startRole(data);
+      const std::string name = role;
+      if (name == "pay" || name == "hold") return payRole(data, port, name == "hold");
+      if (name == "records") return recordsRole(data);
+      return startRole(data);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "crash_tests %s: %s\n", role, error.what());
       return 1;

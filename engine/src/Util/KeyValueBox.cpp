@@ -174,6 +174,16 @@ std::optional<LocalDateTime> KeyValueBox::getDateTime(const std::string& key) co
   return get<LocalDateTime>(key, "a date-time");
 }
 
+std::optional<KeyValueBox::Value> KeyValueBox::getValue(const std::string& key) const {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string KeyValueBox::storedText(const Value& value) {
+  return toJson(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool KeyValueBox::holds(const std::string& key, const Value& value) const {
   const auto it = entries_.find(key);
   return it != entries_.end() && it->second == value;

@@ -64,6 +64,10 @@ class KeyValueBox {
   std::optional<std::int64_t> getInteger(const std::string& key) const;
   std::optional<bool> getFlag(const std::string& key) const;
   std::optional<LocalDateTime> getDateTime(const std::string& key) const;
+  // The value whatever its type; none when the key is absent.
+  std::optional<Value> getValue(const std::string& key) const;
+  // A value as the box's file holds it (JSON text).
+  static std::string storedText(const Value& value);
 
   // Stores in memory, then writes the file; false (and a logged error) when the write
   // failed; false, storing nothing, while the box is read-only.

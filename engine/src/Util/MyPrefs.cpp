@@ -198,13 +198,21 @@ bool MyPrefs::transactionStored(const std::string& number) const {
   return storing_.get();
 }
 
-void MyPrefs::clearTransaction() {
+void MyPrefs::clearTransaction(const std::string& number) {
   KeyValueBox& b = box(storeBox_);
+  // A late clear must not take away the marker of a transaction that started since.
+  if (number.empty() || number != transactionNo_) return;
   transactionNo_.clear();
   std::map<std::string, KeyValueBox::Value> values;
   values.emplace(storeKey("transactionNo"), std::string());
   values.emplace(storeKey("transactionData"), std::string());
   b.putLater(std::move(values));
+}
+
+MyPrefs::StoredTransaction MyPrefs::storedTransaction() const {
+  const KeyValueBox& b = box(storeBox_);
+  return StoredTransaction{b.getValue(storeKey("transactionNo")),
+                           b.getValue(storeKey("transactionData"))};
 }
 
 bool MyPrefs::setPauseEndTime(std::optional<LocalDateTime> value) {

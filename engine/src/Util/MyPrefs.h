@@ -9,7 +9,8 @@
 // the value (`setTransactionNo`), or use `nextHalykQrInvoiceId`, which stores the next
 // counter before handing out the current one. The running transaction's marker may also be
 // stored without waiting (`storeTransaction`), for a caller that waits for it later, at the
-// step that must not come before it (`transactionStored`).
+// step that must not come before it (`transactionStored`); it stays until the payment's
+// outcome is recorded (`clearTransaction`), so a crash before that leaves it on disk.
 //
 // The login password is kept in the box enciphered under the installation's own random
 // key (InstallationKey, an owner-only file beside the boxes), never in the clear and
@@ -110,10 +111,20 @@ class MyPrefs {
   // Waits for the write `storeTransaction` started for `number`: false when it failed, true
   // once it is on disk or when no write of that number was started.
   bool transactionStored(const std::string& number) const;
-  // Clears the running transaction once its reply is in: at once in memory, in the box
-  // without waiting for the disk (the next transaction's marker waits for it; a failure
-  // is logged and that next write stores the box whole).
-  void clearTransaction();
+  // Clears the running transaction `number` once its outcome is recorded (the sale or the
+  // void committed, or the refusal answered): at once in memory, in the box without
+  // waiting for the disk (the next transaction's marker waits for it; a failure is logged
+  // and that next write stores the box whole). A marker that names another transaction
+  // (or none) is left as it is.
+  void clearTransaction(const std::string& number);
+  // The running transaction's marker as the store box holds it, whatever the stored types
+  // (none for an absent key): the start-up reads it to keep the evidence of a payment
+  // whose outcome was never recorded.
+  struct StoredTransaction {
+    std::optional<KeyValueBox::Value> number;
+    std::optional<KeyValueBox::Value> data;
+  };
+  StoredTransaction storedTransaction() const;
   bool setUseWebKassa(bool value);
   bool setUseWebKassaAutoRegistration(bool value);
   bool setIsSync(bool value);

@@ -27,7 +27,6 @@
 #include "Util/ProcessValues.h"
 #include "Util/TLog.h"
 #include "device/serviceprint/DevicePrint.h"
-#include "payment/InterruptedPayment.h"
 #include "pelmo/ApiException.h"
 #include "pelmo/Pelmo.h"
 #include "sync/BackgroundService.h"
@@ -173,6 +172,8 @@ Device::Neighbours& Device::neighbours() {
         throw notInstalled("payment-intent sender");
       },
       .machineId = readMachineId,
+      .keepInterruptedPayment =
+          [] { Log::w(kTag, "The keeper of interrupted payments is not installed"); },
   };
   return *neighbours;
 }
@@ -210,7 +211,7 @@ asio::awaitable<Json> Device::initDevice(Json params) {
   answer.update(initDatabase());
   answer.update(initPosInfo());
   // Before anything can start a payment that would replace a crash's marker.
-  payment::InterruptedPayment::keep(dataSubfolder("prefs"));
+  neighbours().keepInterruptedPayment();
   storageFolder = documentsFolder();
   answer["external"] = storageFolder;
 

@@ -9,9 +9,11 @@
 // there), documents in "documents". Start-up without a data folder fails.
 //
 // Neighbours that other modules provide are reached through `Neighbours`: the background
-// service, the culture and server-client set-up of a test run, the payment-intent sender and
-// the machine's device identifier. Installing the engine's domains (EngineDomains) puts in
-// the sync and payment ones; before that, those three fail with an error when called.
+// service, the culture and server-client set-up of a test run, the payment-intent sender,
+// the keeper of an interrupted card payment and the machine's device identifier. Installing
+// the engine's domains (EngineDomains) puts in the sync and payment ones; before that, the
+// set-ups and the sender fail with an error when called, and the keeper only warns (the
+// start never fails because of it).
 //
 // A start-up step that fails ends the command with an error answer; what earlier steps did
 // stays done. A database is put into its slot only after it has been built, so a failed
@@ -43,6 +45,9 @@ class Device : public Domain, public Utils {
     std::function<asio::awaitable<Json>(std::string api, Json content)> sendIntent;
     // The machine's device identifier, "" when there is none; may throw.
     std::function<std::string()> machineId;
+    // Keeps the evidence of a card payment a crash interrupted, before anything can start a
+    // payment (the preferences loaded, the databases open); never throws.
+    std::function<void()> keepInterruptedPayment;
   };
   // The process-wide neighbours.
   static Neighbours& neighbours();

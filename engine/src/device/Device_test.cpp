@@ -91,6 +91,7 @@ class DeviceStartTest : public ::testing::Test {
         ++grpcRuns_;
         co_return;
       };
+      Device::neighbours().keepInterruptedPayment = [this] { ++keeperRuns_; };
       flags_ = {BuildConfig::DEBUG, BuildConfig::IS_KIOSK, BuildConfig::IS_ZUVRA};
       region_ = serverRegion;
       posDatabaseSlot.set(nullptr);
@@ -134,6 +135,7 @@ class DeviceStartTest : public ::testing::Test {
   int backgroundStarts_ = 0;
   int cultureRuns_ = 0;
   int grpcRuns_ = 0;
+  int keeperRuns_ = 0;
 };
 
 TEST_F(DeviceStartTest, StartFlagsAreTakenInOrderAndTheRegionDecidesTheBrand) {
@@ -301,6 +303,7 @@ TEST_F(DeviceStartTest, AStoreStartOpensItsDatabaseAndResolvesIdsOnEveryRun) {
   EXPECT_EQ(Pelmo::result(first, "TLog"), false);
   EXPECT_EQ(cultureRuns_, 1);
   EXPECT_EQ(grpcRuns_, 1);  // the server client is set up as well
+  EXPECT_EQ(keeperRuns_, 1);  // what a crash left of a card payment is kept on every start
   const int startsAfterFirstRun = backgroundStarts_;
   EXPECT_LE(startsAfterFirstRun, 1);  // 0 when an earlier test of this process started it
 
@@ -343,6 +346,7 @@ TEST_F(DeviceStartTest, AStoreStartOpensItsDatabaseAndResolvesIdsOnEveryRun) {
   EXPECT_TRUE(TLog::enabled());
   EXPECT_EQ(backgroundStarts_, startsAfterFirstRun);  // a rerun starts no second service
   EXPECT_EQ(cultureRuns_, 2);
+  EXPECT_EQ(keeperRuns_, 2);
 }
 
 TEST_F(DeviceStartTest, TraceLinesFollowTheTerminalSwitchAndTheCallLogAlwaysGoesIn) {

@@ -270,7 +270,7 @@ asio::awaitable<void> ExtSend::_sendTransaction(std::string api, std::string dat
     ++requestIndex_;
     if (requestTotal_ < requestIndex_) requestTotal_ = requestIndex_ = 0;
   }
-  registerCallback(tranNo, std::move(callback), pending, true);
+  registerCallback(tranNo, std::move(callback), pending);
   std::optional<std::string> failure;
   try {
     if (k9) {
@@ -290,7 +290,7 @@ Reply ExtSend::sendIntent(std::string api, IntentContentRequest content, ReplyCa
   Reply reply = waitFor(pending);
   const std::string tranNo = SecureRandom::uuidV4();
   IntentRequest request = _createRequest(api, tranNo, std::move(content));
-  registerCallback(tranNo, std::move(callback), pending, false);
+  registerCallback(tranNo, std::move(callback), pending);
   asio::co_spawn(Engine::instance().executor(), _send(std::move(request)), asio::detached);
   return reply;
 }
@@ -312,19 +312,13 @@ asio::awaitable<void> ExtSend::_send(IntentRequest request) {
 }
 
 void ExtSend::registerCallback(const std::string& tranNo, ReplyCallback callback,
-                               std::shared_ptr<Pending> pending, bool clearsTransaction) {
-  replyCallbacks_[tranNo] = [callback = std::move(callback), pending, clearsTransaction](
+                               std::shared_ptr<Pending> pending) {
+  // The transaction's marker outlives its reply: until the caller has recorded the outcome
+  // (`endTransaction`), a crash must still find it.
+  replyCallbacks_[tranNo] = [callback = std::move(callback), pending](
                                 const std::string& number, std::int64_t code,
                                 const std::optional<std::string>& message,
                                 const std::optional<IntentContentResponse>& content) {
-    if (clearsTransaction) {
-      // The reply is in: nothing after this waits for the cleared marker to be on disk.
-      try {
-        MyPrefs::instance().clearTransaction();
-      } catch (const std::exception& error) {
-        Log::e(kTag, std::string("Cannot clear the running transaction: ") + error.what());
-      }
-    }
     if (callback) callback(number, code, message, content);
     Json answer = {{"tranNo", number},
                    {"code", code},
@@ -332,6 +326,16 @@ void ExtSend::registerCallback(const std::string& tranNo, ReplyCallback callback
                    {"response", content ? content->toJson() : Json()}};
     pending->complete(std::move(answer));
   };
+}
+
+void ExtSend::endTransaction(const std::string& tranNo) noexcept {
+  try {
+    MyPrefs::instance().clearTransaction(tranNo);
+  } catch (const std::exception& error) {
+    Log::e(kTag, std::string("Cannot clear the running transaction: ") + error.what());
+  } catch (...) {
+    Log::e(kTag, "Cannot clear the running transaction");
+  }
 }
 
 asio::awaitable<bool> ExtSend::_isK9() {

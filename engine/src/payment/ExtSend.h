@@ -13,7 +13,9 @@
 //   3. Paying: `processPayment` reads the card ("tender.readCard", again on a retry code),
 //      the sign pad where the type needs it, then "ext.approvePayment"/"ext.cancelPayment".
 //   4. Finished: `_finish` sends "ext.endTransaction" and `_onPayResponse` delivers the reply
-//      to the waiting callback, which clears the running transaction: back to 1.
+//      to the waiting callback; `runningTranNo` is none again: back to 1. The marker on disk
+//      stays until the caller has recorded the outcome (`endTransaction`), so a crash
+//      between the terminal's answer and the recorded sale still leaves it for the start.
 //   Shown -> Finished also when "tender.processPayment" never comes (`paymentWait`, 408), and
 //   Paying -> Finished on a failed read or a failed platform call (500).
 // A no-card cancel skips 2 and 3: it calls "ext.cancelPayment" at once, and is also refused
@@ -64,8 +66,14 @@ class ExtSend : public Utils {
 
   // Sends a payment intent; the reply completes {"tranNo", "code", "message", "response"}
   // after the callback ran. `data` names the running transaction (order id, receipt number).
+  // The transaction's marker stays on disk past the reply: the caller ends it
+  // (`endTransaction`) once it has recorded the outcome.
   Reply sendTransactionIntent(std::string api, std::string data, IntentContentRequest content,
                               ReplyCallback callback = {});
+  // The outcome of transaction `tranNo` is recorded (its sale or void committed, or its
+  // refusal answered): its marker is cleared, without waiting for the disk. A number that is
+  // not the marker's changes nothing. Never throws: a failure is logged.
+  void endTransaction(const std::string& tranNo) noexcept;
   // Sends an intent that is not a payment: no running transaction, no split counters.
   Reply sendIntent(std::string api, IntentContentRequest content, ReplyCallback callback = {});
   void setRequestTotal(int total);
@@ -104,7 +112,7 @@ class ExtSend : public Utils {
   IntentRequest _createRequest(const std::string& api, const std::string& tranNo,
                                IntentContentRequest content);
   void registerCallback(const std::string& tranNo, ReplyCallback callback,
-                        std::shared_ptr<Pending> pending, bool clearsTransaction);
+                        std::shared_ptr<Pending> pending);
 
   asio::awaitable<void> _sendDataToPayApp(IntentRequest request);
   asio::awaitable<void> _sendDataToInternalPay(IntentRequest request);

@@ -76,7 +76,7 @@ class ExtSendTest : public ::testing::Test {
   PaymentWorld world;
 };
 
-TEST_F(ExtSendTest, CardApprovalRunsThroughTheTerminalAndClearsTheTransaction) {
+TEST_F(ExtSendTest, CardApprovalRunsThroughTheTerminalAndLeavesTheMarkerToItsCaller) {
   testing::LogCapture log;
   auto trace = std::make_shared<std::vector<std::string>>();
   const bool traceWasOn = onEngine([] { return TLog::enabled(); });
@@ -126,9 +126,16 @@ TEST_F(ExtSendTest, CardApprovalRunsThroughTheTerminalAndClearsTheTransaction) {
       "amount": 1000.0, "price": 909.0, "taxExempt": 0.0, "tax": "91.0"})"));
   EXPECT_EQ(events[1]["type"], "closePopup");
 
-  EXPECT_EQ(prefsTransactionNo(), "");
+  // The bridge is free, but the marker stays until the caller has recorded the outcome;
+  // ending another transaction leaves it.
   EXPECT_FALSE(onEngine([&] { return bridge().runningTranNo().has_value(); }));
   EXPECT_EQ(onEngine([&] { return bridge().waitingReplies(); }), 0u);
+  const std::string tranNo = reply["tranNo"];
+  EXPECT_EQ(prefsTransactionNo(), tranNo);
+  onEngine([&] { bridge().endTransaction("another-transaction"); });
+  EXPECT_EQ(prefsTransactionNo(), tranNo);
+  onEngine([&] { bridge().endTransaction(tranNo); });
+  EXPECT_EQ(prefsTransactionNo(), "");
   onEngine([&] {
     TLog::setTraceSink(std::move(oldTrace));
     TLog::enable(traceWasOn);
@@ -187,7 +194,7 @@ TEST_F(ExtSendTest, CancelsDeclinesAndFailedExchangesEndTheTransaction) {
               c.cancelled ? 1 : 0)
         << c.name;
     EXPECT_EQ(names.back(), "ext.endTransaction") << c.name;
-    EXPECT_EQ(prefsTransactionNo(), "") << c.name;
+    EXPECT_EQ(prefsTransactionNo(), reply["tranNo"]) << c.name;
     if (std::string(c.name) == "decline") {
       // A decline still fills the VAN result map.
       EXPECT_EQ(world.platform->result["appNo"], "30012345");
@@ -231,7 +238,7 @@ TEST_F(ExtSendTest, OneCardTransactionAtATimeAndNoEndlessWait) {
 
   onEngine([&] { bridge().processPayment(Json{{"amount", 1000}}); });
   EXPECT_EQ(testing::answerOf([&] { return first; })["code"], 200);
-  EXPECT_EQ(prefsTransactionNo(), "");
+  EXPECT_EQ(prefsTransactionNo(), running);
 }
 
 TEST_F(ExtSendTest, CardPageThatNobodyAnswersEndsTheTransaction) {
@@ -241,7 +248,7 @@ TEST_F(ExtSendTest, CardPageThatNobodyAnswersEndsTheTransaction) {
   EXPECT_EQ(timedOut["code"], 408);
   EXPECT_EQ(world.platform->names().back(), "ext.endTransaction");
   EXPECT_EQ(world.platform->find("ext.endTransaction")->params["common"]["res_code"], "408");
-  EXPECT_EQ(prefsTransactionNo(), "");
+  EXPECT_EQ(prefsTransactionNo(), timedOut["tranNo"]);
   EXPECT_FALSE(onEngine([&] { return bridge().runningTranNo().has_value(); }));
   // A late "tender.processPayment" finds nothing to pay.
   onEngine([&] { bridge().processPayment(Json{{"amount", 1000}}); });
@@ -558,6 +565,7 @@ TEST_F(ExtSendTest, AMarkerThatCannotBeStoredKeepsEveryDeviceFromBeingAsked) {
     }
     EXPECT_FALSE(onEngine([&] { return bridge().runningTranNo().has_value(); }));
     EXPECT_EQ(onEngine([&] { return bridge().waitingReplies(); }), 0u);
+    onEngine([&] { bridge().endTransaction(reply["tranNo"]); });
     EXPECT_EQ(prefsTransactionNo(), "");
   }
 }
@@ -604,7 +612,7 @@ TEST_F(ExtSendTest, PayAppAnswersAreMapped) {
       EXPECT_EQ(reply["response"].value("appro_no", ""), "77") << c.name;
     EXPECT_EQ(world.platform->find("device.bringFront") != nullptr, std::string(c.name) != "ignore")
         << c.name;
-    EXPECT_EQ(prefsTransactionNo(), "") << c.name;
+    EXPECT_EQ(prefsTransactionNo(), reply["tranNo"]) << c.name;
   }
   const auto requests = http.requests();
   ASSERT_FALSE(requests.empty());

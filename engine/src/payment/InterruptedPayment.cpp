@@ -1,14 +1,14 @@
 #include "payment/InterruptedPayment.h"
 
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "Database/BusinessLogic/TraceBL.h"
+#include "Database/Dao/SalesAccountHistoryDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
 #include "Database/Sqlite/Connection.h"
+#include "Util/KeyValueBox.h"
 #include "Util/Log.h"
 #include "Util/MyPrefs.h"
 
@@ -35,35 +35,44 @@ struct Marker {
   std::string raw;  // the stored values as text when unreadable
 };
 
-// The marker as the store box file holds it; none when no transaction is running.
-std::optional<Marker> readMarker(const std::filesystem::path& file, const std::string& storeId) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json box = nlohmann::json::parse(text.str(), nullptr, false);
-  // A box that cannot be read at all was set aside by the preferences and counts as empty.
-  if (!box.is_object()) return std::nullopt;
-  const std::string numberKey = storeId + ".transactionNo";
-  const std::string dataKey = storeId + ".transactionData";
-  const nlohmann::json number = box.contains(numberKey) ? box[numberKey] : nlohmann::json();
-  const nlohmann::json data = box.contains(dataKey) ? box[dataKey] : nlohmann::json();
-  const bool noNumber = number.is_null() || (number.is_string() && number.get<std::string>().empty());
-  const bool noData = data.is_null() || (data.is_string() && data.get<std::string>().empty());
-  if (noNumber && noData) return std::nullopt;
+bool isBlank(const std::optional<KeyValueBox::Value>& value) {
+  if (!value) return true;
+  const std::string* text = std::get_if<std::string>(&*value);
+  return text && text->empty();
+}
+
+nlohmann::json storedJson(const std::optional<KeyValueBox::Value>& value) {
+  if (!value) return nullptr;
+  return nlohmann::json::parse(KeyValueBox::storedText(*value), nullptr, false);
+}
+
+// The marker as the preferences hold it; none when no transaction is running. A box the
+// preferences could not read at all was set aside by them and counts as empty.
+std::optional<Marker> readMarker(const MyPrefs& prefs) {
+  const MyPrefs::StoredTransaction stored = prefs.storedTransaction();
+  if (isBlank(stored.number) && isBlank(stored.data)) return std::nullopt;
   Marker marker;
-  if (number.is_string() && isTransactionNumber(number.get<std::string>()) &&
-      (data.is_null() || data.is_string())) {
-    marker.transactionNo = number.get<std::string>();
-    marker.orderId = data.is_string() ? data.get<std::string>() : std::string();
+  const std::string* number = stored.number ? std::get_if<std::string>(&*stored.number) : nullptr;
+  const std::string* data = stored.data ? std::get_if<std::string>(&*stored.data) : nullptr;
+  if (number && isTransactionNumber(*number) && (!stored.data || data)) {
+    marker.transactionNo = *number;
+    marker.orderId = data ? *data : std::string();
     return marker;
   }
-  nlohmann::json stored = nlohmann::json::object();
-  stored["transactionNo"] = number;
-  stored["transactionData"] = data;
-  marker.raw = stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  nlohmann::json shown = nlohmann::json::object();
+  shown["transactionNo"] = storedJson(stored.number);
+  shown["transactionData"] = storedJson(stored.data);
+  marker.raw = shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (marker.raw.size() > kMaxRawMarker) marker.raw.resize(kMaxRawMarker);
   return marker;
+}
+
+// Whether a payment line already carries the transaction: its outcome was recorded, and
+// only the marker's clearing was cut off.
+bool recorded(const std::string& transactionNo) {
+  return posDatabaseSlot.hasValue() &&
+         posDatabaseSlot.get().salesAccountHistoryDao().existsByApprovalTransactionNo(
+             transactionNo);
 }
 
 // A request time in milliseconds since the epoch as local time; other text as it is.
@@ -110,11 +119,11 @@ std::string approvalDetails(const std::string& transactionNo) {
 
 }  // namespace
 
-std::optional<std::string> InterruptedPayment::keep(const std::filesystem::path& prefsFolder) noexcept {
+std::optional<std::string> InterruptedPayment::keep(const MyPrefs& prefs) noexcept {
   try {
-    const MyPrefs& prefs = MyPrefs::instance();
-    std::optional<Marker> marker = readMarker(prefsFolder / "store.json", prefs.storeId());
+    std::optional<Marker> marker = readMarker(prefs);
     if (!marker) return std::nullopt;
+    if (marker->raw.empty() && recorded(marker->transactionNo)) return std::nullopt;
     // The part of the record that names this marker: a start that finds it stored has
     // already kept the record.
     const std::string key = marker->raw.empty()

@@ -49,25 +49,6 @@ Tender::Neighbours standIns() {
   return neighbours;
 }
 
-// What the sales already made from this order received. A finalised kiosk order keeps its
-// rows while its payments move to the sale, so the order's own balance no longer shows them.
-double receivedOnSalesOf(const entity::OrderHistory& order) {
-  if (!order.id) return 0;
-  std::string link = *order.id;
-  std::erase(link, '_');
-  auto rows = posDatabaseSlot.get().database().prepare(
-      "SELECT p.TOT_AMT FROM SL1_SLS_ACC_HIS p JOIN SL1_SLS_HIS s "
-      "ON s.COM_DT = p.COM_DT AND s.SL_SNO = p.SL_SNO "
-      "WHERE s.CHECK_LINK = ?1 AND p.APRVL_TP_CD IN ('1', '3', '6', '11') "
-      "AND NOT (s.COM_DT IS ?2 AND s.SL_SNO IS ?3)");
-  rows->bindText(1, link);
-  rows->bindText(2, order.commonDate.value_or(""));
-  rows->bindInt64(3, order.commonSerialNumber.value_or(0));
-  MonetaryCalculator sum;
-  while (rows->step()) sum.add(rows->columnType(0) == 5 ? 0.0 : rows->columnDouble(0));
-  return sum.getValue();
-}
-
 // The fiscal commands print their tickets and reports through the fiscal printer, which
 // hands its pages to the print service's receipt printer.
 Crm& crm() {
@@ -265,8 +246,12 @@ asio::awaitable<Json> Tender::approvePayment(Json given) {
       throw ApiException(400, "invalid_received: below the amount");
     }
     // A finalised kiosk order keeps its rows: paying it again would charge the card twice.
-    const double balance =
-        MonetaryCalculator(check->getBalance()).subtract(receivedOnSalesOf(*check->orderHistory)).getValue();
+    const entity::OrderHistory& order = *check->orderHistory;
+    const double onSales =
+        order.id ? SaleBL::instance().receivedOnSalesOf(*order.id, order.commonDate.value_or(""),
+                                                        order.commonSerialNumber.value_or(0))
+                 : 0;
+    const double balance = MonetaryCalculator(check->getBalance()).subtract(onSales).getValue();
     if (balance <= 0) {
       TLog::w(kTag, "Order already paid");
       throw ApiException(400, "Order already paid");
@@ -349,8 +334,10 @@ asio::awaitable<Json> Tender::_approvePaymentContinue(
     Json reply = co_await ExtSend::instance()
                      .sendTransactionIntent("cashReceipt/approve", orderId, request)
                      .get();
-    co_return co_await _cashReceiptReply(method, std::move(check), std::move(van), amount,
-                                         received, taxExempt, std::move(reply));
+    const std::string tranNo = reply.value("tranNo", std::string());
+    asio::awaitable<Json> recording = _cashReceiptReply(
+        method, std::move(check), std::move(van), amount, received, taxExempt, std::move(reply));
+    co_return co_await _settle(tranNo, std::move(recording));
   }
   if (method.isCash())
     co_return co_await _doCashPayment(method, std::move(van), std::move(check), amount, received,
@@ -376,7 +363,10 @@ asio::awaitable<Json> Tender::_approvePaymentContinue(
   if (qrCode) request.param = Json{{"qrCode", *qrCode}};
   Json reply =
       co_await ExtSend::instance().sendTransactionIntent("payment/approve", orderId, request).get();
-  co_return co_await _cardReply(method, std::move(check), std::move(van), std::move(reply));
+  const std::string tranNo = reply.value("tranNo", std::string());
+  asio::awaitable<Json> recording =
+      _cardReply(method, std::move(check), std::move(van), std::move(reply));
+  co_return co_await _settle(tranNo, std::move(recording));
 }
 
 asio::awaitable<Json> Tender::_cardReply(Method method, OrderCheck check, ResVan van, Json reply) {

@@ -16,6 +16,8 @@
 //      in one transaction; the order is finalised into a sale when its balance reaches 0.
 //      A payment the executor approved but that could not be written answers 500 with
 //      {"approved": the approval's evidence}, and the evidence is kept in the trace log.
+//   5. settled (`_settle`): once 4 or a refusal has answered, the bridge's running
+//      transaction marker is ended; until then a crash leaves it for the next start.
 // Every step reads the method code it started with, never the shared current one.
 //
 // Voids and refunds follow the same shape: guards (raised as ApiException), the executor,
@@ -132,6 +134,12 @@ class Tender : public Domain, public Utils {
   // {"code", "message"} of the terminal-data query; a busy or empty answer throws
   // ApiException 429 with its message.
   asio::awaitable<Json> _getVanData(std::string transactionNo, ResVan& van);
+  // Runs `recording`, the handling of the executor's reply to transaction `transactionNo`,
+  // and then ends the transaction's marker: the sale or void is committed, or the refusal
+  // answered. An answer holding an approval that could not be recorded ("approved") leaves
+  // the marker for the start's keeper of interrupted payments. Throws what `recording`
+  // throws (the marker ended first).
+  static asio::awaitable<Json> _settle(std::string transactionNo, asio::awaitable<Json> recording);
   asio::awaitable<Json> _doPayment(Method method, ResVan van, OrderCheck check, double amount,
                                    std::optional<std::string> deviceCode,
                                    std::optional<std::string> message);

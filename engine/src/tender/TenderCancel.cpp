@@ -314,25 +314,31 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
                          {"idStr", payment.cashReceiptIdentifyNumber ? Json(*payment.cashReceiptIdentifyNumber) : Json(nullptr)}};
     Json reply =
         co_await bridge.sendTransactionIntent("cashReceipt/cancel", transactionData, request).get();
-    const std::int64_t code = reply.value("code", std::int64_t{500});
-    const std::string message = *responseMessage(reply);
-    if (code == ExtSend::kBusyCode) co_return bizResponse(429, message);
-    if (reply["response"].is_null()) {
-      Json data;
-      try {
-        data = co_await _getVanData(reply.value("tranNo", std::string()), van);
-      } catch (const ApiException& error) {
-        co_return bizResponse(error.resCode(), error.message());
+    const std::string tranNo = reply.value("tranNo", std::string());
+    auto handle = [&]() -> asio::awaitable<Json> {
+      const std::int64_t code = reply.value("code", std::int64_t{500});
+      const std::string message = *responseMessage(reply);
+      if (code == ExtSend::kBusyCode) co_return bizResponse(429, message);
+      if (reply["response"].is_null()) {
+        Json data;
+        try {
+          data = co_await _getVanData(tranNo, van);
+        } catch (const ApiException& error) {
+          co_return bizResponse(error.resCode(), error.message());
+        }
+        if (!isSuccess(data["code"].get<std::int64_t>()))
+          co_return bizResponse(data["code"].get<std::int64_t>(),
+                                data["message"].get<std::string>());
+        co_return co_await recordExecuted(std::nullopt);
       }
-      if (!isSuccess(data["code"].get<std::int64_t>()))
-        co_return bizResponse(data["code"].get<std::int64_t>(), data["message"].get<std::string>());
+      if (!isSuccess(code)) co_return bizResponse(code, message);
+      van.vanPrintMsg = message;
+      _convertResponseToResVan(van, method.code,
+                               IntentContentResponse::fromJson(reply["response"]), tranNo, 0);
       co_return co_await recordExecuted(std::nullopt);
-    }
-    if (!isSuccess(code)) co_return bizResponse(code, message);
-    van.vanPrintMsg = message;
-    _convertResponseToResVan(van, method.code, IntentContentResponse::fromJson(reply["response"]),
-                             reply.value("tranNo", std::string()), 0);
-    co_return co_await recordExecuted(std::nullopt);
+    };
+    asio::awaitable<Json> recording = handle();
+    co_return co_await _settle(tranNo, std::move(recording));
   }
   if (method.isCash() || TenderConstants::isQRPay(std::string_view(type))) {
     std::string message = "Fail to cancel";
@@ -361,34 +367,39 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
   // A card: the terminal through the payment intent.
   if (cancelMethod) request.param = Json{{"cancelMethod", *cancelMethod}};
   Json reply = co_await bridge.sendTransactionIntent("payment/cancel", transactionData, request).get();
-  const std::int64_t code = reply.value("code", std::int64_t{500});
-  const std::string message = *responseMessage(reply);
-  if (code == ExtSend::kBusyCode) co_return bizResponse(429, message);
-  if (reply["response"].is_null()) {
-    Json data;
-    try {
-      data = co_await _getVanData(reply.value("tranNo", std::string()), van);
-    } catch (const ApiException& error) {
-      co_return bizResponse(error.resCode(), error.message());
+  const std::string tranNo = reply.value("tranNo", std::string());
+  auto handle = [&]() -> asio::awaitable<Json> {
+    const std::int64_t code = reply.value("code", std::int64_t{500});
+    const std::string message = *responseMessage(reply);
+    if (code == ExtSend::kBusyCode) co_return bizResponse(429, message);
+    if (reply["response"].is_null()) {
+      Json data;
+      try {
+        data = co_await _getVanData(tranNo, van);
+      } catch (const ApiException& error) {
+        co_return bizResponse(error.resCode(), error.message());
+      }
+      const std::int64_t dataCode = data["code"].get<std::int64_t>();
+      const std::string dataMessage = data["message"].get<std::string>();
+      if (isSuccess(dataCode)) {
+        std::optional<std::string> prefix = dataMessage + ";";
+        co_return co_await recordExecuted(std::move(prefix));
+      }
+      printFailure();
+      co_return bizResponse(dataCode, dataMessage);
     }
-    const std::int64_t dataCode = data["code"].get<std::int64_t>();
-    const std::string dataMessage = data["message"].get<std::string>();
-    if (isSuccess(dataCode)) {
-      std::optional<std::string> prefix = dataMessage + ";";
-      co_return co_await recordExecuted(std::move(prefix));
+    van.vanPrintMsg = message;
+    _convertResponseToResVan(van, method.code, IntentContentResponse::fromJson(reply["response"]),
+                             tranNo, 0);
+    if (!isSuccess(code)) {
+      printFailure();
+      co_return bizResponse(code, message);
     }
-    printFailure();
-    co_return bizResponse(dataCode, dataMessage);
-  }
-  van.vanPrintMsg = message;
-  _convertResponseToResVan(van, method.code, IntentContentResponse::fromJson(reply["response"]),
-                           reply.value("tranNo", std::string()), 0);
-  if (!isSuccess(code)) {
-    printFailure();
-    co_return bizResponse(code, message);
-  }
-  std::optional<std::string> prefix = message + ";";
-  co_return co_await recordExecuted(std::move(prefix));
+    std::optional<std::string> prefix = message + ";";
+    co_return co_await recordExecuted(std::move(prefix));
+  };
+  asio::awaitable<Json> recording = handle();
+  co_return co_await _settle(tranNo, std::move(recording));
 }
 
 asio::awaitable<Json> Tender::_doPaymentCancel(Method method, ResVan& van, SaleBL::Payment payment,

@@ -9,7 +9,6 @@
 #include "Database/PosDatabase.h"
 #include "Database/Sqlite/Transaction.h"
 #include "Util/BuildConfig.h"
-#include "Util/MyPrefs.h"
 #include "device/serviceprint/DevicePrint.h"
 #include "device/serviceprint/PrintService.h"
 #include "payment/ExtSend.h"
@@ -132,11 +131,25 @@ asio::awaitable<Json> Tender::_getVanData(std::string transactionNo, ResVan& van
   const IntentContentResponse content = IntentContentResponse::fromJson(reply["response"]);
   if (content.approval_res && content.approval_res->is_object()) van.fromMap(*content.approval_res);
   if (!isSuccess(code) && message.empty()) message = "user_canceled";
-  MyPrefs& prefs = MyPrefs::instance();
-  if (transactionNo == prefs.transactionNo()) {
-    if (!prefs.setTransaction("", "")) TLog::w(kTag, "The running transaction was not cleared");
-  }
+  // The running transaction's marker stays until the outcome is recorded (`_settle`).
   co_return Json{{"code", code}, {"message", message}};
+}
+
+asio::awaitable<Json> Tender::_settle(std::string transactionNo, asio::awaitable<Json> recording) {
+  Json answer;
+  try {
+    answer = co_await std::move(recording);
+  } catch (...) {
+    // A failure answered as an error: nothing was recorded, nor will be.
+    ExtSend::instance().endTransaction(transactionNo);
+    throw;
+  }
+  // An approval that could not be recorded keeps its marker: a crash before the next
+  // payment still leaves its evidence for the start.
+  const bool unrecorded = answer.contains("content") && answer["content"].is_object() &&
+                          answer["content"].contains("approved");
+  if (!unrecorded) ExtSend::instance().endTransaction(transactionNo);
+  co_return answer;
 }
 
 void Tender::_makeCardApprovalResult(const ResVan& van, const std::string& receiptNo,

@@ -8,6 +8,7 @@
 #include "Database/Dao/OrderHistoryDao.h"
 #include "device/serviceprint/testing/PrintPlatform.h"
 #include "device/serviceprint/testing/PtyPair.h"
+#include "Util/MyPrefs.h"
 #include "Util/TLog.h"
 #include "order/Order.h"
 #include "pelmo/FacadeTesting.h"
@@ -852,6 +853,10 @@ TEST_F(TenderTest, AnApprovalThatCannotBeWrittenKeepsItsEvidence) {
   for (const std::string& line : traced)
     kept |= line.find(evidence["approvalNo"].get<std::string>()) != std::string::npos;
   EXPECT_TRUE(kept) << "the evidence is in the trace log";
+  // The running transaction's marker stays: a crash before the next payment leaves the
+  // approval to the start's keeper of interrupted payments.
+  EXPECT_EQ(onEngine([] { return MyPrefs::instance().transactionNo(); }),
+            evidence["transactionNo"].get<std::string>());
 }
 
 }  // namespace
@@ -895,6 +900,34 @@ TEST_F(TenderTest, APaidOrderIsRefusedBeforeTheTerminal) {
   EXPECT_EQ(payments().sim.Connections(), 1);
   EXPECT_EQ(rows("SL1_SLS_HIS"), 1u);
   EXPECT_EQ(allPayments().size(), 1u);
+  EXPECT_EQ(onEngine([] { return MyPrefs::instance().transactionNo(); }), "")
+      << "a recorded sale leaves no marker";
+}
+
+// A voided sale no longer holds its order: the order can be paid again, and then it is
+// paid once more, so a third approval is refused before the terminal.
+TEST_F(TenderTest, AVoidedSalesOrderCanBePaidAgain) {
+  BuildConfig::IS_ZUVRA = true;
+  useInProcessPlatform();
+  OrderCheck check = order({"TI"});
+  approveNextCard();
+  const Answer first = pay(check, "PM-CARD", 11000);
+  ASSERT_EQ(first.code, 200) << first.message;
+  const Answer voided = call("tender.cancelPayment",
+                             {{"receiptNo", first.content["receiptNo"]}, {"amount", 11000}});
+  ASSERT_EQ(voided.code, 200) << voided.message;
+  const int asked = payments().sim.Connections();
+
+  approveNextCard();
+  const Answer again = pay(check, "PM-CARD", 11000);
+  EXPECT_EQ(again.code, 200) << again.message;
+  EXPECT_EQ(payments().sim.Connections(), asked + 1);
+
+  approveNextCard();
+  const Answer third = pay(check, "PM-CARD", 11000);
+  EXPECT_EQ(third.code, 400);
+  EXPECT_EQ(third.message, "Order already paid");
+  EXPECT_EQ(payments().sim.Connections(), asked + 1);
 }
 
 }  // namespace

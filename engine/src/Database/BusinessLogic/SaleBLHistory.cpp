@@ -172,6 +172,16 @@ std::vector<SaleBL::Payment> SaleBL::getSaleACListWithoutCanceled(
   return saleACDao().findAllNotCanceled(*day, *number, kApprovals);
 }
 
+double SaleBL::receivedOnSalesOf(const std::string& orderId, const std::string& day,
+                                 std::int64_t number) {
+  std::string link = orderId;
+  std::erase(link, '_');
+  MonetaryCalculator sum;
+  for (const Payment& line : saleACDao().findAllLiveOfCheckLink(link, day, number, kApprovals))
+    sum.add(line.getTotalAmount());
+  return sum.getValue();
+}
+
 std::vector<SaleBL::Payment> SaleBL::getOrderSalesAccountHistoryListIncludeCancel(
     const std::string& day, std::int64_t number) {
   return saleACDao().findAllBySaleNotInAppTypesOrderByApprovalDate(day, number, kNotPayments);

@@ -232,8 +232,16 @@ bool TraceBL::use(std::optional<bool> useLog) {
     _stopTimer();
     buffer_.clear();
     droppingWarned_ = false;
-    // Without a trace database there is no stored line to drop.
-    if (traceDatabaseSlot.hasValue()) deleteAll();
+    // Without a trace database there is no stored line to drop. Kept evidence stays until
+    // the upload has it: it was stored for the back office whatever the switch says.
+    if (traceDatabaseSlot.hasValue()) {
+      auto& dao = traceLogDao();
+      std::vector<entity::TraceLog> dropped = dao.findAll();
+      std::erase_if(dropped, [](const entity::TraceLog& line) {
+        return isKept(line) && !line.synchronizedYn.value_or(false);
+      });
+      dao.deleteAll(dropped);
+    }
   }
   if (!prefs.setUseTraceLog(*useLog)) {
     throw std::runtime_error("The trace-log switch could not be stored");
@@ -255,7 +263,26 @@ entity::TraceLog TraceBL::_entry(std::string_view level, std::optional<std::stri
   return entry;
 }
 
+const std::vector<std::string_view>& TraceBL::keeperTags() {
+  static const std::vector<std::string_view> tags = {"InterruptedPayment"};
+  return tags;
+}
+
+bool TraceBL::isKept(const entity::TraceLog& line) {
+  if (!line.log) return false;
+  const std::string_view text = *line.log;
+  // "[level][tag]message"
+  const std::size_t tagStart = text.find("][");
+  if (!text.starts_with("[") || tagStart == std::string_view::npos) return false;
+  const std::string_view rest = text.substr(tagStart + 2);
+  for (std::string_view tag : keeperTags())
+    if (rest.starts_with(tag) && rest.substr(tag.size()).starts_with("]")) return true;
+  return false;
+}
+
 void TraceBL::keep(std::string_view level, std::string_view tag, std::string_view message) {
+  if (std::find(keeperTags().begin(), keeperTags().end(), tag) == keeperTags().end())
+    throw std::invalid_argument("Not a keeper of trace evidence: " + std::string(tag));
   const std::vector<entity::TraceLog> line{_entry(level, tag, message)};
   traceLogDao().insertAll(line);
 }

@@ -5,7 +5,7 @@
 // The switch is the preference `useTraceLog` (off on a fresh installation and whenever the
 // preferences are not loaded). While it is on, a periodic flush (every 30 s unless a test
 // shortens it) runs on the engine loop; switching off stops it, drops the buffer and empties
-// the table. Lines are buffered only once a terminal id is known, with secret values masked
+// the table, except for the evidence `keep` stored that has not been uploaded yet. Lines are buffered only once a terminal id is known, with secret values masked
 // and cut to 1024 characters; the buffer keeps only the newest 1000 lines, so a terminal
 // whose trace database is missing or refuses writes does not grow without bound (one warning
 // each time lines start being dropped; a successful flush re-arms it).
@@ -47,8 +47,8 @@ class TraceBL {
   // terminal id. Starts the flush timer while the switch is on.
   void setPosInfo(std::optional<std::string> storeId, std::optional<std::string> terminalId);
   // Without a value: the switch (false while the preferences are not loaded). With one:
-  // switches (off drops the buffer and every stored line), stores the preference and
-  // answers the value.
+  // switches (off drops the buffer and every stored line but the kept evidence not yet
+  // uploaded), stores the preference and answers the value.
   bool use(std::optional<bool> useLog = std::nullopt);
 
   // Buffers "[level][tag]message" ("[level]tag" without a message), secrets masked, cut to
@@ -57,8 +57,13 @@ class TraceBL {
            std::optional<std::string_view> message) noexcept;
 
   // Stores one line at once, whatever the switch and the terminal id: evidence that must
-  // reach the back office even where trace logging is off. Masked and cut as `log` does.
+  // reach the back office even where trace logging is off, so switching off leaves it until
+  // it is uploaded. Masked and cut as `log` does. `tag` names the keeper, one of
+  // `keeperTags` (std::invalid_argument otherwise): the stored line is known by it.
   void keep(std::string_view level, std::string_view tag, std::string_view message);
+  static const std::vector<std::string_view>& keeperTags();
+  // Whether a stored line is evidence `keep` stored.
+  static bool isKept(const entity::TraceLog& line);
   // Whether a stored line holds the text.
   bool holds(const std::string& text);
 

@@ -215,6 +215,29 @@ TEST_F(TraceBLTest, NothingIsBufferedWhileOffOrWithoutATerminal) {
   EXPECT_EQ(trace_.buffer().size(), 1u);
 }
 
+// Kept evidence was stored for the back office whatever the switch: switching off drops it
+// only once it has been uploaded.
+TEST_F(TraceBLTest, SwitchingOffKeepsTheEvidenceNotYetUploaded) {
+  trace_.keep("ERR", "InterruptedPayment", "interrupted card payment: uploaded");
+  trace_.setSynced(dao().findAll().front());
+  trace_.keep("ERR", "InterruptedPayment", "interrupted card payment: waiting");
+  trace_.log("ERR", "Order", "[InterruptedPayment]lookalike");
+  trace_.log("DEBUG", "Order", "saved");
+  trace_.saveLogs();
+  ASSERT_EQ(stored(), 4);
+  EXPECT_THROW(trace_.keep("ERR", "Order", "not a keeper"), std::invalid_argument);
+
+  trace_.use(false);
+  const auto left = dao().findAll();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].log, "[ERR][InterruptedPayment]interrupted card payment: waiting");
+  // Once uploaded it goes with the next switch-off.
+  trace_.setSynced(left[0]);
+  trace_.use(true);
+  trace_.use(false);
+  EXPECT_EQ(stored(), 0);
+}
+
 TEST(TraceTimerTest, TheFlushTimerWritesWhileOnAndStopsWhenSwitchedOff) {
   testing::TempDatabaseFolder folder;
   auto& trace = TraceBL::instance();

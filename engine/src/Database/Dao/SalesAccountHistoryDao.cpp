@@ -96,6 +96,13 @@ bool SalesAccountHistoryDao::existsReceiptNoOnDate(const std::string& commonDate
   return statement->step();
 }
 
+bool SalesAccountHistoryDao::existsByApprovalTransactionNo(const std::string& number) {
+  auto statement =
+      database().prepare("SELECT 1 FROM SL1_SLS_ACC_HIS WHERE APRVL_TRANS_NO = ?1 LIMIT 1");
+  statement->bindText(1, number);
+  return statement->step();
+}
+
 std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllBySaleNotInAppTypes(
     const std::string& commonDate, std::int64_t saleSerialNumber, const Codes& approvalTypes) {
   return queryList(
@@ -112,6 +119,17 @@ std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllBySaleInAppTypes
         "APRVL_TP_CD IN (?*) AND STAT_CD <> \"99\"",
         commonDate, saleSerialNumber, approvalTypes);
   });
+}
+
+std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllLiveOfCheckLink(
+    const std::string& checkLink, const std::string& commonDate, std::int64_t saleSerialNumber,
+    const Codes& approvalTypes) {
+  return queryList(
+      "SELECT * FROM SL1_SLS_ACC_HIS p WHERE IFNULL(p.CNCL_SNO, '') = '' AND "
+      "IFNULL(p.STAT_CD, '') <> '99' AND p.APRVL_TP_CD IN (?*) AND "
+      "NOT (p.COM_DT IS ?2 AND p.SL_SNO IS ?3) AND EXISTS (SELECT 1 FROM SL1_SLS_HIS s "
+      "WHERE s.COM_DT = p.COM_DT AND s.SL_SNO = p.SL_SNO AND s.CHECK_LINK = ?1)",
+      checkLink, commonDate, saleSerialNumber, approvalTypes);
 }
 
 std::vector<SalesAccountHistory>

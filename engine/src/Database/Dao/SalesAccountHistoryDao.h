@@ -72,6 +72,8 @@ class SalesAccountHistoryDao : public AbstractDao<entity::SalesAccountHistory> {
   std::vector<SalesAccountHistory> findAllByExactReceiptNo(const std::string& receiptNo);
   // Whether a line of the business day, in any state, holds the receipt number.
   bool existsReceiptNoOnDate(const std::string& commonDate, const std::string& receiptNo);
+  // Whether a line, in any state, records the executor's transaction `number`.
+  bool existsByApprovalTransactionNo(const std::string& number);
   std::vector<SalesAccountHistory> findAllBySaleNotInAppTypes(const std::string& commonDate,
                                                               std::int64_t saleSerialNumber,
                                                               const Codes& approvalTypes);
@@ -79,6 +81,13 @@ class SalesAccountHistoryDao : public AbstractDao<entity::SalesAccountHistory> {
   std::vector<SalesAccountHistory> findAllBySaleInAppTypes(const std::string& commonDate,
                                                            std::int64_t saleSerialNumber,
                                                            const Codes& approvalTypes);
+  // The lines of the given approval types, neither cancelled (a cancel number) nor given up
+  // ("99"; a NULL state counts as live here), of the sales whose check link is `checkLink`,
+  // leaving out the sale or order keyed (`commonDate`, `saleSerialNumber`).
+  std::vector<SalesAccountHistory> findAllLiveOfCheckLink(const std::string& checkLink,
+                                                          const std::string& commonDate,
+                                                          std::int64_t saleSerialNumber,
+                                                          const Codes& approvalTypes);
   std::vector<SalesAccountHistory> findAllNotCanceled(const std::string& commonDate,
                                                       std::int64_t saleSerialNumber,
                                                       const Codes& approvalTypes) {

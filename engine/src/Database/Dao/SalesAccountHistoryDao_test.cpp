@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Database/Dao/SalesHistoryDao.h"
 #include "Database/PosDatabase.h"
 #include "Database/PosDatabaseBuilder.h"
 #include "Database/testing/RecordFill.h"
@@ -175,6 +176,33 @@ TEST_F(SalesAccountHistoryDaoTest, ApprovalTypeListsAndTheCancelSerialRule) {
   EXPECT_EQ(idsOf(lines_.findAllBySaleNotInAppTypesOrderByApprovalDate("D", 1, {"8", "9"})),
             (Ids{"cancelled", "void", "approved", "null-cancel", "cash"}));
   EXPECT_EQ(lines_.findAllBySaleNotInAppTypes("D", 1, {}).size(), 6u);
+}
+
+// What an order's earlier sales received: a void marks the voided line with a cancel
+// number, a refund gives it up ("99"); neither counts, nor does the order's own sale.
+TEST_F(SalesAccountHistoryDaoTest, LiveLinesOfAnOrdersSalesLeaveOutCancelledGivenUpAndItsOwn) {
+  for (const auto& [sale, link] : {std::pair{1, "L1"}, std::pair{2, "L1"}, std::pair{3, "L2"}}) {
+    entity::SalesHistory header;
+    header.id = "S" + std::to_string(sale);
+    header.commonDate = "D";
+    header.saleSerialNumber = sale;
+    header.checkLink = link;
+    db_->salesHistoryDao().insertOne(header);
+  }
+  store({{.id = "live"},
+         {.id = "voided", .cancel = "D_1_9"},
+         {.id = "null-cancel", .cancel = std::nullopt},
+         {.id = "given-up", .state = "99"},
+         {.id = "stateless", .state = std::nullopt},
+         {.id = "void-row", .type = "2"},
+         {.id = "own", .sale = 2},
+         {.id = "other-order", .sale = 3},
+         {.id = "no-sale", .sale = 4}});
+  const SalesAccountHistoryDao::Codes approvals = {"1", "3", "6", "11"};
+  EXPECT_EQ(sorted(idsOf(lines_.findAllLiveOfCheckLink("L1", "D", 2, approvals))),
+            (Ids{"live", "null-cancel", "stateless"}));
+  EXPECT_EQ(sorted(idsOf(lines_.findAllLiveOfCheckLink("L1", "D", 1, approvals))), Ids{"own"});
+  EXPECT_TRUE(lines_.findAllLiveOfCheckLink("L3", "D", 9, approvals).empty());
 }
 
 TEST_F(SalesAccountHistoryDaoTest, SoldByPaymentSectionNeedsASupplyValueAndAFalseFlag) {
