@@ -168,10 +168,9 @@ TEST_F(CustomerVisitTest, EnglishChosenOnTheHomeScreenRedrawsTheOrderTypeButtons
   }
 }
 
-TEST_F(CustomerVisitTest, OnlyTheOfferedFlagsOfTheAdminMakeARowChoosable) {
+TEST_F(CustomerVisitTest, OnlyTheSavedLanguagesMakeARowChoosable) {
   KioskHarness kiosk;
-  ASSERT_TRUE(open(kiosk, true, "HomeRouteWrapper"));
-  kiosk.admin.setOfferedLanguages(QStringLiteral("JPN"));
+  ASSERT_TRUE(open(kiosk, true, "HomeRouteWrapper", {{"kiosk", QJsonObject{{"kiosk.supportedLanguage", "JPN"}}}}));
   kiosk.router.openPopup("SelectLangPopup");
   settle(kiosk);
   QQuickItem* popup = find(kiosk, "langBox")->parentItem()->parentItem();
