@@ -1,6 +1,9 @@
 // The real audio player: QMediaPlayer on the default output, playing prompt files below an
 // asset folder. `play` completes once playback has started and throws SoundError when the
 // file is missing or the player reports an error or does not start within the time-out.
+// Its calls into Qt Multimedia can block their thread without end (a slow or absent sound
+// server), so it is made and used on the program's sound thread only (ModuleAudioPlayer.h),
+// which needs an event loop for the time-out and the player's signals.
 #pragma once
 
 #include <QAudioOutput>

@@ -325,8 +325,11 @@ QStringList AdminScreens::ports() const {
 }
 
 QStringList AdminScreens::baudRates() const { return Constants::baudRates(); }
-QStringList AdminScreens::motionGraphics() const { return Constants::availableMotionGraphics(); }
+QStringList AdminScreens::motionGraphicKeys() const { return Constants::motionGraphicKeys(); }
 QString AdminScreens::motionGraphic() const { return admin() ? admin()->motionGraphic : QString(); }
+int AdminScreens::motionGraphicIndex() const {
+  return static_cast<int>(Constants::availableMotionGraphics().indexOf(motionGraphic()));
+}
 QString AdminScreens::payGifPath() const { return admin() ? admin()->payGifPath : QString(); }
 bool AdminScreens::isSaving() const { return admin() && admin()->isSaving; }
 QString AdminScreens::saleSearchMode() const { return admin() ? admin()->saleSearchMode : QString(); }

@@ -60,8 +60,11 @@ class AdminScreens : public QObject {
   Q_PROPERTY(QString portSpeed READ portSpeed NOTIFY changed)
   Q_PROPERTY(QStringList ports READ ports CONSTANT)
   Q_PROPERTY(QStringList baudRates READ baudRates CONSTANT)
-  Q_PROPERTY(QStringList motionGraphics READ motionGraphics CONSTANT)
+  // The motion-graphic profiles by text key, the stored name of the chosen one and its index
+  // among them (-1 for a name outside the table).
+  Q_PROPERTY(QStringList motionGraphicKeys READ motionGraphicKeys CONSTANT)
   Q_PROPERTY(QString motionGraphic READ motionGraphic NOTIFY changed)
+  Q_PROPERTY(int motionGraphicIndex READ motionGraphicIndex NOTIFY changed)
   Q_PROPERTY(QString payGifPath READ payGifPath NOTIFY changed)
   Q_PROPERTY(bool isSaving READ isSaving NOTIFY changed)
   // The order-number pad and the field it types into: "start", "last", or "" while closed.
@@ -149,8 +152,9 @@ class AdminScreens : public QObject {
   QString portSpeed() const;
   QStringList ports() const;
   QStringList baudRates() const;
-  QStringList motionGraphics() const;
+  QStringList motionGraphicKeys() const;
   QString motionGraphic() const;
+  int motionGraphicIndex() const;
   QString payGifPath() const;
   bool isSaving() const;
   QString saleSearchMode() const;

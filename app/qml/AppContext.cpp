@@ -11,6 +11,7 @@
 #include "di/AppServices.h"
 #include "intl/AppIntl.h"
 #include "intl/AppLocalizationDelegate.h"
+#include "intl/Languages.h"
 #include "nav/NavigationService.h"
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
@@ -85,6 +86,14 @@ QVariantMap AppContext::kioskSettings() const {
   if (!parts_.store) return {};
   const pelmo::Json map = parts_.store->state().pelmoState.settings.kioskSettings.toJson();
   return QJsonDocument::fromJson(QByteArray::fromStdString(map.dump())).toVariant().toMap();
+}
+
+QStringList AppContext::offeredLanguages() const {
+  if (!parts_.store) return {};
+  QStringList codes;
+  for (Languages which : supportedLanguages(parts_.store->state().pelmoState.settings.kioskSettings.supportedLanguage))
+    codes << localeCode(which);
+  return codes;
 }
 
 void AppContext::startDevice() {

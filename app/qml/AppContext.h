@@ -41,6 +41,9 @@ class AppContext : public QObject {
   Q_PROPERTY(kiosk::LoginController* login READ login CONSTANT)
   Q_PROPERTY(bool isHorizontalLayout READ isHorizontalLayout NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap kioskSettings READ kioskSettings NOTIFY storeChanged)
+  // The locale codes of the languages the saved kiosk settings offer customers, in the
+  // language popup's row order (the settings page's unsaved ticks do not count).
+  Q_PROPERTY(QStringList offeredLanguages READ offeredLanguages NOTIFY storeChanged)
   Q_PROPERTY(int userActivityCount READ userActivityCount NOTIFY userActivity)
 
  public:
@@ -64,6 +67,7 @@ class AppContext : public QObject {
   LoginController* login() const;
   bool isHorizontalLayout() const;
   QVariantMap kioskSettings() const;
+  QStringList offeredLanguages() const;
   int userActivityCount() const { return userActivityCount_; }
 
   // Changes the layout flag; views built afterwards read the new value.

@@ -14,11 +14,19 @@ QList<DeviceSizeMd> Constants::availableDeviceSizes() {
   };
 }
 
+const QStringList& Constants::motionGraphicKeys() {
+  static const QStringList keys = {QStringLiteral("motionGraphicQev"), QStringLiteral("motionGraphicVestran"),
+                                   QStringLiteral("motionGraphicTablet")};
+  return keys;
+}
+
 const QStringList& Constants::availableMotionGraphics() {
   // The settings store a profile by its Korean name, whatever the screen's language.
-  static const QStringList list = {AppIntl::tableText(QStringLiteral("ko"), QStringLiteral("motionGraphicQev")),
-                                   AppIntl::tableText(QStringLiteral("ko"), QStringLiteral("motionGraphicVestran")),
-                                   AppIntl::tableText(QStringLiteral("ko"), QStringLiteral("motionGraphicTablet"))};
+  static const QStringList list = [] {
+    QStringList names;
+    for (const QString& key : motionGraphicKeys()) names << AppIntl::tableText(QStringLiteral("ko"), key);
+    return names;
+  }();
   return list;
 }
 

@@ -18,6 +18,9 @@ class Constants {
  public:
   // Rebuilt on every call, so the names follow the current language.
   static QList<DeviceSizeMd> availableDeviceSizes();
+  // The motion-graphic profiles' text keys; a profile is stored by its Korean name
+  // (`availableMotionGraphics`, same order) and shown in the screen's language.
+  static const QStringList& motionGraphicKeys();
   static const QStringList& availableMotionGraphics();
   static const QStringList& payGif();
   static const QStringList& orderCompleteGif();

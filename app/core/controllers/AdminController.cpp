@@ -84,9 +84,7 @@ void AdminController::setLanguageOn(Languages which, bool on) {
 }
 
 void AdminController::setOfferedLanguages(const QString& supportedLanguage) {
-  for (const QString& code : supportedLanguage.split(QLatin1Char(','))) {
-    setLanguageOn(strToLanguages(code), true);
-  }
+  for (Languages which : supportedLanguages(supportedLanguage)) setLanguageOn(which, true);
   update();
 }
 

@@ -31,8 +31,6 @@ class AdminController : public QObject {
   Q_PROPERTY(bool isSoundOn READ isSoundOnValue NOTIFY changed)
   Q_PROPERTY(int returnTime READ returnTimeValue NOTIFY changed)
   Q_PROPERTY(bool isSaving READ isSavingValue NOTIFY changed)
-  // The locale codes of the languages whose offered flag is on, in the popup's row order.
-  Q_PROPERTY(QStringList offeredLanguages READ offeredLanguages NOTIFY changed)
 
  public:
   explicit AdminController(QObject* parent = nullptr);
@@ -75,6 +73,9 @@ class AdminController : public QObject {
   // Turns on the offered flag of each language of the setting's comma-separated codes
   // ("KOR,ENG"; an unknown code counts as Korean), as `init` does.
   void setOfferedLanguages(const QString& supportedLanguage);
+  // The locale codes of the languages whose offered flag is on, in the order of language
+  // lists: the settings page's ticks, saved or not (customers are offered the saved ones,
+  // `AppContext::offeredLanguages`).
   QStringList offeredLanguages() const;
   QCoro::Task<> changeLocale(Languages newLanguage);
   // The language popup's confirm: a locale code ("ko", "en", "zh", "ja"); others do nothing.

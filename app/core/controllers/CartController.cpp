@@ -393,14 +393,7 @@ QCoro::Task<> CartController::_onPayEvent(std::shared_ptr<Payment> payment, pelm
   QPointer<CartController> self(this);
   reportStatus(payment, QStringLiteral("pending"));
   if (payState_ == PayState::Approving) setPayState(PayState::Pending);
-  if (auto sound = Container::global().find<SoundController>()) {
-    try {
-      co_await sound->playInsertCard();
-    } catch (const std::exception& failure) {
-      const QString why = QString::fromUtf8(failure.what());
-      AppLog::error([why] { return QStringLiteral("insert-card prompt failed: ") + why; }, kTag);
-    }
-  }
+  if (auto sound = Container::global().find<SoundController>()) sound->startInsertCard(kTag);
   std::shared_ptr<AppTimers> timers = appTimers();
   co_await timers->sleep(std::chrono::milliseconds(1000));
   pelmo::Json params = pelmo::Json::object();

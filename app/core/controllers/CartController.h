@@ -27,7 +27,8 @@
 //                             (`_stop`).
 //   3. saving → approving     `_approve`: "PAY" subscribed (`_onPayEvent`), then
 //                             `ApprovePaymentAction` with the order id and the balance.
-//   4. approving → pending    `_onPayEvent` "showPage": status "pending", insert-card prompt,
+//   4. approving → pending    `_onPayEvent` "showPage": status "pending", insert-card prompt
+//                             started (not waited for: sound never holds the payment),
 //                             1 s later "tender.processPayment" with the event's "amount",
 //                             "price", "taxExempt", "tax", "cancel" (absent stays absent).
 //                             Again on every further "showPage"; other events change nothing.

@@ -269,15 +269,10 @@ QCoro::Task<> RefundController::onPayEvent(std::shared_ptr<Refund> refund, pelmo
     AppLog::info([] { return QStringLiteral("No refund runs; the terminal page is ignored"); }, kTag);
     co_return;
   }
-  try {
-    if (auto sound = Container::global().find<SoundController>()) {
-      co_await sound->playInsertCard();
-    } else {
-      AppLog::error([] { return QStringLiteral("No sound controller for the insert-card prompt"); }, kTag);
-    }
-  } catch (const std::exception& failure) {
-    const QString why = QString::fromUtf8(failure.what());
-    AppLog::error([why] { return QStringLiteral("insert-card prompt failed: ") + why; }, kTag);
+  if (auto sound = Container::global().find<SoundController>()) {
+    sound->startInsertCard(kTag);
+  } else {
+    AppLog::error([] { return QStringLiteral("No sound controller for the insert-card prompt"); }, kTag);
   }
   if (!refund->ended) {
     AppRouter* router = globalRouter();

@@ -3,6 +3,18 @@
 #include "platform/AppLog.h"
 
 namespace kiosk {
+namespace {
+
+QCoro::Task<> logFailure(QCoro::Task<> prompt, QString name, QString tag) {
+  try {
+    co_await prompt;
+  } catch (const std::exception& failure) {
+    const QString why = QString::fromUtf8(failure.what());
+    AppLog::error([name, why] { return name + QStringLiteral(" prompt failed: ") + why; }, tag);
+  }
+}
+
+}  // namespace
 
 QCoro::Task<> SoundController::playPrompt(QString name, QString file) {
   const bool on = soundOn();
@@ -20,6 +32,10 @@ QCoro::Task<> SoundController::playInsertCard() {
 }
 QCoro::Task<> SoundController::playPayFinish() {
   return playPrompt(QStringLiteral("payment finish"), QStringLiteral("/3_payment_finish.mp3"));
+}
+
+void SoundController::startInsertCard(const QString& tag) {
+  logFailure(playInsertCard(), QStringLiteral("insert-card"), tag);
 }
 
 }  // namespace kiosk

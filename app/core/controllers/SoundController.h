@@ -26,6 +26,9 @@ class SoundController {
   QCoro::Task<> playSelectMenu();
   QCoro::Task<> playInsertCard();
   QCoro::Task<> playPayFinish();
+  // The insert-card prompt for a payment that goes on at once: started, never waited for; a
+  // prompt that cannot start is logged under the caller's tag.
+  void startInsertCard(const QString& tag);
 
   std::shared_ptr<AudioPlayer> player;
 

@@ -36,6 +36,16 @@ const QList<Languages>& languageOrder() {
   return order;
 }
 
+QList<Languages> supportedLanguages(const QString& setting) {
+  QList<Languages> listed;
+  for (const QString& code : setting.split(QLatin1Char(','))) listed << strToLanguages(code);
+  QList<Languages> languages;
+  for (Languages which : languageOrder()) {
+    if (listed.contains(which)) languages << which;
+  }
+  return languages;
+}
+
 const QStringList& supportedLocales() {
   static const QStringList locales = {"ko", "en", "ja", "zh"};
   return locales;

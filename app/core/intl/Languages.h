@@ -15,6 +15,9 @@ QString localeCode(Languages language);
 Languages strToLanguages(const QString& code);
 // ko, en, zh, ja: the order of language lists and of the language-to-locale map.
 const QList<Languages>& languageOrder();
+// The languages of a "kiosk.supportedLanguage" setting (comma-separated settings codes, each
+// read as `strToLanguages` reads it), once each, in the order of language lists.
+QList<Languages> supportedLanguages(const QString& setting);
 // The supported locales in the toolkit's order: ko, en, ja, zh.
 const QStringList& supportedLocales();
 

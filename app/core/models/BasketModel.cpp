@@ -25,13 +25,6 @@ QHash<int, QByteArray> BasketModel::roleNames() const {
   return {{LineIdRole, "lineId"}, {LineRole, "basketLine"}};
 }
 
-int BasketModel::rowOf(qint64 lineId) const {
-  for (int row = 0; row < rowCount(); ++row) {
-    if (reader_.lineId(row) == lineId) return row;
-  }
-  return -1;
-}
-
 void BasketModel::beginAppend() { beginInsertRows({}, rowCount(), rowCount()); }
 
 void BasketModel::endAppend() {

@@ -31,8 +31,6 @@ class BasketModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   int count() const { return rowCount(); }
-  // The row of a line, or -1.
-  Q_INVOKABLE int rowOf(qint64 lineId) const;
 
   void beginAppend();
   void endAppend();

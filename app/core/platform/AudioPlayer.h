@@ -1,6 +1,8 @@
 // The one audio player of the app. `play` completes when the player has started the
 // packaged asset (a path below the asset folder) and throws SoundError when it cannot; a
-// new play takes the player over from the one before. Qt thread only.
+// new play takes the player over from the one before. A player is used on the thread that
+// made it: the app's on the Qt thread, which it must never block (ModuleAudioPlayer.h);
+// the sound module's on the sound thread.
 #pragma once
 
 #include <QString>

@@ -141,10 +141,9 @@ Rectangle {
                             faceHeight: Scaler.h(110)
                             textStyle: ThemeTextRegular.k34
                             // Profiles are stored by their Korean names and shown in the screen's language.
-                            readonly property var profileKeys: ["motionGraphicQev", "motionGraphicVestran", "motionGraphicTablet"]
-                            items: profileKeys.map(key => Intl.texts[key])
-                            value: AdminScreens.motionGraphics.indexOf(AdminScreens.motionGraphic) >= 0
-                                   ? Intl.texts[profileKeys[AdminScreens.motionGraphics.indexOf(AdminScreens.motionGraphic)]] : AdminScreens.motionGraphic
+                            items: AdminScreens.motionGraphicKeys.map(key => Intl.texts[key])
+                            value: AdminScreens.motionGraphicIndex >= 0
+                                   ? Intl.texts[AdminScreens.motionGraphicKeys[AdminScreens.motionGraphicIndex]] : AdminScreens.motionGraphic
                             onChanged1Action: function(position) { AdminScreens.changeMotionGraphics(position) }
                         }
                     }

@@ -77,7 +77,7 @@ PopupFrame {
                 wrapMode: Text.Wrap
                 style: popup.large ? ThemeTextMedium.k26 : ThemeTextMedium.k14
                 color: ThemeColor.accent
-                value: popup.lockSeconds > 0 ? Intl.texts.pinLocked.replace("{count}", popup.lockSeconds)
+                value: popup.lockSeconds > 0 ? (Intl.texts, Intl.format("pinLocked", { count: popup.lockSeconds }))
                                              : Intl.texts.passwordIncorrect
             }
             Grid {

@@ -1,6 +1,6 @@
-// The language choice. Rows of languages the store does not offer are grey and inert; the
-// current language is chosen at opening; the button applies the choice and closes. A tap
-// outside closes it without a change.
+// The language choice. Rows of languages the saved kiosk settings do not offer are grey and
+// inert; the current language is chosen at opening; the button applies the choice and
+// closes. A tap outside closes it without a change.
 import QtQuick
 import Kiosk
 
@@ -8,7 +8,7 @@ PopupFrame {
     id: popup
     readonly property bool horizontal: App.isHorizontalLayout
     property string chosen: App.admin ? App.admin.languageCode : "ko"
-    readonly property var offered: App.admin ? App.admin.offeredLanguages : []
+    readonly property var offered: App.offeredLanguages
     readonly property var languages: [
         { code: "ko", name: Intl.ownName("ko") }, { code: "en", name: Intl.ownName("en") },
         { code: "zh", name: Intl.ownName("zh") }, { code: "ja", name: Intl.ownName("ja") }]

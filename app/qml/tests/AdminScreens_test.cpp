@@ -2,6 +2,7 @@
 // page, the tab pages with the store and kiosk settings, and the returns pages.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QQmlComponent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -865,6 +866,66 @@ TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSett
     EXPECT_EQ(settingsCalls()[0].method, "settings.set");
     EXPECT_EQ(settingsCalls()[0].params, pelmo::Json({{"locale.language", "ENG"}}));
     EXPECT_EQ(settingsCalls()[1].method, "settings.get") << "then the settings are reloaded";
+  }
+}
+
+// Customers are offered the languages of the saved settings: Japanese ticked on the settings
+// page and left unsaved, or left after a refused save, is drawn grey in the customer's
+// language popup and a tap does not choose it; saved, it is offered.
+TEST_F(AdminScreensTest, TheCustomersLanguagePopupOffersTheSavedLanguagesOnly) {
+  struct Case {
+    const char* name;
+    const char* save;  // "" not saved, "refused", "saved"
+    QStringList offered;
+  };
+  const std::vector<Case> cases = {
+      {"ticked, not saved", "", {"ko", "en"}},
+      {"ticked, save refused", "refused", {"ko", "en"}},
+      {"ticked and saved", "saved", {"ko", "en", "ja"}},
+  };
+  const QColor grey("#C3C3C3");
+  for (const AdminLayout& layout : kAdminLayouts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(layout.tabPage) + ", " + c.name);
+      KioskHarness kiosk;
+      ASSERT_NO_FATAL_FAILURE(openSettingsTab(kiosk, layout));  // saved: "ENG,KOR"
+      ASSERT_FALSE(kiosk.find("language_JPN")->property("value").toBool());
+      click(kiosk, kiosk.find("language_JPN"));
+      ASSERT_TRUE(kiosk.find("language_JPN")->property("value").toBool());
+      const QString save = QString::fromLatin1(c.save);
+      if (save == "refused") {
+        kiosk.engine.replace("settings.set", failure(500, "settings store is read-only"));
+        click(kiosk, kiosk.find("settingsSave"));
+        ASSERT_TRUE(settle(kiosk, [&] { return !kiosk.admin.isSaving && kiosk.router.topPopup("ErrorPopup"); }));
+        click(kiosk, "errorOk");
+      } else if (save == "saved") {
+        pelmo::Json stored = validSettings();
+        stored["kiosk.supportedLanguage"] = "ENG,KOR,JPN";  // what the engine holds after the save
+        kiosk.engine.replace("settings.get", ok(stored));
+        const int reloads = count(kiosk, "settings.get");
+        click(kiosk, kiosk.find("settingsSave"));
+        ASSERT_TRUE(settle(kiosk, [&] { return !kiosk.admin.isSaving && count(kiosk, "settings.get") > reloads; }));
+      }
+      quiet(kiosk);
+      while (kiosk.router.topPopup("ErrorPopup")) click(kiosk, "errorOk");  // the save's restart, offline here
+      if (shown(kiosk, "adminBack")) click(kiosk, "adminBack");
+      click(kiosk, "exitSetup");
+      ASSERT_TRUE(kiosk.until([&] { return kiosk.router.currentRouteName() == "HomeRouteWrapper"; }));
+      quiet(kiosk);
+
+      click(kiosk, "languageButton");
+      ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, "langConfirm"); }));
+      QStringList drawn;
+      for (const QString code : {"ko", "en", "zh", "ja"}) {
+        QQuickItem* name = kiosk.find("langName_" + code);
+        ASSERT_TRUE(name) << code.toStdString();
+        if (name->property("color").value<QColor>() != grey) drawn << code;
+      }
+      EXPECT_EQ(drawn, c.offered);
+      click(kiosk, "langRow_ja");
+      EXPECT_EQ(kiosk.find("langRadio_ja")->property("value").toBool(), c.offered.contains("ja"))
+          << "a tap chooses an offered row only";
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // A customer's visit through both layouts as a person taps it, offscreen on the scripted
 // engine and the test clock: the language switch on the home screen, the basket lists
-// (rows act on their own line and keep their place), and what follows an approval (a pause
-// that came meanwhile, taps on the points keypad, a customer who walks away).
+// (rows act on their own line and keep their place), what follows an approval (a pause
+// that came meanwhile, taps on the points keypad, a customer who walks away), and a sound
+// backend that never comes back from a start.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QQuickItem>
 
 #include "HorizontalParts.h"
+#include "ModuleAudioPlayer.h"
 #include "boxes/Constants.h"
 #include "controllers/CartController.h"
 #include "controllers/TimerController.h"
@@ -16,6 +18,7 @@
 #include "platform/AppLog.h"
 #include "platform/PlatformInfo.h"
 #include "testing/AppFixture.h"
+#include "testing/HeldAudio.h"
 #include "testing/HorizontalFixture.h"
 #include "testing/KioskHarness.h"
 
@@ -165,10 +168,9 @@ TEST_F(CustomerVisitTest, EnglishChosenOnTheHomeScreenRedrawsTheOrderTypeButtons
   }
 }
 
-TEST_F(CustomerVisitTest, OnlyTheOfferedFlagsOfTheAdminMakeARowChoosable) {
+TEST_F(CustomerVisitTest, OnlyTheSavedLanguagesMakeARowChoosable) {
   KioskHarness kiosk;
-  ASSERT_TRUE(open(kiosk, true, "HomeRouteWrapper"));
-  kiosk.admin.setOfferedLanguages(QStringLiteral("JPN"));
+  ASSERT_TRUE(open(kiosk, true, "HomeRouteWrapper", {{"kiosk", QJsonObject{{"kiosk.supportedLanguage", "JPN"}}}}));
   kiosk.router.openPopup("SelectLangPopup");
   settle(kiosk);
   QQuickItem* popup = find(kiosk, "langBox")->parentItem()->parentItem();
@@ -392,6 +394,60 @@ TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAnd
         EXPECT_TRUE(popups(kiosk).isEmpty());
       }
     }
+  }
+}
+
+// The program's audio player over a module whose start blocks its calling thread and never
+// comes back while the visit lasts (as Qt Multimedia's does over a wedged sound server): the
+// visit is the same. The menu opens, the taps of the payment, the receipt and the home
+// button are answered, the completed popup shows past the walk-away wait and the kiosk is
+// home, all while the first prompt's start is still held.
+TEST_F(CustomerVisitTest, ASoundStartThatNeverComesBackHoldsNoScreen) {
+  testing::HeldAudio held(KIOSK_HELD_AUDIO_MODULE);
+  ASSERT_TRUE(held.loaded());
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    held.arm(60000);
+    KioskHarness kiosk;
+    kiosk.sound.player = std::make_shared<ModuleAudioPlayer>(QStringLiteral(KIOSK_HELD_AUDIO_MODULE), QString());
+    Container::global().put<SoundController>(unowned(kiosk.sound));
+    kiosk.admin.isPointOn = false;
+    ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper",
+                     {{"menu", "-1"}, {"lines", kTwoDrinks}, {"kiosk", QJsonObject{{"kiosk.returnPopupTime", "5"}}}}));
+    ASSERT_TRUE(kiosk.until([&] { return held.inside() == 1; })) << "the select-menu prompt's start is held";
+
+    payUntilTheCard(kiosk, layout.horizontal);
+    kiosk.engine.releaseAnswers();
+    settle(kiosk);
+    const QString receipt = layout.horizontal ? "justReceipt" : "receiptOnly";
+    ASSERT_TRUE(kiosk.until([&] { return find(kiosk, receipt) != nullptr; }));
+    ASSERT_TRUE(standsStill(kiosk, find(kiosk, receipt)));
+    ASSERT_TRUE(tap(kiosk, receipt));
+    const QString completed = layout.horizontal ? "PopUpOrderCompleted" : "PopUpk21vOrderCompleted";
+    const auto completedOnTop = [&] {
+      const QStringList open = popups(kiosk);
+      return !open.isEmpty() && open.last() == completed;
+    };
+    ASSERT_TRUE(kiosk.until([&] {
+      settle(kiosk, 100);
+      return completedOnTop();
+    })) << popups(kiosk).join(", ").toStdString();
+    settle(kiosk, 5200);  // the walk-away wait after the payment passes; the popup stays
+    EXPECT_TRUE(completedOnTop()) << popups(kiosk).join(", ").toStdString();
+    const QString home = layout.horizontal ? "atHome" : "completedHome";
+    ASSERT_TRUE(kiosk.until([&] { return find(kiosk, home) != nullptr; }));
+    ASSERT_TRUE(standsStill(kiosk, find(kiosk, home)));
+    ASSERT_TRUE(tap(kiosk, home));
+    EXPECT_TRUE(kiosk.until([&] {
+      settle(kiosk, 100);
+      return kiosk.router.currentRouteName() == "HomeRouteWrapper" && popups(kiosk).isEmpty();
+    }));
+    EXPECT_EQ(sentCount(kiosk, "device.printReceipt"), 1);
+
+    EXPECT_EQ(held.inside(), 1) << "home was reached while the first start was still held";
+    EXPECT_EQ(held.gaveUp(), 0) << "the Qt thread was held until the hold gave up";
+    EXPECT_EQ(held.entered(), 1) << "later prompts did not pile up in the stuck backend";
+    held.release();
   }
 }
 
