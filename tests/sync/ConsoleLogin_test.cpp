@@ -52,29 +52,40 @@ int s3rverPort() {
   return port;
 }
 
+// Starts `program` with `args` and its standard output into a pipe; the pipe's read end.
+int spawnReadingOutput(const char* program, std::vector<std::string> args, pid_t& pid) {
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    pid = 0;
+    throw std::runtime_error(std::string(program) + " does not start");
+  }
+  return fds[0];
+}
+
 // The standalone simulator on free ports, publishing its demo catalogue; stopped with the
 // object.
 class SimulatorProcess {
  public:
   SimulatorProcess() {
     const std::string s3 = "http://127.0.0.1:" + std::to_string(s3rverPort());
-    std::vector<std::string> args = {BACKOFFICE_SIM_PATH, "--port", "0", "--auth-port", "0",
-                                     "--s3rver", s3, "--bucket", "console-login"};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int spawned =
-        posix_spawn(&pid_, BACKOFFICE_SIM_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fdopen(fds[0], "r");
-    if (spawned != 0) throw std::runtime_error("the simulator does not start");
+    out_ = fdopen(spawnReadingOutput(BACKOFFICE_SIM_PATH,
+                                     {"--port", "0", "--auth-port", "0", "--s3rver", s3,
+                                      "--bucket", "console-login"},
+                                     pid_),
+                  "r");
     char line[256] = {};
     if (!fgets(line, sizeof line, out_) ||
         std::sscanf(line, "grpc=%d auth=%d", &grpcPort_, &authPort_) != 2)
@@ -247,25 +258,14 @@ class PtyPrinter {
   explicit PtyPrinter(const fs::path& folder) : folder_(folder) {
     if (std::system((quoted(PTY_PAIR_SCRIPT) + " start " + quoted(folder_.string())).c_str()) != 0)
       throw std::runtime_error("no pseudo-terminal pair in " + folder_.string());
-    std::vector<std::string> args = {PTY_PRINTER_PATH, (folder_ / "printer").string(), "--out",
-                                     (folder_ / "raw").string(), "--text",
-                                     (folder_ / "paper").string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int spawned =
-        posix_spawn(&pid_, PTY_PRINTER_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
+    const int out = spawnReadingOutput(
+        PTY_PRINTER_PATH,
+        {(folder_ / "printer").string(), "--out", (folder_ / "raw").string(), "--text",
+         (folder_ / "paper").string()},
+        pid_);
     char ready[6] = {};
-    const bool started = spawned == 0 && read(fds[0], ready, 5) == 5;
-    close(fds[0]);
+    const bool started = read(out, ready, 5) == 5;
+    close(out);
     if (!started || std::string(ready) != "ready")
       throw std::runtime_error("the printer peer does not start");
     // The pair makes the computer's end once the printer's end is open.
