@@ -62,7 +62,6 @@ std::filesystem::path dataSubfolder(const char* name) {
   const auto& root = DataFolder::path();
   if (root.empty()) throw std::logic_error("The data folder is not set");
   keepPrivate(root);
-  keepDeploymentPrivate(root);
   auto folder = root / name;
   keepPrivate(folder);
   return folder;
@@ -198,7 +197,9 @@ asio::awaitable<Json> Device::initDevice(Json params) {
   takeStartFlags(params);
   Json answer = Json::object();
 
-  OperationBL::instance().init(dataSubfolder("prefs"));
+  const std::filesystem::path prefs = dataSubfolder("prefs");
+  keepDeploymentPrivate(DataFolder::path());
+  OperationBL::instance().init(prefs);
   sqlite::DatabaseOpener::setDatabasesFolder(dataSubfolder("databases"));
   static bool traceSinkInstalled = false;
   if (!traceSinkInstalled) {
