@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/AppLog.h"
+#include "platform/ProgramExit.h"
 
 namespace kiosk {
 
@@ -33,8 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The sound thread's side: the module, loaded at the first prompt, and its player, which is
-// made, used and destroyed on the sound thread only.
+// The sound thread's side: the module and its player, which is made, used and destroyed on
+// the sound thread only.
 class SoundWorker : public QObject {
  public:
   SoundWorker(QString moduleFile, QString assetFolder)
@@ -42,6 +43,8 @@ class SoundWorker : public QObject {
 
   AudioPlayer* made() const { return player_.get(); }
 
+  // Loads the module and makes its player, which starts the media backend; what fails is
+  // thrown, and tried again by the next prompt.
   AudioPlayer& player() {
     if (player_) return *player_;
     // Local: Qt Multimedia's libraries stay out of the program's own symbol lookups. The
@@ -57,6 +60,9 @@ class SoundWorker : public QObject {
     return *player_;
   }
 
+  // When the load job came back, whether it made the player or not.
+  Clock::time_point loadEnded;
+
  private:
   QString moduleFile_;
   QString assetFolder_;
@@ -68,11 +74,26 @@ QString problemOf(const std::exception& failure) {
   return why.isEmpty() ? QStringLiteral("the player failed") : why;
 }
 
+// What the sound thread checks a prompt against, so that it drops one the Qt side has
+// already failed: the prompt's start deadline counts from its play or from the end of
+// loading, whichever is later, and a prompt that waited behind loading fails with it when
+// loading overran its own deadline.
+struct Limits {
+  Clock::time_point handedOver;
+  Clock::time_point loadLimit;
+  std::chrono::milliseconds startDeadline;
+
+  bool passed(Clock::time_point loadEnded) const {
+    if (handedOver < loadEnded && loadEnded > loadLimit) return true;
+    return Clock::now() >= std::max(handedOver, loadEnded) + startDeadline;
+  }
+};
+
 // On the sound thread: starts the prompt unless its deadline has passed while the thread was
 // busy, and answers once the player has started it or failed.
 QCoro::Task<> playOnSoundThread(SoundWorker* worker, std::shared_ptr<ModuleAudioPlayer::Link> link, quint64 job,
-                                QString assetPath, Clock::time_point deadline) {
-  if (Clock::now() >= deadline) {
+                                QString assetPath, Limits limits) {
+  if (limits.passed(worker->loadEnded)) {
     link->answer(job, QStringLiteral("%1 dropped: the sound thread reached it after its deadline").arg(assetPath));
     co_return;
   }
@@ -90,9 +111,9 @@ QCoro::Task<> playOnSoundThread(SoundWorker* worker, std::shared_ptr<ModuleAudio
 
 }  // namespace
 
-ModuleAudioPlayer::ModuleAudioPlayer(QString moduleFile, QString assetFolder,
-                                     std::chrono::milliseconds startDeadline)
-    : startDeadline_(startDeadline), link_(std::make_shared<Link>()) {
+ModuleAudioPlayer::ModuleAudioPlayer(QString moduleFile, QString assetFolder, std::chrono::milliseconds startDeadline,
+                                     std::chrono::milliseconds loadDeadline)
+    : startDeadline_(startDeadline), loadDeadline_(loadDeadline), link_(std::make_shared<Link>()) {
   replies_ = new QObject;
   link_->replies = replies_;
   link_->owner = this;
@@ -108,6 +129,16 @@ ModuleAudioPlayer::ModuleAudioPlayer(QString moduleFile, QString assetFolder,
 }
 
 ModuleAudioPlayer::~ModuleAudioPlayer() {
+  // The waiting plays end first, while this player is whole: their callers resume here, and
+  // what they ask of it now fails or does nothing at once.
+  closing_ = true;
+  behindLoad_.clear();
+  while (!waiting_.empty()) {
+    const auto first = waiting_.begin();
+    const Pending<QString> started = first->second;
+    waiting_.erase(first);
+    started.resolve(QStringLiteral("the sound player closed"));
+  }
   {
     std::lock_guard<std::mutex> hold(link_->lock);
     link_->replies = nullptr;
@@ -119,67 +150,125 @@ ModuleAudioPlayer::~ModuleAudioPlayer() {
     const qint64 ms = kEndWait.count();
     AppLog::error([ms] { return QStringLiteral("The sound thread did not end within %1 ms; it is left behind").arg(ms); },
                   QStringLiteral("Sound"));
+    OrderlyExit::noteThreadLeftBehind();
   }
   delete replies_;
-  std::map<quint64, Pending<QString>> left;
-  left.swap(waiting_);
-  for (auto& [job, started] : left) started.resolve(QStringLiteral("the sound player closed"));
 }
 
 bool ModuleAudioPlayer::stuck() const {
   return std::any_of(outstanding_.begin(), outstanding_.end(), [](const auto& job) { return job.second; });
 }
 
-ModuleAudioPlayer::Job ModuleAudioPlayer::handOver(const QString& what) {
-  const Job job{++lastJob_, Clock::now() + startDeadline_};
-  outstanding_.emplace(job.number, false);
-  const qint64 ms = startDeadline_.count();
-  QTimer::singleShot(startDeadline_, Qt::PreciseTimer, replies_, [this, number = job.number, ms, what] {
-    const auto found = outstanding_.find(number);
-    if (found != outstanding_.end()) found->second = true;
-    settle(number, QStringLiteral("%1 did not start within %2 ms").arg(what).arg(ms));
-  });
-  return job;
+QString ModuleAudioPlayer::stuckReason() const {
+  const auto load = outstanding_.find(loadJob_);
+  if (load != outstanding_.end() && load->second)
+    return QStringLiteral("the audio backend did not come up within %1 ms").arg(loadDeadline_.count());
+  return QStringLiteral("the sound thread has not come back from an earlier job");
 }
 
-QCoro::Task<> ModuleAudioPlayer::play(QString assetPath) {
-  if (stuck()) {
-    throw SoundError("the sound thread has not come back from an earlier job; " + assetPath.toStdString() +
-                     " skipped");
-  }
-  const Job job = handOver(assetPath);
-  Pending<QString> started;
-  waiting_.emplace(job.number, started);
+void ModuleAudioPlayer::load() {
+  if (loading_ != Loading::NotStarted || closing_) return;
+  loading_ = Loading::Running;
+  loadJob_ = ++lastJob_;
+  loadLimit_ = Clock::now() + loadDeadline_;
+  outstanding_.emplace(loadJob_, false);
+  QTimer::singleShot(loadDeadline_, Qt::PreciseTimer, replies_, [this] { loadOverdue(); });
   auto* worker = static_cast<SoundWorker*>(worker_);
   QMetaObject::invokeMethod(
       worker_,
-      [worker, link = link_, job, assetPath] { playOnSoundThread(worker, link, job.number, assetPath, job.deadline); },
+      [worker, link = link_, number = loadJob_] {
+        QString problem;
+        try {
+          worker->player();
+        } catch (const std::exception& failure) {
+          problem = problemOf(failure);
+        }
+        worker->loadEnded = Clock::now();
+        link->answer(number, problem);
+      },
+      Qt::QueuedConnection);
+}
+
+void ModuleAudioPlayer::loadOverdue() {
+  const auto load = outstanding_.find(loadJob_);
+  if (load == outstanding_.end()) return;
+  load->second = true;
+  const QString why = stuckReason();
+  std::vector<std::pair<quint64, QString>> behind;
+  behind.swap(behindLoad_);
+  for (const auto& [job, what] : behind) {
+    outstanding_[job] = true;
+    settle(job, QStringLiteral("%1; %2 skipped").arg(why, what));
+  }
+}
+
+quint64 ModuleAudioPlayer::handOver(const QString& what) {
+  const quint64 job = ++lastJob_;
+  outstanding_.emplace(job, false);
+  if (loading_ == Loading::Done) {
+    startDeadline(job, what);
+  } else {
+    behindLoad_.emplace_back(job, what);
+  }
+  return job;
+}
+
+void ModuleAudioPlayer::startDeadline(quint64 job, const QString& what) {
+  const qint64 ms = startDeadline_.count();
+  QTimer::singleShot(startDeadline_, Qt::PreciseTimer, replies_, [this, job, ms, what] {
+    const auto found = outstanding_.find(job);
+    if (found != outstanding_.end()) found->second = true;
+    settle(job, QStringLiteral("%1 did not start within %2 ms").arg(what).arg(ms));
+  });
+}
+
+QCoro::Task<> ModuleAudioPlayer::play(QString assetPath) {
+  if (closing_) throw SoundError("the sound player closed; " + assetPath.toStdString() + " skipped");
+  if (stuck()) throw SoundError((stuckReason() + QStringLiteral("; %1 skipped").arg(assetPath)).toStdString());
+  load();
+  const Clock::time_point handedOver = Clock::now();
+  const quint64 job = handOver(assetPath);
+  Pending<QString> started;
+  waiting_.emplace(job, started);
+  auto* worker = static_cast<SoundWorker*>(worker_);
+  const Limits limits{handedOver, loadLimit_, startDeadline_};
+  QMetaObject::invokeMethod(
+      worker_, [worker, link = link_, job, assetPath, limits] { playOnSoundThread(worker, link, job, assetPath, limits); },
       Qt::QueuedConnection);
   const QString problem = co_await started;
   if (!problem.isEmpty()) throw SoundError(problem.toStdString());
 }
 
 void ModuleAudioPlayer::stop() {
-  if (stuck()) return;
-  const Job job = handOver(QStringLiteral("stop"));
+  // Before loading there is nothing to stop.
+  if (closing_ || stuck() || loading_ == Loading::NotStarted) return;
+  const quint64 job = handOver(QStringLiteral("stop"));
   auto* worker = static_cast<SoundWorker*>(worker_);
   QMetaObject::invokeMethod(
       worker_,
-      [worker, link = link_, number = job.number] {
-        // Before the first prompt there is nothing to stop, and no module is loaded for it.
+      [worker, link = link_, job] {
+        // A module that failed to load made no player: nothing plays.
         QString problem;
         try {
           if (AudioPlayer* player = worker->made()) player->stop();
         } catch (const std::exception& failure) {
           problem = problemOf(failure);
         }
-        link->answer(number, problem);
+        link->answer(job, problem);
       },
       Qt::QueuedConnection);
 }
 
 void ModuleAudioPlayer::answered(quint64 job, const QString& problem) {
   outstanding_.erase(job);
+  if (job == loadJob_) {
+    // A failed load is no prompt's answer: each prompt tries again and says why it failed.
+    loading_ = Loading::Done;
+    std::vector<std::pair<quint64, QString>> behind;
+    behind.swap(behindLoad_);
+    for (const auto& [number, what] : behind) startDeadline(number, what);
+    return;
+  }
   settle(job, problem);
 }
 

@@ -91,9 +91,9 @@ QCoro::Task<> quitAfter(kiosk::EngineBridge* bridge, int status = 0) {
   QCoreApplication::exit(status);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program but for its last step: the code the event loop ends with, once the engine is
+// stopped and the program's own objects are gone.
+int run(int argc, char** argv) {
   QString data, serialDir, receiptPort, script, shots;
   bool exitAfterFirstFrame = false;
   int terminalPort = 0;
@@ -187,9 +187,12 @@ int main(int argc, char** argv) {
   kiosk::ShellEnvironment environment;
   environment.container = &container;
   environment.window = &window;
-  environment.makePlayer = [] {
-    return std::make_shared<kiosk::ModuleAudioPlayer>(besideProgram("libkiosk_audio.so"),
-                                                      assetFolder());
+  std::weak_ptr<kiosk::ModuleAudioPlayer> sound;
+  environment.makePlayer = [&sound] {
+    auto player = std::make_shared<kiosk::ModuleAudioPlayer>(besideProgram("libkiosk_audio.so"),
+                                                             assetFolder());
+    sound = player;
+    return player;
   };
   environment.boxFolder = QDir(data).filePath("app");
   environment.serialDir = serialDir;
@@ -218,11 +221,16 @@ int main(int argc, char** argv) {
   }
   firstScreen.reset();
   root = qobject_cast<QQuickWindow*>(rootObject.get());
-  // The engine's domains load once the first screen is out; without a frame (no window
-  // shown), shortly after the start.
+  // The engine's domains and the sound backend load once the first screen is out; without a
+  // frame (no window shown), the domains shortly after the start and the sound at the first
+  // prompt. A start measured to its first frame loads no sound.
   if (root) {
     QObject::connect(
-        root, &QQuickWindow::frameSwapped, &app, [&engineModule] { engineModule.release(); },
+        root, &QQuickWindow::frameSwapped, &app,
+        [&engineModule, &sound, exitAfterFirstFrame] {
+          engineModule.release();
+          if (const auto player = sound.lock(); player && !exitAfterFirstFrame) player->load();
+        },
         Qt::SingleShotConnection);
   }
   QTimer::singleShot(std::chrono::seconds(2), &app, [&engineModule] { engineModule.release(); });
@@ -264,3 +272,9 @@ int main(int argc, char** argv) {
   container.reset();  // the exit's signal notifier goes before the application object
   return status;
 }
+
+}  // namespace
+
+// A sound thread left stuck in Qt Multimedia's backend would hold the exit-time code of the
+// libraries for as long as the sound server keeps it: the program then ends without it.
+int main(int argc, char** argv) { return kiosk::OrderlyExit::finish(run(argc, argv)); }

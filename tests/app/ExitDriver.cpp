@@ -4,12 +4,20 @@
 //                                        lines, queues a database write behind slow engine
 //                                        work, then asks for the exit (the admin screen's
 //                                        exit, or SIGTERM); the exit code is the program's
+//   app_exit_driver sound DIR MODULE ASSETS LOAD_MS
+//                                        the same engine work, then the program's audio player
+//                                        over MODULE (loading bounded by LOAD_MS) starts the
+//                                        insert-card prompt from ASSETS, a failure logged as
+//                                        the program logs it; prints "prompt handed over" and
+//                                        waits for SIGTERM; the player ends as the program's
+//                                        does, and the process by the program's last step
 //   app_exit_driver check DIR            prints "probe=N trace=M" from DIR's trace database
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -20,8 +28,12 @@
 #include "DataFolder.h"
 #include "Engine.h"
 #include "EngineDomains.h"
+#include "ModuleAudioPlayer.h"
 #include "Util/TLog.h"
+#include "controllers/AdminController.h"
+#include "controllers/SoundController.h"
 #include "engine/EngineBridge.h"
+#include "platform/AppLog.h"
 #include "platform/ProgramExit.h"
 
 namespace {
@@ -52,12 +64,13 @@ int check(const QString& folder) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "check") return check(QString::fromLocal8Bit(argv[2]));
-  if (argc != 4 || std::string(argv[1]) != "run") {
-    std::cerr << "usage: app_exit_driver run DIR tap|signal | check DIR\n";
+  const bool sound = argc == 6 && std::string(argv[1]) == "sound";
+  if (!sound && (argc != 4 || std::string(argv[1]) != "run")) {
+    std::cerr << "usage: app_exit_driver run DIR tap|signal | sound DIR MODULE ASSETS LOAD_MS | check DIR\n";
     return 2;
   }
   QCoreApplication app(argc, argv);
-  const bool bySignal = std::string(argv[3]) == "signal";
+  const bool bySignal = sound || std::string(argv[3]) == "signal";
   pelmo::DataFolder::set(std::filesystem::absolute(argv[2]));
   pelmo::installEngineDomains();
 
@@ -67,6 +80,15 @@ int main(int argc, char** argv) {
   });
   kiosk::OrderlyExit exit(bridge, {});
   exit.installSignalHandlers();
+  kiosk::AdminController admin;
+  std::optional<kiosk::SoundController> prompts;
+  if (sound) {
+    kiosk::AppLog::setEnabled(true);
+    prompts.emplace(std::make_shared<kiosk::ModuleAudioPlayer>(
+                        QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                        kiosk::ModuleAudioPlayer::kStartDeadline, std::chrono::milliseconds(std::atoi(argv[5]))),
+                    admin);
+  }
 
   const pelmo::Json start = {{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}};
   bridge.invoke("device.initDevice", start, &app, [&](std::exception_ptr error, const pelmo::Json&) {
@@ -85,11 +107,16 @@ int main(int argc, char** argv) {
       pelmo::traceDatabaseSlot.get().database().exec(
           "CREATE TABLE IF NOT EXISTS exit_probe(n INTEGER); INSERT INTO exit_probe VALUES (1);");
     });
-    if (bySignal) {
+    if (prompts) {
+      prompts->startInsertCard(QStringLiteral("ExitTest"));
+      std::cout << "prompt handed over" << std::endl;
+    } else if (bySignal) {
       std::raise(SIGTERM);
     } else {
       exit.exitProgram();
     }
   });
-  return app.exec();
+  const int status = app.exec();
+  prompts.reset();
+  return kiosk::OrderlyExit::finish(status);
 }

@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <iostream>
 #include <memory>
 
 #include "Engine.h"
+#include "Util/AtomicFile.h"
 #include "engine/EngineBridge.h"
 #include "platform/AppLog.h"
 
@@ -17,6 +22,8 @@
 
 namespace kiosk {
 namespace {
+
+std::atomic<bool> threadLeftBehind{false};
 
 #ifndef _WIN32
 int signalPipe[2] = {-1, -1};
@@ -73,6 +80,20 @@ bool OrderlyExit::drainEngine(std::chrono::milliseconds limit,
     done->set_value();
   });
   return finished.wait_for(limit) == std::future_status::ready;
+}
+
+void OrderlyExit::noteThreadLeftBehind() { threadLeftBehind = true; }
+
+int OrderlyExit::finish(int status) {
+  if (!threadLeftBehind) return status;
+  AppLog::info([] { return QStringLiteral("A thread was left behind: the program ends without its exit-time code"); },
+               "Exit");
+  pelmo::AtomicFile::waitForLaterWrites();
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 void OrderlyExit::installSignalHandlers() {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -124,6 +125,13 @@ void AtomicFile::writeLater(std::filesystem::path path, std::string content,
         }
         if (done) done(failure);
       });
+}
+
+void AtomicFile::waitForLaterWrites() {
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  FileWorker::instance().post([&done] { done.set_value(); });
+  finished.wait();
 }
 
 AtomicFile::ReadFault AtomicFile::setReadFault(ReadFault fault) {

@@ -4,6 +4,8 @@
 // never a mix. Thread-safe for different paths. Throws std::system_error on failure,
 // after removing the temporary file. `writeLater` does the same on a background thread,
 // after the background work queued before it, and reports the outcome to `done` there.
+// `waitForLaterWrites` waits until the background work queued before it is done: a process
+// that ends without running its exit-time code calls it first.
 //
 // `read` gives a small file whole. Only a file that does not exist counts as absent:
 // one that exists but cannot be opened or read (no permission, an I/O error, a folder
@@ -25,6 +27,7 @@ class AtomicFile {
   static void write(const std::filesystem::path& path, std::string_view content);
   static void writeLater(std::filesystem::path path, std::string content,
                          std::function<void(std::exception_ptr)> done);
+  static void waitForLaterWrites();
   // The content; none when there is no such file.
   static std::optional<std::string> read(const std::filesystem::path& path);
 
