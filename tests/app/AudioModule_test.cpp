@@ -1,7 +1,8 @@
 // The kiosk's audio player as the program holds it: the module beside the program loads and
 // makes the real player (a missing prompt is its SoundError, not a load failure), and a
-// module that cannot be loaded fails the play with SoundError. A player whose start does not
-// come back holds neither the Qt thread nor the player's end.
+// module that cannot be loaded fails the play with SoundError. A player whose start or loading
+// does not come back holds neither the Qt thread nor the player's end; loading is not counted
+// against a prompt's start; a play ended by the player's end may call it again.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -85,6 +86,104 @@ TEST(ModuleAudioPlayer, AStartThatDoesNotComeBackHoldsNeitherTheQtThreadNorTheEn
   EXPECT_EQ(held.inside(), 1);
   EXPECT_EQ(held.gaveUp(), 0);
   EXPECT_EQ(held.entered(), 1) << "only the first start reached the backend";
+  held.release();
+  EXPECT_TRUE(until([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return held.livePlayers() == 0;
+  }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Loading the module and starting its backend is slow on a busy machine: the time it takes
+// is not the prompt's. Here making the player is held past the start deadline, then let go.
+TEST(ModuleAudioPlayer, TheStartDeadlineCountsFromTheEndOfLoading) {
+  kiosk::testing::HeldAudio held(KIOSK_HELD_AUDIO_MODULE);
+  ASSERT_TRUE(held.loaded());
+  held.armMake(15000);
+  constexpr std::chrono::milliseconds startDeadline{300};
+  kiosk::ModuleAudioPlayer player(QStringLiteral(KIOSK_HELD_AUDIO_MODULE), QString(), startDeadline);
+  QElapsedTimer waited;
+  waited.start();
+  QCoro::Task<> play = player.play(QStringLiteral("sounds/ko/1_select_menu.mp3"));
+  ASSERT_TRUE(until([&] { return held.makesInside() == 1; })) << "loading began";
+  ASSERT_FALSE(until([&] { return play.isReady(); }, 3 * startDeadline.count()))
+      << "the prompt failed while the backend was still loading";
+  held.release();
+  EXPECT_EQ(failureOf(std::move(play)), "played");
+  EXPECT_GT(waited.elapsed(), startDeadline.count());
+}
+
+// Loading that never comes back: the prompts behind it and after it fail with the reason, the
+// Qt thread is never held, and the player's end does not wait for the loading thread.
+TEST(ModuleAudioPlayer, LoadingThatNeverComesBackFailsThePromptsWithTheReason) {
+  kiosk::testing::HeldAudio held(KIOSK_HELD_AUDIO_MODULE);
+  ASSERT_TRUE(held.loaded());
+  held.armMake(15000);
+  auto player = std::make_unique<kiosk::ModuleAudioPlayer>(QStringLiteral(KIOSK_HELD_AUDIO_MODULE), QString(),
+                                                           std::chrono::milliseconds(300),
+                                                           std::chrono::milliseconds(600));
+  const std::string first = failureOf(player->play(QStringLiteral("sounds/ko/1_select_menu.mp3")));
+  EXPECT_NE(first.find("did not come up within 600 ms"), std::string::npos) << first;
+  EXPECT_EQ(held.makesInside(), 1);
+
+  QCoro::Task<> second = player->play(QStringLiteral("sounds/ko/2_insert_card.mp3"));
+  EXPECT_TRUE(second.isReady()) << "skipped at once";
+  const std::string skipped = failureOf(std::move(second));
+  EXPECT_NE(skipped.find("did not come up within 600 ms; sounds/ko/2_insert_card.mp3 skipped"), std::string::npos)
+      << skipped;
+  player->stop();
+
+  QElapsedTimer ending;
+  ending.start();
+  player.reset();
+  EXPECT_LT(ending.elapsed(), kiosk::ModuleAudioPlayer::kEndWait.count() + 2000);
+  held.release();
+  EXPECT_TRUE(until([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return held.livePlayers() == 0 && held.makesInside() == 0;
+  }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A play still waiting when the player goes ends first, and whatever its caller then asks of
+// the player (again a play, a stop) fails or does nothing at once: nothing resumes into the
+// player's parts already taken down, and nothing is handed to the stuck thread.
+TEST(ModuleAudioPlayer, APlayEndedByThePlayersEndCanStillCallIt) {
+  kiosk::testing::HeldAudio held(KIOSK_HELD_AUDIO_MODULE);
+  ASSERT_TRUE(held.loaded());
+  held.arm(15000);
+  auto player = std::make_unique<kiosk::ModuleAudioPlayer>(QStringLiteral(KIOSK_HELD_AUDIO_MODULE), QString(),
+                                                           std::chrono::seconds(20));
+  kiosk::ModuleAudioPlayer* const raw = player.get();  // the caller's pointer, as a controller holds it
+  std::string first, second;
+  bool againAtOnce = false, ended = false;
+  auto caller = [&]() -> QCoro::Task<> {
+    try {
+      co_await raw->play(QStringLiteral("sounds/ko/1_select_menu.mp3"));
+      first = "played";
+    } catch (const kiosk::SoundError& error) {
+      first = error.what();
+    }
+    QCoro::Task<> again = raw->play(QStringLiteral("sounds/ko/2_insert_card.mp3"));
+    againAtOnce = again.isReady();
+    try {
+      co_await std::move(again);
+      second = "played";
+    } catch (const kiosk::SoundError& error) {
+      second = error.what();
+    }
+    raw->stop();
+    ended = true;
+  };
+  QCoro::Task<> running = caller();
+  ASSERT_TRUE(until([&] { return held.inside() == 1; })) << "the first start is held";
+
+  player.reset();  // the sound thread is left behind, the first play still waiting
+  EXPECT_TRUE(ended);
+  EXPECT_NE(first.find("the sound player closed"), std::string::npos) << first;
+  EXPECT_TRUE(againAtOnce);
+  EXPECT_NE(second.find("closed"), std::string::npos) << second;
+  EXPECT_EQ(held.entered(), 1) << "nothing more reached the stuck thread";
   held.release();
   EXPECT_TRUE(until([&] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
       pelmo::TraceBL::instance().setPosInfo("S1", "T1");
       for (int n = 0; n < 3; ++n) pelmo::TLog::e("ExitTest", "trace before exit");
     });
-    // A write queued behind slow engine work: still waiting when the exit starts.
+    // A write queued behind slow engine work: still waiting when the exit starts (but for the
+    // sound run, asked to end from outside later).
     pelmo::Engine::instance().post([] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       pelmo::traceDatabaseSlot.get().database().exec(

@@ -1,6 +1,7 @@
 // A stand-in for the kiosk_audio module whose player starts a prompt the way a wedged sound
 // backend does: `play` blocks its calling thread, and returns only when the test releases it
 // (or, so that a run where the Qt thread itself is held still ends, after a give-up time).
+// Making the player can be held the same way, as a slow or wedged backend holds its start.
 // Loaded by ModuleAudioPlayer exactly as the real module is; the test reaches the hold through
 // the functions below, from its own dlopen of the same file.
 #include <QString>
@@ -21,6 +22,9 @@ struct Hold {
   int inside = 0;   // starts blocked right now
   int entered = 0;  // starts since armed
   int gaveUp = 0;   // starts that ended by the give-up time, not by a release
+  bool makeArmed = false;
+  std::chrono::milliseconds makeGiveUp{0};
+  int makesInside = 0;  // makes blocked right now
 };
 
 Hold& hold() {
@@ -57,7 +61,28 @@ class HeldPlayer : public kiosk::AudioPlayer {
 extern "C" {
 
 __attribute__((visibility("default"))) kiosk::AudioPlayer* kiosk_make_audio_player(const QString&) {
+  Hold& h = hold();
+  std::unique_lock<std::mutex> locked(h.lock);
+  if (h.makeArmed) {
+    ++h.makesInside;
+    if (!h.changed.wait_for(locked, h.makeGiveUp, [&h] { return !h.makeArmed; })) h.makeArmed = false;
+    --h.makesInside;
+  }
   return new HeldPlayer;
+}
+
+// The next makes block until `kiosk_held_audio_release` or `giveUpMs` passes.
+__attribute__((visibility("default"))) void kiosk_held_audio_arm_make(int giveUpMs) {
+  Hold& h = hold();
+  std::lock_guard<std::mutex> locked(h.lock);
+  h.makeArmed = true;
+  h.makeGiveUp = std::chrono::milliseconds(giveUpMs);
+}
+
+__attribute__((visibility("default"))) int kiosk_held_audio_makes_inside() {
+  Hold& h = hold();
+  std::lock_guard<std::mutex> locked(h.lock);
+  return h.makesInside;
 }
 
 // From now on every start blocks until `kiosk_held_audio_release` or `giveUpMs` passes.
@@ -70,11 +95,12 @@ __attribute__((visibility("default"))) void kiosk_held_audio_arm(int giveUpMs) {
   h.gaveUp = 0;
 }
 
-// Ends every block; later starts return at once.
+// Ends every block; later starts and makes return at once.
 __attribute__((visibility("default"))) void kiosk_held_audio_release() {
   Hold& h = hold();
   std::lock_guard<std::mutex> locked(h.lock);
   h.armed = false;
+  h.makeArmed = false;
   h.changed.notify_all();
 }
 
