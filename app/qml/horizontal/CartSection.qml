@@ -22,6 +22,7 @@ Rectangle {
         row.options = (line.selectedOptions || []).map(o => ({ "name": o.name, "price": o.price }))
         return row
     }
+    function showRow(index) { lines.positionViewAtIndex(index, ListView.Contain) }
     function goHome() { App.router.replace("HomeRouteWrapper") }
     function openReview() {
         if (!hasLines || App.router.isOpen(reviewHandle)) return
@@ -106,6 +107,9 @@ Rectangle {
                     line: root.rowLine(slot.basketLine)
                     index: slot.index
                     cart: root.cart
+                    // The opened balloon grows its row: all of it in view, the balloon above
+                    // nothing but its own row (not the total below the list).
+                    onTooltipOpenChanged: if (tooltipOpen) Qt.callLater(root.showRow, slot.index)
                 }
             }
         }
