@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "AdminScreens.h"
+#include "Scaler.h"
+#include "ScreenCheck.h"
 #include "boxes/LocalBoxClient.h"
 #include "controllers/RefundController.h"
 #include "intl/AppIntl.h"
@@ -773,6 +775,51 @@ TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
   ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "tender.listSalesAccounts") == 2; }));
   EXPECT_EQ(lastParams(kiosk, "tender.listSalesAccounts"), pelmo::Json({{"startDate", "20260332"}, {"endDate", "20260332"}}));
   EXPECT_EQ(refund->searchDateText, "2026-04-01") << "out-of-range days carry over";
+}
+
+// A sale of several items shows its first item's name and how many more: the name is the
+// sale's own and gives way to a long one, the count is drawn whole in every language.
+TEST_F(AdminScreensTest, VerticalReturnsDrawTheCountOfMoreItemsWholeBesideALongName) {
+  const AdminLayout& layout = kAdminLayouts[1];
+  const QString longName = "Vanilla Cream Cold Brew Latte with Oat Milk and an Extra Shot of Espresso";
+  for (const char* language : {"KOR", "ENG", "JPN", "CHN"}) {
+    SCOPED_TRACE(language);
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    const QString locale = localeCode(strToLanguages(language));
+    kiosk.admin.language = strToLanguages(language);
+    AppIntl::loadNow(locale);
+    kiosk.engine.answer("tender.listSalesAccounts",
+                        ok(pelmo::Json::array({{{"receiptNo", "R1"}, {"isCanceled", false},
+                                                {"approvalDate", "20260305083015"}, {"approvalAmount", 9999900},
+                                                {"paymentMethodCode", "CARD"}, {"isOriginalSale", true},
+                                                {"itemCount", 3}, {"firstItemName", longName.toStdString()},
+                                                {"cardName", "Shinhan"}}})));
+    openAdmin(kiosk, layout);
+    click(kiosk, "cancelManagement");
+    ASSERT_TRUE(settle(kiosk, [&] { return shown(kiosk, "saleCard_0"); }));
+    quiet(kiosk);
+    const QString count = AppIntl::tableText(locale, "otherItems").section("{name}", 1).replace("{count}", "2");
+    ASSERT_FALSE(count.trimmed().isEmpty());
+    QQuickItem* card = kiosk.find("saleCard_0");
+    const QRectF face = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    QStringList whole, cut;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->property("truncated").toBool()) cut << text;
+        else if (item->property("implicitWidth").toReal() <= item->width() + 0.5 && face.contains(box)) whole << text;
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(card);
+    EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const QString& text) { return text.contains(count.trimmed()); }))
+        << count.toStdString() << " in " << whole.join(" | ").toStdString();
+    EXPECT_EQ(cut, QStringList{longName}) << "only the name gives way";
+    EXPECT_TRUE(screenshot::checkScreen(card, kiosk.window->grabWindow(), Scaler::instance()->sp(10)).isEmpty());
+  }
 }
 
 // A card cancellation pending at the terminal is money in flight: leaving the returns page
