@@ -916,6 +916,46 @@ TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSett
   }
 }
 
+// Ticks staff change and leave unsaved are gone when they come back: the page draws the
+// saved languages again (here Korean and English), the ticked Japanese box empty and the
+// unticked English box ticked.
+TEST_F(AdminScreensTest, LanguageTicksLeftUnsavedAreGoneWhenTheSettingsPageOpensAgain) {
+  for (const AdminLayout& layout : kAdminLayouts) {
+    SCOPED_TRACE(layout.tabPage);
+    KioskHarness kiosk;
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab(kiosk, layout));  // saved: "ENG,KOR"
+    // What the box draws: the tick mark in it.
+    const auto ticked = [&] {
+      QStringList codes;
+      for (const QString code : {"KOR", "ENG", "CHN", "JPN"}) {
+        QQuickItem* box = kiosk.find("language_" + code);
+        if (!box) return QStringList{"no box " + code};
+        for (QQuickItem* mark : box->childItems()) {
+          if (mark->inherits("QQuickCanvasItem") && mark->isVisible()) codes << code;
+        }
+      }
+      return codes;
+    };
+    ASSERT_EQ(ticked(), QStringList({"KOR", "ENG"}));
+    click(kiosk, kiosk.find("language_JPN"));
+    click(kiosk, kiosk.find("language_ENG"));
+    ASSERT_EQ(ticked(), QStringList({"KOR", "JPN"}));
+
+    const int loads = count(kiosk, "settings.set", "locale.language");
+    click(kiosk, "adminBack");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.find(layout.tabPage) == nullptr; }));
+    click(kiosk, "basicInfoManagemnet");
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.tabPage); }));
+    ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "settings.set", "locale.language") > loads; }))
+        << "the opening reloads the controller";
+    click(kiosk, "tab_kioskInfo");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.find("adminTabs")->property("currentIndex").toInt() == 1; }));
+    quiet(kiosk);
+    EXPECT_EQ(ticked(), QStringList({"KOR", "ENG"}));
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.supportedLanguage"), 0) << "nothing was saved";
+  }
+}
+
 // Customers are offered the languages of the saved settings: Japanese ticked on the settings
 // page and left unsaved, or left after a refused save, is drawn grey in the customer's
 // language popup and a tap does not choose it; saved, it is offered.
