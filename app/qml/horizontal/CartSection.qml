@@ -2,6 +2,7 @@
 // order-type tabs, the basket lines, the clear control with the total, and the pay bar.
 import QtQuick
 import Kiosk
+import "../shared/Basket.js" as Basket
 
 Rectangle {
     id: root
@@ -148,7 +149,7 @@ Rectangle {
             anchors.rightMargin: Scaler.w(14)
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
-            amount: root.cart ? Number(root.cart.basketTotalPrice) || 0 : 0
+            amount: Basket.total(root.cart)
             style: ThemeTextBold.k29
             color: "black"
         }
