@@ -81,7 +81,8 @@ class AppContext : public QObject {
   // A pointer release on the cart page or in a customer popup: restarts the idle countdown
   // when one is running.
   Q_INVOKABLE void notifyUserActivity();
-  // The pay-finish prompt of the current language (silent with sound off); not awaited.
+  // The payment-finished prompt of the current language (silent with sound off), the one
+  // road of both layouts' completed popups; not awaited, a prompt that cannot start is logged.
   Q_INVOKABLE void playPayFinish();
   Q_INVOKABLE QString pageUrl(const QString& component) const { return urlOfPage(component); }
   static QString urlOfPage(const QString& component);

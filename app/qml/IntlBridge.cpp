@@ -36,10 +36,22 @@ QString IntlBridge::testVersion(const QString& version) const {
   return AppIntl::format("testVersion", {{"version", version}});
 }
 
-QString IntlBridge::format(const QString& key, const QVariantMap& values) const {
+namespace {
+
+QHash<QString, QString> textsOf(const QVariantMap& values) {
   QHash<QString, QString> texts;
   for (auto it = values.begin(); it != values.end(); ++it) texts.insert(it.key(), it.value().toString());
-  return AppIntl::format(key, texts);
+  return texts;
+}
+
+}  // namespace
+
+QString IntlBridge::format(const QString& key, const QVariantMap& values) const {
+  return AppIntl::format(key, textsOf(values));
+}
+
+QStringList IntlBridge::around(const QString& key, const QString& placeholder, const QVariantMap& values) const {
+  return AppIntl::formatAround(key, placeholder, textsOf(values));
 }
 
 QString IntlBridge::accented(const QString& key, const QString& color) const {

@@ -38,6 +38,9 @@ class IntlBridge : public QObject {
   Q_INVOKABLE QString testVersion(const QString& version) const;
   // Any key with values: its "{name}" placeholders filled from the map.
   Q_INVOKABLE QString format(const QString& key, const QVariantMap& values) const;
+  // The key's words before and after one placeholder, the others filled from the map
+  // (AppIntl::formatAround): a screen draws the words whole and what goes between on its own.
+  Q_INVOKABLE QStringList around(const QString& key, const QString& placeholder, const QVariantMap& values) const;
   // A sentence whose emphasised words sit between "{accent}" and "{plain}", as styled text
   // with those words in the colour: each language puts the emphasis where its words fall.
   Q_INVOKABLE QString accented(const QString& key, const QString& color) const;

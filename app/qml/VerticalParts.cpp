@@ -30,15 +30,6 @@ pelmo::Json toJson(const QVariantMap& params) {
   return pelmo::Json::parse(text.toStdString());
 }
 
-QCoro::Task<> playFinish(SoundController* sound) {
-  try {
-    co_await sound->playPayFinish();
-  } catch (const std::exception& failure) {
-    const QString why = QString::fromUtf8(failure.what());
-    AppLog::error([why] { return QStringLiteral("payment-finished prompt failed: ") + why; }, "Sound");
-  }
-}
-
 QCoro::Task<> runCommand(QPointer<EngineCommand> command, Store* store, RunPelmoApi call) {
   PelmoApiRes result = PelmoApiRes::init();
   try {
@@ -112,11 +103,6 @@ void VerticalParts::log(const QString& line) {
 void VerticalParts::stopPrompt() {
   AppContext* app = AppContext::instance();
   if (app && app->sound() && app->sound()->player) app->sound()->player->stop();
-}
-
-void VerticalParts::playPayFinish() {
-  AppContext* app = AppContext::instance();
-  if (app && app->sound()) playFinish(app->sound());
 }
 
 }  // namespace kiosk

@@ -62,10 +62,8 @@ class VerticalParts : public QObject {
   // Number text without decimals (quantities).
   Q_INVOKABLE static QString wholeNumber(const QVariant& value);
   Q_INVOKABLE static void log(const QString& line);
-  // The voice prompts: stop the one playing; play the payment-finished prompt (a prompt
-  // that cannot start is logged).
+  // Stops the voice prompt playing (the payment-finished prompt is `App.playPayFinish`).
   Q_INVOKABLE static void stopPrompt();
-  Q_INVOKABLE static void playPayFinish();
 
  private:
   VerticalParts() = default;

@@ -1,7 +1,9 @@
 #include "ScreenCheck.h"
 
+#include <QColor>
 #include <QJSValue>
 #include <QQuickWindow>
+#include <algorithm>
 
 namespace kiosk::screenshot {
 
@@ -111,6 +113,95 @@ void checkTexts(QQuickItem* item, const QRectF& window, qreal smallest, QStringL
   for (QQuickItem* child : item->childItems()) checkTexts(child, window, smallest, faults);
 }
 
+// The items in the order they are drawn (an item's own content after its children of
+// negative z, before the others; siblings by z, then in their order), hidden ones left out.
+void paintOrder(QQuickItem* item, QList<QQuickItem*>& order) {
+  if (!item->isVisible() || item->opacity() <= 0.01) return;
+  QList<QQuickItem*> children = item->childItems();
+  std::stable_sort(children.begin(), children.end(),
+                   [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+  for (QQuickItem* child : children) {
+    if (child->z() < 0) paintOrder(child, order);
+  }
+  order << item;
+  for (QQuickItem* child : children) {
+    if (child->z() >= 0) paintOrder(child, order);
+  }
+}
+
+// The scene rectangle a text's letters take, across and down, after alignment.
+QRectF textInk(const QQuickItem* text) {
+  const qreal contentWidth = text->property("contentWidth").toReal();
+  const qreal contentHeight = text->property("contentHeight").toReal();
+  const QRectF across = lettersOf(text, text->property("elide").toInt() != Qt::ElideNone
+                                            ? std::min(contentWidth, text->width()) : contentWidth);
+  const int align = text->property("verticalAlignment").toInt();
+  qreal top = 0;
+  if (align & Qt::AlignVCenter) top = (text->height() - contentHeight) / 2;
+  else if (align & Qt::AlignBottom) top = text->height() - contentHeight;
+  const QRectF down = text->mapRectToScene(QRectF(0, top, text->width(), contentHeight));
+  return QRectF(across.left(), down.top(), across.width(), down.height());
+}
+
+// What an item paints over the scene, inside its clipping frame; empty when it paints
+// nothing there (no content of its own, a fill-less frame, an empty text).
+QRectF paintedArea(const QQuickItem* item, const QRectF& window) {
+  if (!(item->flags() & QQuickItem::ItemHasContents)) return {};
+  QRectF area;
+  if (item->inherits("QQuickText")) {
+    if (item->property("text").toString().trimmed().isEmpty()) return {};
+    area = textInk(item);
+  } else {
+    const QJSValue gradient = item->property("gradient").value<QJSValue>();
+    if (item->inherits("QQuickRectangle") && item->property("color").value<QColor>().alpha() == 0 &&
+        (gradient.isUndefined() || gradient.isNull())) {
+      return {};  // its border at most: a frame around, not a cover over
+    }
+    area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  }
+  return area & clipOf(item, window);
+}
+
+bool inside(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* at = item; at; at = at->parentItem()) {
+    if (at == ancestor) return true;
+  }
+  return false;
+}
+
+// Amounts covered: an amount (a `MoneyText`, which says so with its `money` property) must
+// stay readable, so nothing drawn after it may lie over its letters. What lies behind a
+// layer over the whole window (a popup's barrier, a page on top) is covered by design and
+// left out.
+void checkCoveredAmounts(QQuickItem* root, const QRectF& window, QStringList& faults) {
+  QList<QQuickItem*> order;
+  paintOrder(root, order);
+  qsizetype front = 0;
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    const QQuickItem* item = order.at(i);
+    if ((item->flags() & QQuickItem::ItemHasContents) && !item->inherits("QQuickText") &&
+        item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).adjusted(-1, -1, 1, 1).contains(window)) {
+      front = i;
+    }
+  }
+  for (qsizetype i = front; i < order.size(); ++i) {
+    const QQuickItem* text = order.at(i);
+    if (!text->inherits("QQuickText") || !text->property("money").toBool()) continue;
+    const QRectF ink = paintedArea(text, window);
+    if (ink.width() < 1 || ink.height() < 1) continue;
+    for (qsizetype j = i + 1; j < order.size(); ++j) {
+      const QQuickItem* over = order.at(j);
+      if (inside(over, text)) continue;
+      const QRectF shared = paintedArea(over, window) & ink;
+      if (shared.width() >= 1 && shared.height() >= 1) {
+        faults << QStringLiteral("amount covered: %1 \"%2\" under %3")
+                      .arg(nameOf(text), text->property("text").toString(), nameOf(over));
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 QStringList checkScreen(QQuickItem* root, const QImage& picture, qreal smallestPixelSize) {
@@ -127,7 +218,11 @@ QStringList checkScreen(QQuickItem* root, const QImage& picture, qreal smallestP
     }
   }
   if (blank) faults << QStringLiteral("blank picture");
-  if (root) checkTexts(root, QRectF(0, 0, picture.width(), picture.height()), smallestPixelSize, faults);
+  if (root) {
+    const QRectF window(0, 0, picture.width(), picture.height());
+    checkTexts(root, window, smallestPixelSize, faults);
+    checkCoveredAmounts(root, window, faults);
+  }
   faults.removeDuplicates();
   return faults;
 }

@@ -1,6 +1,12 @@
 // Checks one rendered screen: the picture is not blank (one colour); no visible text is cut
-// off or runs out of its box, the window or the control it labels; and, when a smallest size
-// is given, no text is drawn smaller (after shrinking to fit).
+// off or runs out of its box, the window or the control it labels; no amount has anything
+// drawn over its letters; and, when a smallest size is given, no text is drawn smaller
+// (after shrinking to fit).
+//
+// Amounts are the texts with a `money` property that is true (every `MoneyText`). An item
+// drawn after one (a balloon, a badge, another text) whose painted area meets its letters
+// covers it; frames without a fill do not. Whatever lies behind a layer over the whole
+// window (a popup's barrier, a page on top) is covered by design and not looked at.
 //
 // Elided text: a Text that elides reports it in `truncated`, and every truncated text is a
 // fault (amounts, button labels, titles, messages), except text that shows the store's own

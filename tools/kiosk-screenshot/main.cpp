@@ -9,8 +9,9 @@
 // The engine is scripted: the fixture's {"answers": {command: response}} are its answers,
 // a screen's "hold" commands never answer, every other command answers 501. Bad arguments exit 2 and write nothing. With --check the
 // picture is still written, and a blank picture, a cut or overflowing text (past its box,
-// the window or its control), an elided text that is not the store's own data (ScreenCheck.h)
-// or a text under the theme's smallest size exits 3, each fault on a line naming the screen.
+// the window or its control), an elided text that is not the store's own data, an amount with
+// something drawn over it (ScreenCheck.h) or a text under the theme's smallest size exits 3,
+// each fault on a line naming the screen.
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>

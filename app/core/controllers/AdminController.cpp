@@ -84,7 +84,8 @@ void AdminController::setLanguageOn(Languages which, bool on) {
 }
 
 void AdminController::setOfferedLanguages(const QString& supportedLanguage) {
-  for (Languages which : supportedLanguages(supportedLanguage)) setLanguageOn(which, true);
+  const QList<Languages> offered = supportedLanguages(supportedLanguage);
+  for (Languages which : languageOrder()) setLanguageOn(which, offered.contains(which));
   update();
 }
 

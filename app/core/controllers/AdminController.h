@@ -70,8 +70,9 @@ class AdminController : public QObject {
   // earlier value; each with a warning. A box value of the wrong kind or an unknown stored
   // animation stops it (thrown).
   QCoro::Task<> init();
-  // Turns on the offered flag of each language of the setting's comma-separated codes
-  // ("KOR,ENG"; an unknown code counts as Korean), as `init` does.
+  // Sets the offered flags to the languages of the setting's comma-separated codes ("KOR,ENG";
+  // an unknown code counts as Korean), every other flag off, as `init` does: a tick staff
+  // never saved is gone when the settings page opens again.
   void setOfferedLanguages(const QString& supportedLanguage);
   // The locale codes of the languages whose offered flag is on, in the order of language
   // lists: the settings page's ticks, saved or not (customers are offered the saved ones,

@@ -140,6 +140,15 @@ QString AppIntl::format(const QString& key, const QHash<QString, QString>& value
   return fill(findExact(QStringLiteral("ko"))->value(key), values);
 }
 
+QStringList AppIntl::formatAround(const QString& key, const QString& placeholder,
+                                  const QHash<QString, QString>& values) {
+  const QString text = format(key, {});
+  const QString mark = QLatin1Char('{') + placeholder + QLatin1Char('}');
+  const qsizetype at = text.indexOf(mark);
+  if (at < 0) return {fill(text, values), QString()};
+  return {fill(text.left(at), values), fill(text.mid(at + mark.size()), values)};
+}
+
 QString AppIntl::text(const QString& key) { return format(key, {}); }
 
 QHash<QString, QString> AppIntl::texts() {

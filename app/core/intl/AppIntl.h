@@ -42,6 +42,12 @@ class AppIntl {
   static QHash<QString, QString> texts();
   // The text with its "{name}" placeholders filled in.
   static QString format(const QString& key, const QHash<QString, QString>& values);
+  // The text of a key cut at one placeholder (`placeholder` names "{name}" as "name"): the
+  // words before it and after it, each with its other placeholders filled in, so a screen can
+  // draw what goes there (a store's name it may cut) apart from the words around it. A text
+  // without that placeholder is all before.
+  static QStringList formatAround(const QString& key, const QString& placeholder,
+                                  const QHash<QString, QString>& values);
   // The text of a key in one language's own table; empty for an unknown key or language.
   static QString tableText(const QString& language, const QString& key);
   static QStringList keys();

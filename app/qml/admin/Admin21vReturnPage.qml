@@ -153,16 +153,43 @@ Rectangle {
                     Item {
                         width: parent.width
                         height: Scaler.h(60)
-                        SizedText {
-                            property bool storeData: true
+                        // "{name} and {count} more": only the item's name is the sale's own
+                        // and gives way; the words and the count around it are drawn whole.
+                        Row {
+                            id: itemsLine
+                            objectName: "saleItems_" + index
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - amountRow.width - Scaler.w(20)
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            style: ThemeTextRegular.k28
-                            color: ThemeColor.grey8B
-                            value: modelData.itemCount === 1 ? modelData.firstItemName
-                                   : (Intl.texts, Intl.format("otherItems", { name: modelData.firstItemName, count: modelData.itemCount - 1 }))
+                            readonly property real room: parent.width - amountRow.width - Scaler.w(20)
+                            readonly property var words: modelData.itemCount === 1 ? ["", ""]
+                                : (Intl.texts, Intl.around("otherItems", "name", { count: modelData.itemCount - 1 }))
+                            SizedText {
+                                id: wordsBefore
+                                visible: text !== ""
+                                wrapMode: Text.NoWrap
+                                style: ThemeTextRegular.k28
+                                color: ThemeColor.grey8B
+                                value: itemsLine.words[0]
+                            }
+                            SizedText {
+                                objectName: "saleItemName_" + index
+                                property bool storeData: true
+                                width: Math.max(0, Math.min(implicitWidth, itemsLine.room - wordsBefore.implicitWidth
+                                                                            - wordsAfter.implicitWidth))
+                                wrapMode: Text.NoWrap
+                                elide: Text.ElideRight
+                                style: ThemeTextRegular.k28
+                                color: ThemeColor.grey8B
+                                value: modelData.firstItemName || ""
+                            }
+                            SizedText {
+                                id: wordsAfter
+                                objectName: "saleItemCount_" + index
+                                visible: text !== ""
+                                wrapMode: Text.NoWrap
+                                style: ThemeTextRegular.k28
+                                color: ThemeColor.grey8B
+                                value: itemsLine.words[1]
+                            }
                         }
                         Row {
                             id: amountRow

@@ -2,6 +2,7 @@
 // order-type tabs, the basket lines, the clear control with the total, and the pay bar.
 import QtQuick
 import Kiosk
+import "../shared/Basket.js" as Basket
 
 Rectangle {
     id: root
@@ -22,6 +23,7 @@ Rectangle {
         row.options = (line.selectedOptions || []).map(o => ({ "name": o.name, "price": o.price }))
         return row
     }
+    function showRow(index) { lines.positionViewAtIndex(index, ListView.Contain) }
     function goHome() { App.router.replace("HomeRouteWrapper") }
     function openReview() {
         if (!hasLines || App.router.isOpen(reviewHandle)) return
@@ -106,6 +108,9 @@ Rectangle {
                     line: root.rowLine(slot.basketLine)
                     index: slot.index
                     cart: root.cart
+                    // The opened balloon grows its row: all of it in view, the balloon above
+                    // nothing but its own row (not the total below the list).
+                    onTooltipOpenChanged: if (tooltipOpen) Qt.callLater(root.showRow, slot.index)
                 }
             }
         }
@@ -144,7 +149,7 @@ Rectangle {
             anchors.rightMargin: Scaler.w(14)
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
-            amount: root.cart ? Number(root.cart.basketTotalPrice) || 0 : 0
+            amount: Basket.total(root.cart)
             style: ThemeTextBold.k29
             color: "black"
         }

@@ -4,6 +4,7 @@
 // says so. Presses while a payment runs start nothing.
 import QtQuick
 import Kiosk
+import "../shared/Basket.js" as Basket
 
 RisingFrame {
     id: popup
@@ -157,7 +158,7 @@ RisingFrame {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
-                    amount: popup.cart ? Number(popup.cart.basketTotalPrice) || 0 : 0
+                    amount: Basket.total(popup.cart)
                     style: ThemeTextMedium.k18
                     color: ThemeColor.darkText
                 }
@@ -183,7 +184,7 @@ RisingFrame {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
-                    amount: popup.cart ? Number(popup.cart.basketTotalPrice) || 0 : 0
+                    amount: Basket.total(popup.cart)
                     style: ThemeTextBold.k34
                     color: "black"
                 }

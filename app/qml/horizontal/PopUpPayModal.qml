@@ -3,6 +3,7 @@
 // Cancel asks the engine to stop the approval; pay-again waits for the running one to end.
 import QtQuick
 import Kiosk
+import "../shared/Basket.js" as Basket
 
 Rectangle {
     id: root
@@ -106,7 +107,7 @@ Rectangle {
                 anchors.rightMargin: Scaler.w(16)
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignRight
-                amount: root.cart ? Number(root.cart.basketTotalPrice) || 0 : 0
+                amount: Basket.total(root.cart)
                 style: ThemeTextBold.k22
                 color: "white"
             }

@@ -23,7 +23,7 @@ PopupFrame {
 
     FirstFrame {
         onShown: {
-            VerticalParts.playPayFinish()
+            App.playPayFinish()
             if (!popup.goingHome) returnTimer.start()
         }
     }

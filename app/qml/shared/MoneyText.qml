@@ -8,6 +8,8 @@ import Kiosk
 
 SizedText {
     property real amount: 0
+    // Tells the screen check (tools/kiosk-screenshot) this is an amount: nothing may cover it.
+    readonly property bool money: true
     // Put before the amount ("+ " for an option's surcharge).
     property string prefix: ""
     value: (Intl.locale, prefix + App.priceText(amount))

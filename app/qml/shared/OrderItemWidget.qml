@@ -1,6 +1,8 @@
 // One basket line of the 10-inch basket: name (with the popular label), the options link
 // whose balloon lists the chosen options, remove, then the counter and the line total. Plus, minus
-// and remove run the cart's operations for this row.
+// and remove run the cart's operations for this row. While the balloon is open the counter
+// and the total move down below it, so it covers nothing of its line (a list holding rows
+// scrolls the open one into view, CartSection.qml).
 import QtQuick
 import Kiosk
 
@@ -31,6 +33,7 @@ Item {
         id: column
         width: parent.width
         Item {
+            id: head
             width: parent.width
             height: Math.max(names.height, close.height)
             Column {
@@ -82,7 +85,13 @@ Item {
                 MouseArea { anchors.fill: parent; onClicked: root.remove() }
             }
         }
-        Item { width: 1; height: Scaler.h(9) }
+        // Room for the open balloon, which hangs below the link at the bottom of the names.
+        Item {
+            objectName: "balloonRoom"
+            width: 1
+            height: balloon.visible ? Math.max(Scaler.h(9), balloon.y + balloon.height + Scaler.h(6) - (head.height - names.height))
+                                    : Scaler.h(9)
+        }
         Item {
             width: parent.width
             height: Math.max(counter.height, totalText.height)

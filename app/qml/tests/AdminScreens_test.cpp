@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "AdminScreens.h"
+#include "Scaler.h"
+#include "ScreenCheck.h"
 #include "boxes/LocalBoxClient.h"
 #include "controllers/RefundController.h"
 #include "intl/AppIntl.h"
@@ -775,6 +777,51 @@ TEST_F(AdminScreensTest, VerticalReturnsSearchListSelectAndReissue) {
   EXPECT_EQ(refund->searchDateText, "2026-04-01") << "out-of-range days carry over";
 }
 
+// A sale of several items shows its first item's name and how many more: the name is the
+// sale's own and gives way to a long one, the count is drawn whole in every language.
+TEST_F(AdminScreensTest, VerticalReturnsDrawTheCountOfMoreItemsWholeBesideALongName) {
+  const AdminLayout& layout = kAdminLayouts[1];
+  const QString longName = "Vanilla Cream Cold Brew Latte with Oat Milk and an Extra Shot of Espresso";
+  for (const char* language : {"KOR", "ENG", "JPN", "CHN"}) {
+    SCOPED_TRACE(language);
+    KioskHarness kiosk;
+    start(kiosk, layout);
+    const QString locale = localeCode(strToLanguages(language));
+    kiosk.admin.language = strToLanguages(language);
+    AppIntl::loadNow(locale);
+    kiosk.engine.answer("tender.listSalesAccounts",
+                        ok(pelmo::Json::array({{{"receiptNo", "R1"}, {"isCanceled", false},
+                                                {"approvalDate", "20260305083015"}, {"approvalAmount", 9999900},
+                                                {"paymentMethodCode", "CARD"}, {"isOriginalSale", true},
+                                                {"itemCount", 3}, {"firstItemName", longName.toStdString()},
+                                                {"cardName", "Shinhan"}}})));
+    openAdmin(kiosk, layout);
+    click(kiosk, "cancelManagement");
+    ASSERT_TRUE(settle(kiosk, [&] { return shown(kiosk, "saleCard_0"); }));
+    quiet(kiosk);
+    const QString count = AppIntl::tableText(locale, "otherItems").section("{name}", 1).replace("{count}", "2");
+    ASSERT_FALSE(count.trimmed().isEmpty());
+    QQuickItem* card = kiosk.find("saleCard_0");
+    const QRectF face = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    QStringList whole, cut;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->property("truncated").toBool()) cut << text;
+        else if (item->property("implicitWidth").toReal() <= item->width() + 0.5 && face.contains(box)) whole << text;
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(card);
+    EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&](const QString& text) { return text.contains(count.trimmed()); }))
+        << count.toStdString() << " in " << whole.join(" | ").toStdString();
+    EXPECT_EQ(cut, QStringList{longName}) << "only the name gives way";
+    EXPECT_TRUE(screenshot::checkScreen(card, kiosk.window->grabWindow(), Scaler::instance()->sp(10)).isEmpty());
+  }
+}
+
 // A card cancellation pending at the terminal is money in flight: leaving the returns page
 // must not lose it. The terminal step is still sent, the cancellation receipt printed and
 // the outcome shown over whatever page is on screen.
@@ -866,6 +913,46 @@ TEST_F(AdminScreensTest, LanguagePopupConfirmWritesTheLanguageThenReloadsTheSett
     EXPECT_EQ(settingsCalls()[0].method, "settings.set");
     EXPECT_EQ(settingsCalls()[0].params, pelmo::Json({{"locale.language", "ENG"}}));
     EXPECT_EQ(settingsCalls()[1].method, "settings.get") << "then the settings are reloaded";
+  }
+}
+
+// Ticks staff change and leave unsaved are gone when they come back: the page draws the
+// saved languages again (here Korean and English), the ticked Japanese box empty and the
+// unticked English box ticked.
+TEST_F(AdminScreensTest, LanguageTicksLeftUnsavedAreGoneWhenTheSettingsPageOpensAgain) {
+  for (const AdminLayout& layout : kAdminLayouts) {
+    SCOPED_TRACE(layout.tabPage);
+    KioskHarness kiosk;
+    ASSERT_NO_FATAL_FAILURE(openSettingsTab(kiosk, layout));  // saved: "ENG,KOR"
+    // What the box draws: the tick mark in it.
+    const auto ticked = [&] {
+      QStringList codes;
+      for (const QString code : {"KOR", "ENG", "CHN", "JPN"}) {
+        QQuickItem* box = kiosk.find("language_" + code);
+        if (!box) return QStringList{"no box " + code};
+        for (QQuickItem* mark : box->childItems()) {
+          if (mark->inherits("QQuickCanvasItem") && mark->isVisible()) codes << code;
+        }
+      }
+      return codes;
+    };
+    ASSERT_EQ(ticked(), QStringList({"KOR", "ENG"}));
+    click(kiosk, kiosk.find("language_JPN"));
+    click(kiosk, kiosk.find("language_ENG"));
+    ASSERT_EQ(ticked(), QStringList({"KOR", "JPN"}));
+
+    const int loads = count(kiosk, "settings.set", "locale.language");
+    click(kiosk, "adminBack");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.find(layout.tabPage) == nullptr; }));
+    click(kiosk, "basicInfoManagemnet");
+    ASSERT_TRUE(kiosk.until([&] { return shown(kiosk, layout.tabPage); }));
+    ASSERT_TRUE(settle(kiosk, [&] { return count(kiosk, "settings.set", "locale.language") > loads; }))
+        << "the opening reloads the controller";
+    click(kiosk, "tab_kioskInfo");
+    ASSERT_TRUE(kiosk.until([&] { return kiosk.find("adminTabs")->property("currentIndex").toInt() == 1; }));
+    quiet(kiosk);
+    EXPECT_EQ(ticked(), QStringList({"KOR", "ENG"}));
+    EXPECT_EQ(count(kiosk, "settings.set", "kiosk.supportedLanguage"), 0) << "nothing was saved";
   }
 }
 

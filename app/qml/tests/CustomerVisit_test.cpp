@@ -397,6 +397,41 @@ TEST_F(CustomerVisitTest, AnIdleCustomerOnTheReceiptQuestionGetsTheTicketOnceAnd
   }
 }
 
+// A paid order as the customer taps it, to the completed popup and home: the player starts
+// the payment-finished prompt once, in either layout.
+TEST_F(CustomerVisitTest, OnePaymentFinishedPromptPerPayment) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    KioskHarness kiosk;
+    kiosk.admin.isPointOn = false;
+    ASSERT_TRUE(open(kiosk, layout.horizontal, "CartRouteWrapper", {{"menu", "-1"}, {"lines", kTwoDrinks}}));
+    const auto finished = [&] {
+      return static_cast<int>(kiosk.player->played.count(QStringLiteral("sounds/ko/3_payment_finish.mp3")));
+    };
+    payUntilTheCard(kiosk, layout.horizontal);
+    kiosk.engine.releaseAnswers();
+    settle(kiosk);
+    const QString receipt = layout.horizontal ? "justReceipt" : "receiptOnly";
+    ASSERT_TRUE(kiosk.until([&] { return find(kiosk, receipt) != nullptr; }));
+    ASSERT_TRUE(standsStill(kiosk, find(kiosk, receipt)));
+    EXPECT_EQ(finished(), 0) << "not before the order is completed";
+    ASSERT_TRUE(tap(kiosk, receipt));
+    const QString home = layout.horizontal ? "atHome" : "completedHome";
+    ASSERT_TRUE(kiosk.until([&] {
+      settle(kiosk, 100);
+      return find(kiosk, home) != nullptr && finished() >= 1;
+    })) << kiosk.player->played.join(' ').toStdString();
+    ASSERT_TRUE(standsStill(kiosk, find(kiosk, home)));
+    ASSERT_TRUE(tap(kiosk, home));
+    ASSERT_TRUE(kiosk.until([&] {
+      settle(kiosk, 100);
+      return kiosk.router.currentRouteName() == "HomeRouteWrapper" && popups(kiosk).isEmpty();
+    }));
+    settle(kiosk, 1000);
+    EXPECT_EQ(finished(), 1) << kiosk.player->played.join(' ').toStdString();
+  }
+}
+
 // The program's audio player over a module whose start blocks its calling thread and never
 // comes back while the visit lasts (as Qt Multimedia's does over a wedged sound server): the
 // visit is the same. The menu opens, the taps of the payment, the receipt and the home

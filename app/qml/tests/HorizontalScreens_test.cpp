@@ -328,6 +328,18 @@ TEST_F(HorizontalScreensTest, BasketOptionBalloonOpensBelowItsLinkAndClosesOnATa
   EXPECT_EQ(lines->property("color").value<QColor>(), QColor("#3E3E3E"));
   EXPECT_LE(lines->property("implicitWidth").toReal(), lines->width() + 0.5) << "never cut";
   EXPECT_TRUE(sceneRect(balloon).contains(sceneRect(lines)));
+  // Its line's counter and total make room below it: the balloon lies over neither.
+  QQuickItem* row = link;
+  while (row && !row->objectName().startsWith("basketRow_")) row = row->parentItem();
+  ASSERT_TRUE(row);
+  settle(kiosk);
+  for (const char* below : {"lineTotal", "lineCounter"}) {
+    QQuickItem* item = KioskHarness::findIn(row, below);
+    ASSERT_TRUE(item) << below;
+    EXPECT_GE(sceneRect(item).top(), sceneRect(balloon).bottom()) << below;
+  }
+  QQuickItem* list = find(kiosk, "basketList");
+  EXPECT_TRUE(sceneRect(list).adjusted(-1, -1, 1, 1).contains(sceneRect(row))) << "the whole row is in view";
   tap(kiosk, link);
   settle(kiosk);
   EXPECT_FALSE(find(kiosk, "toolTipBalloon")) << "the link's second tap closes it";

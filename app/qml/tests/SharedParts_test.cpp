@@ -729,6 +729,24 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
       {"shrunk under the smallest size", "Text { x: 10; y: 10; width: 40; font.pixelSize: 16; fontSizeMode: Text.HorizontalFit;\n"
                                          "minimumPixelSize: 4; text: \"A rather long label\" }", true, 10},
       {"at the smallest size", "Text { x: 10; y: 10; font.pixelSize: 10; text: \"Hello\" }", false, 10},
+      // Nothing may be drawn over an amount's letters: a balloon over its first digit, a
+      // label over it. Beside it, under it, a bare frame round it, or behind a barrier over
+      // the whole window (a popup's) is no fault.
+      {"amount under a balloon", "MoneyText { x: 100; y: 10; amount: 1234567 }\n"
+                                 "Rectangle { x: 60; y: 12; width: 45; height: 40; color: \"#FFFAF8\" }", true},
+      {"amount under a text", "Text { x: 10; y: 10; property bool money: true; text: \"1,234,567円\" }\n"
+                              "Text { x: 12; y: 12; text: \"Large : 100,000円\" }", true},
+      {"amount beside a balloon", "MoneyText { x: 100; y: 10; amount: 1234567 }\n"
+                                  "Rectangle { x: 40; y: 12; width: 55; height: 40; color: \"#FFFAF8\" }", false},
+      {"amount on its row's fill", "Rectangle { x: 90; y: 5; width: 300; height: 40; color: \"#F1F1F1\" }\n"
+                                   "MoneyText { x: 100; y: 10; amount: 1234567 }", false},
+      {"amount in a bare frame", "MoneyText { id: sum; x: 100; y: 10; amount: 1234567 }\n"
+                                 "Rectangle { anchors.fill: sum; color: \"transparent\"; border.width: 1 }", false},
+      {"amount behind a popup's barrier", "MoneyText { x: 100; y: 10; amount: 1234567 }\n"
+                                          "Rectangle { width: 1024; height: 600; color: \"#80000000\" }\n"
+                                          "Rectangle { x: 60; y: 0; width: 200; height: 100; color: \"white\" }", false},
+      {"other text under a balloon", "Text { x: 10; y: 10; text: \"Latte\" }\n"
+                                     "Rectangle { x: 12; y: 12; width: 45; height: 40; color: \"#FFFAF8\" }", false},
   };
   QImage drawn(1024, 600, QImage::Format_RGB32);
   drawn.fill(Qt::white);
@@ -749,6 +767,15 @@ TEST_F(SharedPartsTest, TheScreenCheckFindsBlankPicturesAndCutOrOverflowingTexts
                                    "elide: Text.ElideRight; text: \"26,000ウォン\" } }");
     QCoreApplication::processEvents();
     EXPECT_EQ(screenshot::checkScreen(item, drawn), QStringList{"text elided: basketTotal \"26,000ウォン\""});
+    delete item;
+  }
+  {
+    // A covered amount names the amount and what covers it.
+    QQuickItem* item = make(kiosk, "Item { anchors.fill: parent\nMoneyText { objectName: \"lineTotal\"; x: 100; y: 10; amount: 1234567 }\n"
+                                   "Rectangle { objectName: \"toolTipBalloon\"; x: 60; y: 12; width: 45; height: 40 } }");
+    QCoreApplication::processEvents();
+    const QString amount = KioskHarness::findIn(item, "lineTotal")->property("text").toString();
+    EXPECT_EQ(screenshot::checkScreen(item, drawn), QStringList{"amount covered: lineTotal \"" + amount + "\" under toolTipBalloon"});
     delete item;
   }
   QImage blank(1024, 600, QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 // and the pay button.
 import QtQuick
 import Kiosk
+import "../shared/Basket.js" as Basket
 
 Rectangle {
     id: review
@@ -12,7 +13,7 @@ Rectangle {
     property var payAction: null
     property bool emptying: false
     readonly property var lines: cart ? cart.basket : []
-    readonly property real total: cart ? Number(cart.basketTotalPrice) || 0 : 0
+    readonly property real total: Basket.total(cart)
     width: Scaler.w(980)
     height: Scaler.h(1700)
     radius: Scaler.r(50)

@@ -2,6 +2,7 @@
 // over them, and the bottom bar with the clear-basket control, the total and the pay button.
 import QtQuick
 import Kiosk
+import "../shared/Basket.js" as Basket
 
 Rectangle {
     id: page
@@ -127,7 +128,7 @@ Rectangle {
                 anchors.fill: parent
                 horizontalAlignment: Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
-                amount: page.cart ? Number(page.cart.basketTotalPrice) || 0 : 0
+                amount: Basket.total(page.cart)
                 style: ThemeTextBold.k64
                 color: "black"
             }

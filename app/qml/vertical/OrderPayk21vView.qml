@@ -4,6 +4,7 @@
 // changes of the input are ignored.
 import QtQuick
 import Kiosk
+import "../shared/Basket.js" as Basket
 
 Rectangle {
     id: view
@@ -28,7 +29,7 @@ Rectangle {
     Component.onCompleted: start()
 
     readonly property real shownAmount: amount !== undefined && amount !== null && !isNaN(Number(amount))
-                                        ? Number(amount) : (cart ? Number(cart.basketTotalPrice) || 0 : 0)
+                                        ? Number(amount) : Basket.total(cart)
 
     function abortOrder() {
         const code = VerticalParts.defaultPaymentMethodCode()
