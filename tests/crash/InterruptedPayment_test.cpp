@@ -1,13 +1,16 @@
-// A card payment interrupted between the terminal's approval and the payment's commit. The
+// A card payment or void interrupted between the terminal's answer and its commit. The
 // engine pays in a child process (this program again) against the terminal simulator of the
-// test process and is held at one of two points, then killed with SIGKILL:
+// test process and is held at one of three points, then killed with SIGKILL:
 //   - "pay": the terminal has approved, before the bridge has the reply;
 //   - "hold": the bridge has delivered the reply and the sale is being written, held inside
-//     its transaction (a trigger on the payment lines calls a function that never returns).
+//     its transaction (a trigger on the payment lines calls a function that never returns);
+//   - "voidhold": a card sale is paid, then voided, and held the same way while the void row
+//     is written after the terminal cancelled.
 // A second child starts the engine on the same data folder: "start" kills itself at once
-// after the start, "records" writes down what the start kept and exits. Then this process
-// starts it once more, finds the one record of the interrupted payment and uploads it to the
-// back-office simulator.
+// after the start, "records" writes down what the start kept and exits, "revoid" voids the
+// sale again after the start and writes down what it kept and what the void left. Then this
+// process starts it once more, finds the one record of the interrupted payment and uploads
+// it to the back-office simulator.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -185,6 +188,31 @@ void holdTheSale(sqlite3_context* context, int, sqlite3_value**) {
   sqlite3_result_null(context);
 }
 
+// Installs the hold on the payment lines of the engine's connection; `data`/held says when it
+// holds.
+void holdPaymentLines(const fs::path& data) {
+  heldSignal = data / "held";
+  pelmo::sqlite::Connection& db = pelmo::posDatabaseSlot.get().database();
+  if (sqlite3_create_function(db.handle(), "kiosk_hold_sale", 0, SQLITE_UTF8, nullptr, holdTheSale,
+                              nullptr, nullptr) != SQLITE_OK)
+    throw std::runtime_error("the hold function cannot be installed");
+  db.exec(
+      "CREATE TEMP TRIGGER kiosk_hold BEFORE INSERT ON main.SL1_SLS_ACC_HIS "
+      "BEGIN SELECT kiosk_hold_sale(); END");
+}
+
+// The kiosk's card page: every card page shown is paid or cancelled at once.
+pelmo::EventSubscription answerCardPages() {
+  return onEngine([] {
+    return pelmo::Pelmo::listenEvent("PAY", [](const Json& event) {
+      if (event.value("type", "") != "showPage") return;
+      Json params = event;
+      params.erase("type");
+      pelmo::Pelmo::invoke("tender.processPayment", params);
+    });
+  });
+}
+
 // Child roles "pay" and "hold": a card order on a fresh store, held after the terminal's
 // approval ("pay") or in the sale's write ("hold").
 int payRole(const fs::path& data, int port, bool holdSale) {
@@ -196,26 +224,13 @@ int payRole(const fs::path& data, int port, bool holdSale) {
     pelmo::tender::Tender::neighbours().uploadSales = [](bool) {};
     pelmo::payment::ReqVestranPtrm::instance().setPort(port);
     if (holdSale) {
-      heldSignal = data / "held";
-      pelmo::sqlite::Connection& db = pelmo::posDatabaseSlot.get().database();
-      if (sqlite3_create_function(db.handle(), "kiosk_hold_sale", 0, SQLITE_UTF8, nullptr,
-                                  holdTheSale, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error("the hold function cannot be installed");
-      db.exec("CREATE TEMP TRIGGER kiosk_hold BEFORE INSERT ON main.SL1_SLS_ACC_HIS "
-              "BEGIN SELECT kiosk_hold_sale(); END");
+      holdPaymentLines(data);
     } else {
       pelmo::PelmoPayApiPlatform::setInstance(std::make_shared<StopAfterApproval>(
           pelmo::PelmoPayApiPlatform::instance(), data / "approved"));
     }
   });
-  auto pay = onEngine([] {
-    return pelmo::Pelmo::listenEvent("PAY", [](const Json& event) {
-      if (event.value("type", "") != "showPage") return;
-      Json params = event;
-      params.erase("type");
-      pelmo::Pelmo::invoke("tender.processPayment", params);
-    });
-  });
+  auto pay = answerCardPages();
   const Json saved = command(
       "order.saveOrder", Json{{"items", Json::array({Json{{"itemId", "TI"}, {"qty", 1}}})}});
   const std::string orderId = saved["content"]["orderId"];
@@ -228,6 +243,81 @@ int payRole(const fs::path& data, int port, bool holdSale) {
                                                        {"currency", "KR"}});
   });
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// The start of a child on the data folder, with the terminal at `port`.
+void startChild(const fs::path& data, int port) {
+  pelmo::DataFolder::set(data);
+  pelmo::installEngineDomains();
+  command("device.initDevice", startParams());
+  onEngine([&] {
+    pelmo::tender::Tender::neighbours().uploadSales = [](bool) {};
+    pelmo::payment::ReqVestranPtrm::instance().setPort(port);
+  });
+}
+
+// Child role "voidhold": a card sale on a fresh store, then its void, held in the void's
+// write after the terminal cancelled. The sale's id is in `data`/sale, its card payment's
+// receipt number in `data`/receipt.
+int voidHoldRole(const fs::path& data, int port) {
+  startChild(data, port);
+  onEngine([] { storeData(pelmo::posDatabaseSlot.get()); });
+  auto pages = answerCardPages();
+  const Json saved = command("order.saveOrder",
+                             Json{{"items", Json::array({Json{{"itemId", "TI"}, {"qty", 1}}})}});
+  const Json paid = command("tender.approvePayment", Json{{"orderId", saved["content"]["orderId"]},
+                                                          {"paymentMethodCode", "PM-CARD"},
+                                                          {"amount", 11000},
+                                                          {"currency", "KR"}});
+  std::ofstream(data / "receipt") << paid["content"].value("receiptNo", "");
+  const std::string salesId = onEngine([] {
+    auto rows = pelmo::posDatabaseSlot.get().database().prepare("SELECT ID FROM SL1_SLS_HIS");
+    return rows->step() ? std::string(rows->columnText(0)) : std::string();
+  });
+  std::ofstream(data / "sale") << salesId;
+  onEngine([&] { holdPaymentLines(data); });
+  // Never answered: the engine is held in the void's write.
+  onEngine([&] {
+    pelmo::Pelmo::invoke("tender.cancelPayment", Json{{"salesId", salesId}, {"amount", 11000}});
+  });
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Child role "revoid": the start, then the void of the sale in `data`/sale once more. Writes
+// {"records": the kept records of interrupted transactions, "answer": the void's answer,
+// "sale": the sale's cancel type, "voids": [{transactionNo, approvalNo, amount}] of its void
+// rows, "marker": the running transaction's number afterwards} into `data`/revoid.json.
+int revoidRole(const fs::path& data, int port) {
+  startChild(data, port);
+  auto pages = answerCardPages();
+  const Json records = onEngine([] {
+    Json found = Json::array();
+    auto rows = pelmo::traceDatabaseSlot.get().database().prepare(
+        "SELECT LOG FROM SY1_TRACE_LOG WHERE instr(LOG, 'interrupted ') > 0");
+    while (rows->step()) found.push_back(std::string(rows->columnText(0)));
+    return found;
+  });
+  const Json answer = answerOf([&] {
+    return pelmo::Pelmo::invoke("tender.cancelPayment",
+                                Json{{"salesId", readFile(data / "sale")}, {"amount", 11000}});
+  });
+  const Json found = onEngine([&] {
+    pelmo::sqlite::Connection& db = pelmo::posDatabaseSlot.get().database();
+    auto sale = db.prepare("SELECT ifnull(CNCL_TP_CD, '') FROM SL1_SLS_HIS");
+    Json result{{"records", records}, {"answer", answer}};
+    result["sale"] = sale->step() ? std::string(sale->columnText(0)) : std::string("none");
+    result["voids"] = Json::array();
+    auto voids = db.prepare(
+        "SELECT APRVL_TRANS_NO, PAY_APRVL_NO, TOT_AMT FROM SL1_SLS_ACC_HIS WHERE TOT_AMT < 0");
+    while (voids->step())
+      result["voids"].push_back(Json{{"transactionNo", std::string(voids->columnText(0))},
+                                     {"approvalNo", std::string(voids->columnText(1))},
+                                     {"amount", voids->columnDouble(2)}});
+    result["marker"] = pelmo::MyPrefs::instance().transactionNo();
+    return result;
+  });
+  std::ofstream(data / "revoid.json") << found.dump();
+  std::_Exit(0);
 }
 
 // Child role "start": the start, then a crash right after it.
@@ -397,6 +487,58 @@ TEST(InterruptedPayment, AKillAfterTheTerminalsAnswerBeforeTheSaleCommitsLeavesO
   fs::remove_all(root);
 }
 
+// A void cut off after the terminal cancelled, before the void was committed: the next start
+// keeps one record of the interrupted void, and voiding the sale again completes it from the
+// approval log without a second cancel at the terminal.
+TEST(InterruptedPayment, AKillAfterTheTerminalCancelledBeforeTheVoidCommitsIsCompletedOnce) {
+  char pattern[] = "/tmp/kiosk-crash-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  const fs::path data = root / "data";
+  fs::create_directories(data / "prefs");
+  std::ofstream(data / "prefs" / "default.json") << R"({"storeId": "S1"})";
+  std::ofstream(data / "prefs" / "store.json") << R"({"S1.storeTerminalId": "TRM1"})";
+  termsim::TermSim terminal;
+  terminal.QueueScript("set:0065=30077731 ack reply read dle hold");
+  terminal.QueueScript("set:0065=40088842 ack reply read dle hold");
+
+  const pid_t voider = spawnRole("voidhold", data, terminal.Port());
+  const bool held = eventually([&] { return fs::exists(data / "held"); });
+  ::kill(voider, SIGKILL);
+  EXPECT_EQ(exitSignal(voider), SIGKILL);
+  ASSERT_TRUE(held) << "the void was never written";
+  ASSERT_EQ(terminal.Connections(), 2) << "one approval and one cancel";
+  const std::string salesId = readFile(data / "sale");
+  ASSERT_FALSE(salesId.empty());
+  const std::string receiptNo = readFile(data / "receipt");
+  ASSERT_FALSE(receiptNo.empty());
+  const Json marker = Json::parse(readFile(data / "prefs" / "store.json"));
+  const std::string transactionNo = marker.value("S1.transactionNo", "");
+  ASSERT_FALSE(transactionNo.empty()) << marker.dump();
+
+  const pid_t revoider = spawnRole("revoid", data, terminal.Port());
+  EXPECT_EQ(exitSignal(revoider), 0);
+  const Json found = Json::parse(readFile(data / "revoid.json"), nullptr, false);
+  ASSERT_TRUE(found.is_object()) << "the restart wrote nothing";
+  ASSERT_EQ(found["records"].size(), 1u) << found.dump();
+  const std::string record = found["records"][0];
+  EXPECT_NE(record.find("interrupted void: receipt number " + receiptNo + ","), std::string::npos)
+      << record;
+  EXPECT_NE(record.find("transaction number " + transactionNo), std::string::npos) << record;
+  EXPECT_NE(record.find("amount 11000"), std::string::npos) << record;
+  EXPECT_NE(record.find("original approval number 30077731"), std::string::npos) << record;
+  EXPECT_NE(record.find("cancel approval number 40088842"), std::string::npos) << record;
+
+  EXPECT_EQ(terminal.Connections(), 2) << "the terminal was asked to cancel a second time";
+  EXPECT_EQ(found["answer"]["common"]["resCode"], 200) << found["answer"].dump();
+  EXPECT_EQ(found["sale"], "V");
+  ASSERT_EQ(found["voids"].size(), 1u) << found.dump();
+  EXPECT_EQ(found["voids"][0]["transactionNo"], transactionNo);
+  EXPECT_EQ(found["voids"][0]["approvalNo"], "40088842");
+  EXPECT_EQ(found["voids"][0]["amount"], -11000.0);
+  EXPECT_EQ(found["marker"], "");
+  fs::remove_all(root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -407,6 +549,8 @@ int main(int argc, char** argv) {
       const std::string name = role;
       if (name == "pay" || name == "hold") return payRole(data, port, name == "hold");
       if (name == "records") return recordsRole(data);
+      if (name == "voidhold") return voidHoldRole(data, port);
+      if (name == "revoid") return revoidRole(data, port);
       return startRole(data);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "crash_tests %s: %s\n", role, error.what());

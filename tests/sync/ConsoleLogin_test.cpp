@@ -4,12 +4,14 @@
 // the first server entry at the simulator. Receipts go to a stand-in printer on a
 // pseudo-terminal pair.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,21 +90,28 @@ class SimulatorProcess {
                   "r");
     char line[256] = {};
     if (!fgets(line, sizeof line, out_) ||
-        std::sscanf(line, "grpc=%d auth=%d", &grpcPort_, &authPort_) != 2)
+        std::sscanf(line, "grpc=%d auth=%d", &grpcPort_, &authPort_) != 2) {
+      stop();
       throw std::runtime_error(std::string("the simulator did not report its ports: ") + line);
-  }
-  ~SimulatorProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
     }
-    if (out_) fclose(out_);
   }
+  ~SimulatorProcess() { stop(); }
+  SimulatorProcess(const SimulatorProcess&) = delete;
+  SimulatorProcess& operator=(const SimulatorProcess&) = delete;
   std::string grpcUrl() const { return "http://127.0.0.1:" + std::to_string(grpcPort_); }
   std::string authUrl() const { return "http://127.0.0.1:" + std::to_string(authPort_); }
 
  private:
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = 0;
+    }
+    if (out_) fclose(out_);
+    out_ = nullptr;
+  }
+
   pid_t pid_ = 0;
   FILE* out_ = nullptr;
   int grpcPort_ = 0, authPort_ = 0;
@@ -250,35 +259,35 @@ class Console {
   FILE* out_ = nullptr;
 };
 
+// Polls until the condition holds or half a minute passes; whether it held.
+bool eventually(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // A stand-in receipt printer at the far end of a fresh pseudo-terminal pair (the print
-// tests' pair script and printer peer): port() is the computer's end, paper() what a person
-// would read. Stopped with the object.
+// tests' pair script and printer peer, or `peer` in its place): port() is the computer's
+// end, paper() what a person would read. The peer and the pair are stopped by their process
+// ids with the object, and when it cannot be made (the constructor throws).
 class PtyPrinter {
  public:
-  explicit PtyPrinter(const fs::path& folder) : folder_(folder) {
-    if (std::system((quoted(PTY_PAIR_SCRIPT) + " start " + quoted(folder_.string())).c_str()) != 0)
-      throw std::runtime_error("no pseudo-terminal pair in " + folder_.string());
-    const int out = spawnReadingOutput(
-        PTY_PRINTER_PATH,
-        {(folder_ / "printer").string(), "--out", (folder_ / "raw").string(), "--text",
-         (folder_ / "paper").string()},
-        pid_);
-    char ready[6] = {};
-    const bool started = read(out, ready, 5) == 5;
-    close(out);
-    if (!started || std::string(ready) != "ready")
-      throw std::runtime_error("the printer peer does not start");
-    // The pair makes the computer's end once the printer's end is open.
-    if (!eventually([&] { return fs::exists(port()); }))
-      throw std::runtime_error("no computer end in " + folder_.string());
-  }
-  ~PtyPrinter() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+  explicit PtyPrinter(const fs::path& folder, const char* peer = PTY_PRINTER_PATH)
+      : folder_(folder) {
+    try {
+      start(peer);
+    } catch (...) {
+      stop();
+      throw;
     }
-    std::system((quoted(PTY_PAIR_SCRIPT) + " stop " + quoted(folder_.string())).c_str());
   }
+  ~PtyPrinter() { stop(); }
+  PtyPrinter(const PtyPrinter&) = delete;
+  PtyPrinter& operator=(const PtyPrinter&) = delete;
+
   std::string port() const { return (folder_ / "port").string(); }
   // The paper once it holds a cut (the printer peer writes lines as they complete).
   std::string paperUpToTheCut() const {
@@ -289,19 +298,67 @@ class PtyPrinter {
   }
 
  private:
-  // Polls until the condition holds or half a minute passes; whether it held.
-  static bool eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  void start(const char* peer) {
+    // The pair's script may have started its loop even when it reports failure.
+    pairStarted_ = true;
+    if (std::system((quoted(PTY_PAIR_SCRIPT) + " start " + quoted(folder_.string())).c_str()) != 0)
+      throw std::runtime_error("no pseudo-terminal pair in " + folder_.string());
+    const int out = spawnReadingOutput(
+        peer,
+        {(folder_ / "printer").string(), "--out", (folder_ / "raw").string(), "--text",
+         (folder_ / "paper").string()},
+        pid_);
+    char ready[6] = {};
+    pollfd said{out, POLLIN, 0};
+    const bool started =
+        poll(&said, 1, 30000) == 1 && read(out, ready, 5) == 5 && std::string(ready) == "ready";
+    close(out);
+    if (!started) throw std::runtime_error("the printer peer does not start");
+    // The pair makes the computer's end once the printer's end is open.
+    if (!eventually([&] { return fs::exists(port()); }))
+      throw std::runtime_error("no computer end in " + folder_.string());
+  }
+  // The peer by its own id; the pair by the ids its script wrote down (its loop's and the
+  // current socat's).
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = 0;
     }
-    return true;
+    if (pairStarted_) {
+      pairStarted_ = false;
+      std::system((quoted(PTY_PAIR_SCRIPT) + " stop " + quoted(folder_.string())).c_str());
+    }
   }
 
   fs::path folder_;
   pid_t pid_ = 0;
+  bool pairStarted_ = false;
 };
+
+// Whether a running process names the text on its command line (a zombie has none).
+bool anyProcessNames(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string line = readFile(entry.path() / "cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A printer peer that never says it is ready fails the fixture, and leaves neither itself
+// nor the pseudo-terminal pair running.
+TEST(ConsoleLogin, APrinterThatDoesNotStartLeavesNothingRunning) {
+  char pattern[] = "/tmp/kiosk-pair-fail-XXXXXX";
+  const fs::path root = mkdtemp(pattern);
+  EXPECT_THROW(PtyPrinter(root / "pair", "/bin/false"), std::runtime_error);
+  EXPECT_TRUE(eventually([&] { return !anyProcessNames(root.string()); }))
+      << "the pair in " << root << " still runs";
+  fs::remove_all(root);
+}
 
 // The demo store's receipt printer is ready the moment the kiosk is paired: its model row
 // gives the engine a speed and a width and the catalogue the receipt's terms, so only the

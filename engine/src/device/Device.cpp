@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "DataFolder.h"
 #include "Database/BusinessLogic/BasBL.h"
@@ -46,13 +47,24 @@ void keepPrivate(const std::filesystem::path& folder) {
 
 // The deployment file holds the default admin PIN; an installer's umask may have left it
 // readable by everyone. One the engine may not change (another owner's) is no reason to
-// refuse the start: it is reported and read as it is.
+// refuse the start: it is reported and read as it is. Only a regular file of the data folder
+// is narrowed: a symbolic link there may point at anything on the machine.
 void keepDeploymentPrivate(const std::filesystem::path& root) {
   const std::filesystem::path file = root / DeploymentConfig::kFileName;
   try {
-    if (PrivateFiles::keepFilePrivate(file))
-      Log::w(kTag, file.string() + " was open to other users: narrowed to its owner (0600)");
-  } catch (const std::filesystem::filesystem_error& error) {
+    switch (PrivateFiles::keepFilePrivate(file)) {
+      case PrivateFiles::FileState::kNarrowed:
+        Log::w(kTag, file.string() + " was open to other users: narrowed to its owner (0600)");
+        break;
+      case PrivateFiles::FileState::kNotRegular:
+        Log::w(kTag, file.string() +
+                         " is a symbolic link or not a regular file: its mode is left as it is");
+        break;
+      case PrivateFiles::FileState::kMissing:
+      case PrivateFiles::FileState::kPrivate:
+        break;
+    }
+  } catch (const std::system_error& error) {
     Log::w(kTag, file.string() + " is open to other users and cannot be narrowed: " +
                      error.code().message());
   }

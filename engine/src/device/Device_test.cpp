@@ -268,6 +268,37 @@ TEST_F(DeviceStartTest, TheDeploymentFileIsOwnerOnlyAfterAStart) {
   onEngine([] { DeploymentConfig::reset(); });  // whatever a start read from these files
 }
 
+// A deployment file that is a symbolic link is not followed: the file it points to (anyone's,
+// anywhere) keeps its mode, and the start says so and goes on.
+TEST_F(DeviceStartTest, ADeploymentFileThatIsALinkIsReportedAndLeftAlone) {
+  namespace fs = std::filesystem;
+  const fs::path target = folder_.path() / "shared" / "deployment.json";
+  const fs::path link = folder_.path() / "data" / "deployment.json";
+  fs::create_directories(target.parent_path());
+  fs::create_directories(link.parent_path());
+  std::ofstream(target) << R"({"adminPin": "4821"})";
+  fs::permissions(target, fs::perms(0644), fs::perm_options::replace);
+  fs::create_symlink(target, link);
+
+  std::vector<std::string> lines;
+  auto previous = Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+  const int start = Pelmo::resCode(invoke("device.initDevice"));
+  Log::setSink(previous);
+
+  EXPECT_EQ(start, 200);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::vector<std::string> reported;
+  for (const std::string& line : lines)
+    if (line.find("deployment.json") != std::string::npos) reported.push_back(line);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(reported[0].starts_with("W:")) << reported[0];
+  EXPECT_NE(reported[0].find(link.string() + " is a symbolic link or not a regular file"),
+            std::string::npos)
+      << reported[0];
+  onEngine([] { DeploymentConfig::reset(); });
+}
+
 TEST_F(DeviceStartTest, WithoutAStoreIdNothingIsOpenedButTheStartSucceeds) {
   onEngine([] { MyPrefs::instance().setStoreTerminalId("TRM9"); });
   Json answer = invoke("device.initDevice", Json{{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}});

@@ -43,6 +43,7 @@
 #include "Database/Model/OrderCheck.h"
 #include "Database/Model/TenderConstants.h"
 #include "payment/Intent.h"
+#include "payment/InterruptedPayment.h"
 #include "pelmo/Domain.h"
 #include "pelmo/Json.h"
 #include "pelmo/Utils.h"
@@ -186,12 +187,16 @@ class Tender : public Domain, public Utils {
   payment::IntentContentRequest cancelRequest(const SaleBL::Payment& payment,
                                               const std::string& currency) const;
   // Runs the cancel of a payment by whoever took it; an executed cancel is recorded with
-  // `record`, whose answer becomes the answer.
+  // `record`, whose answer becomes the answer. `kind` is what the running transaction's
+  // marker calls it. A card cancel the terminal made already (`made`, found in the approval
+  // log) is recorded without asking the terminal again.
   asio::awaitable<Json> _executeCancel(Method method, SaleBL::Payment payment,
                                        payment::IntentContentRequest request,
                                        std::optional<std::string> cancelMethod,
                                        std::string receiptNo, ResVan& van,
-                                       std::function<asio::awaitable<Json>(ResVan&)> record);
+                                       std::function<asio::awaitable<Json>(ResVan&)> record,
+                                       payment::CancelKind kind,
+                                       std::optional<payment::ApprovedCancel> made);
 
   // ---- refunds
   asio::awaitable<Json> refundPreparation(Json params);

@@ -13,12 +13,14 @@
 #include "Database/Sqlite/Transaction.h"
 #include "Database/Util/Decimal.h"
 #include "Util/BuildConfig.h"
+#include "Util/MyPrefs.h"
 #include "Util/ProcessValues.h"
 #include "device/serviceprint/DevicePrint.h"
 #include "device/serviceprint/PrintMapData.h"
 #include "device/serviceprint/PrintService.h"
 #include "grpc/GRpcException.h"
 #include "payment/ExtSend.h"
+#include "payment/InterruptedPayment.h"
 #include "payment/halyk/HalykQr.h"
 #include "tender/Tender.h"
 #include "tender/TenderCommon.h"
@@ -26,9 +28,12 @@
 namespace pelmo::tender {
 
 using namespace detail;
+using payment::ApprovedCancel;
+using payment::CancelKind;
 using payment::ExtSend;
 using payment::IntentContentRequest;
 using payment::IntentContentResponse;
+using payment::InterruptedPayment;
 
 namespace {
 
@@ -55,6 +60,39 @@ ResVan cancelRecord() {
   ResVan van;
   van.appType = "2";
   return van;
+}
+
+// Whether the payments of this method are given back by the card terminal (the card branch
+// of `Tender::_executeCancel`).
+bool cancelledByTheTerminal(const Tender::Method& method) {
+  const std::string_view type = method.paymentType;
+  return !method.isCash() && !TenderConstants::isQRPay(type) && !TenderConstants::isHalykQR(type);
+}
+
+// The terminal's data of a cancel it made earlier, from the approval log: the executor's
+// result map where it was logged, and the reply row's approval number and date.
+void fillFromApprovalLog(ResVan& van, const std::string& methodCode, const ApprovedCancel& made,
+                         const SaleBL::Payment& payment) {
+  if (made.vanResult.is_object()) {
+    try {
+      van.fromMap(made.vanResult);
+    } catch (const std::exception& error) {
+      Log::w(kTag, std::string("The logged cancel's result does not read: ") + error.what());
+      van = ResVan();
+    }
+  }
+  van.appType = "2";
+  van.paymentMethodCode = methodCode;
+  van.transactionNo = made.transactionNo;
+  if (!made.approvalNo.empty()) van.appNo = made.approvalNo;
+  if (!made.approvalDate.empty()) van.appDate = made.approvalDate;
+  van.appDatePriPtn =
+      CommonUtil::convertDateFormSeconds(CommonUtil::convertStringToDate(van.appDate));
+  // The cancel gave the whole payment back.
+  if (van.amount == 0 && van.tax == 0) {
+    van.amount = payment.getSupplyValue();
+    van.tax = payment.getTaxAmount();
+  }
 }
 
 // What proves a cancellation the executor made but that could not be recorded.
@@ -267,7 +305,14 @@ asio::awaitable<Json> Tender::_cancelPaymentContinue(Method method, std::string 
   }
   const SaleBL::Payment payment = rows.front();
   if (!_isCanVoid(payment)) co_return bizResponse(500, "Already canceled");
-  if (!BuildConfig::IS_ZUVRA && co_await _isVoidBlocked(payment))
+  // A void of this payment cut off after the terminal had cancelled it left that cancel in
+  // the approval log: the void is completed from there, without asking the back office or
+  // the terminal again (the money has gone back already).
+  std::optional<ApprovedCancel> made;
+  if (cancelledByTheTerminal(method))
+    made = InterruptedPayment::approvedVoid(MyPrefs::instance(), payment.receiptNumber.value_or(""),
+                                            payment.getTotalAmount());
+  if (!made && !BuildConfig::IS_ZUVRA && co_await _isVoidBlocked(payment))
     co_return bizResponse(500, "Fail to cancel (blocked)");
   const std::string voidReceiptNo = SaleBL::instance().createReceiptNo2(payment);
   IntentContentRequest request = cancelRequest(payment, currency);
@@ -275,16 +320,21 @@ asio::awaitable<Json> Tender::_cancelPaymentContinue(Method method, std::string 
     return _doPaymentCancel(method, result, payment, voidReceiptNo);
   };
   co_return co_await _executeCancel(method, payment, std::move(request), cancelMethod,
-                                    voidReceiptNo, van, std::move(record));
+                                    voidReceiptNo, van, std::move(record), CancelKind::kVoid,
+                                    std::move(made));
 }
 
 asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment payment,
                                              IntentContentRequest request,
                                              std::optional<std::string> cancelMethod,
                                              std::string receiptNo, ResVan& van,
-                                             std::function<asio::awaitable<Json>(ResVan&)> record) {
+                                             std::function<asio::awaitable<Json>(ResVan&)> record,
+                                             CancelKind kind, std::optional<ApprovedCancel> made) {
   const std::string& type = method.paymentType;
-  const std::string transactionData = payment.receiptNumber.value_or("");
+  // What the running transaction's marker says of this cancel, for the start after a crash.
+  const std::string transactionData = InterruptedPayment::cancelMarker(
+      kind, payment.receiptNumber.value_or(""), request.total_amount.value_or(""),
+      payment.paymentApprovalNumber.value_or(""));
   ExtSend& bridge = ExtSend::instance();
 
   // Records an executed cancel; a failure keeps the executor's evidence.
@@ -362,6 +412,17 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
     _convertResVan(van, method.code, reply, qr.transactionId());
     std::optional<std::string> prefix = std::string();
     co_return co_await recordExecuted(std::move(prefix));
+  }
+
+  // A card the terminal already gave back: recorded from the approval log, and its marker
+  // ended once the void is committed.
+  if (made) {
+    Log::i(kTag, "The void of " + payment.receiptNumber.value_or("") +
+                     " is completed from the approval log: transaction " + made->transactionNo);
+    fillFromApprovalLog(van, method.code, *made, payment);
+    std::optional<std::string> prefix = std::string();
+    asio::awaitable<Json> recording = recordExecuted(std::move(prefix));
+    co_return co_await _settle(made->transactionNo, std::move(recording));
   }
 
   // A card: the terminal through the payment intent.
@@ -637,7 +698,7 @@ asio::awaitable<Json> Tender::_cancelPaymentForRefundContinue(
                                      cancelLink, receiptNo);
   };
   co_return co_await _executeCancel(method, payment, std::move(request), cancelMethod, receiptNo,
-                                    van, std::move(record));
+                                    van, std::move(record), CancelKind::kRefund, std::nullopt);
 }
 
 asio::awaitable<Json> Tender::_doPaymentCancelForRefund(Method method, ResVan& van,

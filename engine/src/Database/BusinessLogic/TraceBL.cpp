@@ -333,9 +333,26 @@ void TraceBL::deleteOld() {
   auto& dao = traceLogDao();
   std::int64_t count = dao.count().value_or(entity::TraceLogCount{}).count.value_or(0);
   if (count <= kPruneAbove) return;
-  std::int64_t excess = count - kKeepAfterPrune;
-  Log::d(kTag, "Delete old trace logs: " + std::to_string(excess));
-  dao.deleteAll(dao.findAllOld(excess));
+  const std::int64_t excess = count - kKeepAfterPrune;
+  // The oldest ordinary lines go; evidence `keep` stored stays until it has been uploaded,
+  // however many lines come after it. Each pass looks at as many more of the oldest lines as
+  // evidence took the place of.
+  std::vector<entity::TraceLog> dropped;
+  for (std::int64_t look = excess;;) {
+    const std::vector<entity::TraceLog> oldest = dao.findAllOld(look);
+    dropped.clear();
+    for (const entity::TraceLog& line : oldest) {
+      if (isKept(line) && !line.synchronizedYn.value_or(false)) continue;
+      dropped.push_back(line);
+      if (static_cast<std::int64_t>(dropped.size()) == excess) break;
+    }
+    if (static_cast<std::int64_t>(dropped.size()) == excess ||
+        static_cast<std::int64_t>(oldest.size()) < look)
+      break;
+    look += excess - static_cast<std::int64_t>(dropped.size());
+  }
+  Log::d(kTag, "Delete old trace logs: " + std::to_string(dropped.size()));
+  dao.deleteAll(dropped);
 }
 
 void TraceBL::deleteAll() {

@@ -69,7 +69,8 @@ class TraceBL {
 
   // Writes the lines buffered now in one batch, removes exactly those, then prunes.
   void saveLogs();
-  // Keeps the newest lines: above 1000 stored, the oldest are deleted down to 900.
+  // Keeps the newest lines: above 1000 stored, the oldest are deleted down to 900. Kept
+  // evidence not yet uploaded is never deleted here (it still counts toward the 900).
   void deleteOld();
   void deleteAll();
 

@@ -88,6 +88,38 @@ TEST_F(TraceBLTest, PruningKeepsTheNewest900Once1000AreExceeded) {
   EXPECT_EQ(oldest[0].log, "[DEBUG][T]101");
 }
 
+// Evidence of an interrupted payment waits for the upload however much is logged after it;
+// once uploaded it is pruned like any other line.
+TEST_F(TraceBLTest, PruningKeepsTheEvidenceNotYetUploaded) {
+  trace_.keep("ERR", "InterruptedPayment", "interrupted card payment: uploaded");
+  trace_.setSynced(dao().findAll().front());
+  clock_.advance(1ms);
+  trace_.keep("ERR", "InterruptedPayment", "interrupted card payment: waiting");
+  clock_.advance(1ms);
+  trace_.log("ERR", "Order", "[InterruptedPayment]lookalike");
+  for (int i = 0; i < 2 * TraceBL::kPruneAbove; ++i) {
+    clock_.advance(1ms);
+    trace_.log("DEBUG", "T", std::to_string(i));
+    if (i % 500 == 499) trace_.saveLogs();
+  }
+  trace_.saveLogs();
+  EXPECT_EQ(stored(), TraceBL::kKeepAfterPrune);
+  const auto oldest = dao().findAllOld(2);
+  ASSERT_EQ(oldest.size(), 2u);
+  EXPECT_EQ(oldest[0].log, "[ERR][InterruptedPayment]interrupted card payment: waiting");
+  // The rest are the newest ordinary lines.
+  EXPECT_EQ(oldest[1].log,
+            "[DEBUG][T]" + std::to_string(2 * TraceBL::kPruneAbove - TraceBL::kKeepAfterPrune + 1));
+  EXPECT_FALSE(trace_.holds("interrupted card payment: uploaded"));
+
+  trace_.setSynced(oldest[0]);
+  trace_.log("DEBUG", "T", "one more");
+  for (int i = 0; i <= TraceBL::kPruneAbove - TraceBL::kKeepAfterPrune; ++i)
+    trace_.log("DEBUG", "T", "filler");
+  trace_.saveLogs();
+  EXPECT_FALSE(trace_.holds("interrupted card payment: waiting"));
+}
+
 TEST_F(TraceBLTest, OnlyWhatWasSentIsMarked) {
   trace_.log("DEBUG", "T", "first");
   trace_.saveLogs();
