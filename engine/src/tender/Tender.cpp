@@ -342,10 +342,10 @@ asio::awaitable<Json> Tender::_approvePaymentContinue(
     Json reply = co_await ExtSend::instance()
                      .sendTransactionIntent("cashReceipt/approve", orderId, request)
                      .get();
-    const std::string tranNo = reply.value("tranNo", std::string());
+    Json settled = reply;
     asio::awaitable<Json> recording = _cashReceiptReply(
         method, std::move(check), std::move(van), amount, received, taxExempt, std::move(reply));
-    co_return co_await _settle(tranNo, std::move(recording));
+    co_return co_await _settle(std::move(settled), std::move(recording));
   }
   if (method.isCash())
     co_return co_await _doCashPayment(method, std::move(van), std::move(check), amount, received,
@@ -371,10 +371,10 @@ asio::awaitable<Json> Tender::_approvePaymentContinue(
   if (qrCode) request.param = Json{{"qrCode", *qrCode}};
   Json reply =
       co_await ExtSend::instance().sendTransactionIntent("payment/approve", orderId, request).get();
-  const std::string tranNo = reply.value("tranNo", std::string());
+  Json settled = reply;
   asio::awaitable<Json> recording =
       _cardReply(method, std::move(check), std::move(van), std::move(reply));
-  co_return co_await _settle(tranNo, std::move(recording));
+  co_return co_await _settle(std::move(settled), std::move(recording));
 }
 
 asio::awaitable<Json> Tender::_cardReply(Method method, OrderCheck check, ResVan van, Json reply) {

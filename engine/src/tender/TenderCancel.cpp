@@ -338,7 +338,7 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
       co_return co_await recordExecuted(std::nullopt);
     };
     asio::awaitable<Json> recording = handle();
-    co_return co_await _settle(tranNo, std::move(recording));
+    co_return co_await _settle(reply, std::move(recording));
   }
   if (method.isCash() || TenderConstants::isQRPay(std::string_view(type))) {
     std::string message = "Fail to cancel";
@@ -399,7 +399,7 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
     co_return co_await recordExecuted(std::move(prefix));
   };
   asio::awaitable<Json> recording = handle();
-  co_return co_await _settle(tranNo, std::move(recording));
+  co_return co_await _settle(reply, std::move(recording));
 }
 
 asio::awaitable<Json> Tender::_doPaymentCancel(Method method, ResVan& van, SaleBL::Payment payment,
