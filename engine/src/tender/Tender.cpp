@@ -230,6 +230,12 @@ asio::awaitable<Json> Tender::approvePayment(Json given) {
   std::optional<OrderCheck> check;
   {
     sqlite::Transaction transaction(posDatabaseSlot.get().database());
+    // An order named must exist: paying an id nobody knows would make a new order of it.
+    if (const std::optional<std::string> orderId = nonBlankOf(params, "orderId");
+        orderId && !OrderBL::instance().getOrderHistory(*orderId)) {
+      TLog::w(kTag, "Order not found: " + *orderId);
+      throw ApiException(404, "Order not found");
+    }
     order::Order orders;
     check = orders.getOrderCheckFromJson(params, false);
     if (!check) {
@@ -246,13 +252,15 @@ asio::awaitable<Json> Tender::approvePayment(Json given) {
       throw ApiException(400, "invalid_received: below the amount");
     }
     // A finalised kiosk order keeps its rows: paying it again would charge the card twice.
+    // It is paid while any of its sales keeps money; only once every sale of it was voided
+    // or refunded in whole can it be paid again.
     const entity::OrderHistory& order = *check->orderHistory;
-    const double onSales =
-        order.id ? SaleBL::instance().receivedOnSalesOf(*order.id, order.commonDate.value_or(""),
-                                                        order.commonSerialNumber.value_or(0))
+    const double kept =
+        order.id ? SaleBL::instance().keptBySalesOf(*order.id, order.commonDate.value_or(""),
+                                                    order.commonSerialNumber.value_or(0))
                  : 0;
-    const double balance = MonetaryCalculator(check->getBalance()).subtract(onSales).getValue();
-    if (balance <= 0) {
+    const double balance = check->getBalance();
+    if (kept > 0 || balance <= 0) {
       TLog::w(kTag, "Order already paid");
       throw ApiException(400, "Order already paid");
     }
@@ -334,10 +342,10 @@ asio::awaitable<Json> Tender::_approvePaymentContinue(
     Json reply = co_await ExtSend::instance()
                      .sendTransactionIntent("cashReceipt/approve", orderId, request)
                      .get();
-    const std::string tranNo = reply.value("tranNo", std::string());
+    Json settled = reply;
     asio::awaitable<Json> recording = _cashReceiptReply(
         method, std::move(check), std::move(van), amount, received, taxExempt, std::move(reply));
-    co_return co_await _settle(tranNo, std::move(recording));
+    co_return co_await _settle(std::move(settled), std::move(recording));
   }
   if (method.isCash())
     co_return co_await _doCashPayment(method, std::move(van), std::move(check), amount, received,
@@ -363,10 +371,10 @@ asio::awaitable<Json> Tender::_approvePaymentContinue(
   if (qrCode) request.param = Json{{"qrCode", *qrCode}};
   Json reply =
       co_await ExtSend::instance().sendTransactionIntent("payment/approve", orderId, request).get();
-  const std::string tranNo = reply.value("tranNo", std::string());
+  Json settled = reply;
   asio::awaitable<Json> recording =
       _cardReply(method, std::move(check), std::move(van), std::move(reply));
-  co_return co_await _settle(tranNo, std::move(recording));
+  co_return co_await _settle(std::move(settled), std::move(recording));
 }
 
 asio::awaitable<Json> Tender::_cardReply(Method method, OrderCheck check, ResVan van, Json reply) {

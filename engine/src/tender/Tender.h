@@ -17,7 +17,9 @@
 //      A payment the executor approved but that could not be written answers 500 with
 //      {"approved": the approval's evidence}, and the evidence is kept in the trace log.
 //   5. settled (`_settle`): once 4 or a refusal has answered, the bridge's running
-//      transaction marker is ended; until then a crash leaves it for the next start.
+//      transaction marker is ended; until then a crash leaves it for the next start. An
+//      outcome that stays unknown (the terminal may have approved: an approval not
+//      recorded, an answer not read) keeps the marker for the next start's record.
 // Every step reads the method code it started with, never the shared current one.
 //
 // Voids and refunds follow the same shape: guards (raised as ApiException), the executor,
@@ -135,12 +137,18 @@ class Tender : public Domain, public Utils {
   // {"code", "message"} of the terminal-data query; a busy or empty answer throws
   // ApiException 429 with its message.
   asio::awaitable<Json> _getVanData(std::string transactionNo, ResVan& van);
-  // Runs `recording`, the handling of the executor's reply to transaction `transactionNo`,
-  // and then ends the transaction's marker: the sale or void is committed, or the refusal
-  // answered. An answer holding an approval that could not be recorded ("approved") leaves
-  // the marker for the start's keeper of interrupted payments. Throws what `recording`
-  // throws (the marker ended first).
-  static asio::awaitable<Json> _settle(std::string transactionNo, asio::awaitable<Json> recording);
+  // Runs `recording`, the handling of the executor's `reply` ({"tranNo", "code", "message",
+  // "response"}), and then ends the transaction's marker when the outcome is known: the
+  // sale or void is committed, or the executor clearly refused. While the executor may
+  // have approved (`_mayHaveApproved`), the marker stays for the start's keeper of
+  // interrupted payments. Throws what `recording` throws (the marker settled first).
+  static asio::awaitable<Json> _settle(Json reply, asio::awaitable<Json> recording);
+  // Whether the executor may have approved the transaction of `reply` (or carried out its
+  // cancel): it answered a success, or its answer was not read: the reply has no content,
+  // or the terminal was sent the request (its telegram is in the approval log) and neither
+  // its reply telegram nor its result came back. A busy refusal, a terminal's refusal, and
+  // a failure before the terminal was asked are known outcomes.
+  static bool _mayHaveApproved(const Json& reply);
   asio::awaitable<Json> _doPayment(Method method, ResVan van, OrderCheck check, double amount,
                                    std::optional<std::string> deviceCode,
                                    std::optional<std::string> message);

@@ -110,6 +110,10 @@ std::optional<std::string> responseMessage(const Json& reply) {
 
 bool givenUp(const SaleBL::Sale& sale) { return sale.stateCode == "99"; }
 
+// A sale voided in whole (its total is what its payment lines still hold) or a refund
+// sale (a negative total): it has nothing left to give back.
+bool keepsNothing(const SaleBL::Sale& sale) { return sale.getTotalAmount() <= 0; }
+
 // The refund sales of a sale that were not given up: those a preparation linked back to it,
 // and the one its own link names (a cash write-off's refund sale links nowhere else).
 std::vector<SaleBL::Sale> liveRefundSales(SaleBL& sales, const SaleBL::Sale& sale) {
@@ -229,8 +233,10 @@ asio::awaitable<Json> Tender::cancelPayment(Json params) {
     if (rows.empty()) throw ApiException(404, "Receipt not found");
     const SaleBL::Payment& first = rows.front();
     std::optional<SaleBL::Sale> sale = sales.getSaleH(first.commonDate, first.saleSerialNumber);
+    // Refused before the shift, the back office or the terminal is asked.
     if (sale && sale->cancelTypeCode == "R")
-      throw ApiException(500, "Cannot be canceled because it is refunded");
+      throw ApiException(400, "Cannot be canceled because it is refunded");
+    if (!_isCanVoid(first)) throw ApiException(400, "Already canceled");
     if (amount != first.getTotalAmount())
       throw ApiException(400, "Invalid amount: should be " + decimalText(first.getTotalAmount()));
     co_return co_await _cancelPayment(first, currency, std::nullopt);
@@ -239,15 +245,20 @@ asio::awaitable<Json> Tender::cancelPayment(Json params) {
   std::optional<SaleBL::Sale> sale = sales.getSaleHById(*salesId);
   if (!sale) throw ApiException(404, "Sale not found");
   if (sale->cancelTypeCode == "R")
-    throw ApiException(500, "Cannot be canceled because it is refunded");
+    throw ApiException(400, "Cannot be canceled because it is refunded");
   const double total = sale->getTotalAmount();
-  if (total <= 0) throw ApiException(500, "Already canceled");
+  if (total <= 0) throw ApiException(400, "Already canceled");
+  // The sale's own live payments: not voided, not a void, and not given up (a line given up
+  // in a sale is a copy of a payment that another sale of the order holds).
+  std::vector<SaleBL::Payment> live = sale->getSaleACs();
+  std::erase_if(live, [](const SaleBL::Payment& row) {
+    return !_isCanVoid(row) || row.stateCode == "99";
+  });
+  if (live.empty()) throw ApiException(400, "Already canceled");
   if (amount != total) throw ApiException(500, "Invalid amount: should be " + decimalText(total));
 
   std::optional<Json> first;
-  for (const SaleBL::Payment& row : sale->getSaleACs()) {
-    if (!blank(row.cancelSerialNumber) || TenderConstants::isCanceled(row.approvalTypeCode))
-      continue;
+  for (const SaleBL::Payment& row : live) {
     Json answer = co_await _cancelPayment(row, currency, cancelMethod);
     if (!isSuccess(codeOf(answer))) co_return bizResponse(codeOf(answer), messageOf(answer));
     if (!first) {
@@ -258,8 +269,7 @@ asio::awaitable<Json> Tender::cancelPayment(Json params) {
       content["otherReceipts"].push_back(answer["content"]);
     }
   }
-  if (!first) throw ApiException(500, "Already canceled");
-  co_return *first;
+  co_return *std::move(first);
 }
 
 asio::awaitable<Json> Tender::_cancelPayment(SaleBL::Payment payment,
@@ -388,7 +398,7 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
       co_return co_await recordExecuted(std::nullopt);
     };
     asio::awaitable<Json> recording = handle();
-    co_return co_await _settle(tranNo, std::move(recording));
+    co_return co_await _settle(reply, std::move(recording));
   }
   if (method.isCash() || TenderConstants::isQRPay(std::string_view(type))) {
     std::string message = "Fail to cancel";
@@ -460,7 +470,7 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
     co_return co_await recordExecuted(std::move(prefix));
   };
   asio::awaitable<Json> recording = handle();
-  co_return co_await _settle(tranNo, std::move(recording));
+  co_return co_await _settle(reply, std::move(recording));
 }
 
 asio::awaitable<Json> Tender::_doPaymentCancel(Method method, ResVan& van, SaleBL::Payment payment,
@@ -540,6 +550,7 @@ asio::awaitable<Json> Tender::refundPreparation(Json params) {
   SaleBL& sales = SaleBL::instance();
   std::optional<SaleBL::Sale> sale = sales.getSaleHById(*salesId);
   if (!sale) throw ApiException(404, "Sale not found");
+  if (keepsNothing(*sale)) throw ApiException(400, "Already canceled");
 
   std::vector<SaleBL::SaleLine> taken;
   std::map<std::string, Decimal> asked;
@@ -583,7 +594,7 @@ asio::awaitable<Json> Tender::refundPreparation(Json params) {
       throw ApiException(400, "Invalid items: the quantity of item " + itemId + " is above the " +
                                   decimalText(remaining.toDouble()) + " left");
   }
-  if (taken.empty()) throw ApiException(500, "Already refunded");
+  if (taken.empty()) throw ApiException(400, "Already refunded");
   MonetaryCalculator sum;
   for (const SaleBL::SaleLine& line : taken) sum.add(MonetaryCalculator::value(line.supplyAmount));
   const double expected = sum.getValue();
@@ -617,7 +628,7 @@ asio::awaitable<Json> Tender::cancelPaymentForRefund(Json params) {
     std::optional<SaleBL::Sale> sale =
         sales.getSaleH(rows.front().commonDate, rows.front().saleSerialNumber);
     if (sale && sale->cancelTypeCode == "R")
-      throw ApiException(500, "Cannot be canceled because it is refunded");
+      throw ApiException(400, "Cannot be canceled because it is refunded");
     payment = rows.front();
   } else if (!salesAccountId) {
     throw ApiException(400, "Missing parameters");
@@ -625,10 +636,13 @@ asio::awaitable<Json> Tender::cancelPaymentForRefund(Json params) {
     std::optional<SaleBL::Payment> found = sales.getSalesAccountHistoryById(*salesAccountId);
     if (!found) throw ApiException(404, "Sale not found");
     if (TenderConstants::isCanceled(found->approvalTypeCode))
-      throw ApiException(500, "Cannot be canceled because it is refunded");
-    if (found->getTotalAmount() <= 0) throw ApiException(500, "Already canceled");
+      throw ApiException(400, "Cannot be canceled because it is refunded");
+    if (found->getTotalAmount() <= 0) throw ApiException(400, "Already canceled");
     payment = *found;
   }
+  // A payment voided (or written off) already gives nothing back: refused before the shift,
+  // the back office or the terminal is asked.
+  if (!_isCanVoid(payment)) throw ApiException(400, "Already canceled");
 
   // The refund sale must be one of this payment's own sale, and the amount must be one the
   // payment can give back: both before anything is asked of an executor.
@@ -805,6 +819,7 @@ asio::awaitable<Json> Tender::refund(Json params) {
   SaleBL& sales = SaleBL::instance();
   std::optional<SaleBL::Sale> sale = sales.getSaleHById(*salesId);
   if (!sale) throw ApiException(404, "Sale not found");
+  if (keepsNothing(*sale)) throw ApiException(400, "Already canceled");
 
   std::vector<SaleBL::SaleLine> taken;
   for (SaleBL::SaleLine& line : sale->getSaleItems()) {
@@ -812,7 +827,7 @@ asio::awaitable<Json> Tender::refund(Json params) {
     if (wanted && !wanted->count(line.id.value_or(""))) continue;
     taken.push_back(std::move(line));
   }
-  if (taken.empty()) throw ApiException(500, "Already refunded");
+  if (taken.empty()) throw ApiException(400, "Already refunded");
   MonetaryCalculator sum;
   for (const SaleBL::SaleLine& line : taken) sum.add(MonetaryCalculator::value(line.supplyAmount));
   const double expected = sum.getValue();

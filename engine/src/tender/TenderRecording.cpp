@@ -1,5 +1,6 @@
 // Recording approved payments: the executor's reply into the terminal result record, the
 // payment row, the sale when the order is paid in full, and the approval result maps.
+#include "Database/BusinessLogic/ApprovalBL.h"
 #include "Database/BusinessLogic/CashierBL.h"
 #include "Database/BusinessLogic/OperationBL.h"
 #include "Database/BusinessLogic/OrderBL.h"
@@ -135,21 +136,44 @@ asio::awaitable<Json> Tender::_getVanData(std::string transactionNo, ResVan& van
   co_return Json{{"code", code}, {"message", message}};
 }
 
-asio::awaitable<Json> Tender::_settle(std::string transactionNo, asio::awaitable<Json> recording) {
+asio::awaitable<Json> Tender::_settle(Json reply, asio::awaitable<Json> recording) {
+  const std::string transactionNo = reply.value("tranNo", std::string());
   Json answer;
+  std::exception_ptr failure;
   try {
     answer = co_await std::move(recording);
   } catch (...) {
-    // A failure answered as an error: nothing was recorded, nor will be.
-    ExtSend::instance().endTransaction(transactionNo);
-    throw;
+    failure = std::current_exception();
   }
-  // An approval that could not be recorded keeps its marker: a crash before the next
-  // payment still leaves its evidence for the start.
-  const bool unrecorded = answer.contains("content") && answer["content"].is_object() &&
-                          answer["content"].contains("approved");
-  if (!unrecorded) ExtSend::instance().endTransaction(transactionNo);
+  // A recorded outcome or a known refusal ends the marker. Anything else keeps it: a crash
+  // before the next payment still leaves the evidence to the start.
+  const bool recorded = !failure && isSuccess(codeOf(answer));
+  if (recorded || !_mayHaveApproved(reply)) ExtSend::instance().endTransaction(transactionNo);
+  if (failure) std::rethrow_exception(failure);
   co_return answer;
+}
+
+bool Tender::_mayHaveApproved(const Json& reply) {
+  const std::int64_t code =
+      reply.contains("code") && reply["code"].is_number_integer() ? reply["code"].get<std::int64_t>()
+                                                                   : 500;
+  // Refused before the transaction got under way: there is nothing to keep.
+  if (code == ExtSend::kBusyCode) return false;
+  // Approved (the approval log's end row says so), so not recorded if we got here.
+  if (isSuccess(code)) return true;
+  const Json* response = reply.contains("response") ? &reply["response"] : nullptr;
+  if (!response || !response->is_object()) return true;
+  // The terminal's own result came back with the refusal.
+  if (response->contains("approval_res") && (*response)["approval_res"].is_object()) return false;
+  // Sent, and no reply read: the terminal may have approved.
+  const std::string transactionNo = reply.value("tranNo", std::string());
+  try {
+    ApprovalBL& log = ApprovalBL::instance();
+    return log.holdsSrLog(transactionNo, "0") && !log.holdsSrLog(transactionNo, "1");
+  } catch (const std::exception& error) {
+    TLog::e(kTag, std::string("The approval log cannot be read: ") + error.what());
+    return true;
+  }
 }
 
 void Tender::_makeCardApprovalResult(const ResVan& van, const std::string& receiptNo,

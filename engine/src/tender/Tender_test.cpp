@@ -324,8 +324,9 @@ TEST_F(TenderTest, VoidByReceiptMarksThePaymentAndTheSale) {
   EXPECT_EQ(voidQueries.size(), 1u) << "the back office was asked once";
 
   const Answer again = call("tender.cancelPayment", {{"receiptNo", receiptNo}, {"amount", 11000}});
-  EXPECT_EQ(again.code, 500);
+  EXPECT_EQ(again.code, 400);
   EXPECT_EQ(again.message, "Already canceled");
+  EXPECT_EQ(voidQueries.size(), 1u) << "refused before the back office is asked";
 }
 
 TEST_F(TenderTest, VoidBySaleVoidsEveryLivePaymentAndListsTheOthers) {
@@ -442,7 +443,7 @@ TEST_F(TenderTest, PreparedRefundGivesMoneyBackOnOnePaymentUnderTheRefundSale) {
        400,
        "cancelLink does not belong to this sale"},
       {{{"cancelLink", cancelLink}, {"receiptNo", *seeded.payment.receiptNumber}, {"taxationAmt", 1}},
-       500,
+       400,
        "Cannot be canceled because it is refunded"},
   };
   for (const Case& c : cases) {

@@ -54,6 +54,12 @@ void ApprovalBL::holdApprovalSrLog(entity::ApprovalSrLog record) {
   postFlush();
 }
 
+bool ApprovalBL::holdsSrLog(const std::string& transactionNumber, const std::string& srType) {
+  for (const entity::ApprovalSrLog& row : held_)
+    if (row.approvalTransactionNumber == transactionNumber && row.srType == srType) return true;
+  return approvalSrLogDao().existsByTransaction(transactionNumber, srType);
+}
+
 void ApprovalBL::parkApprovalMaster(entity::ApprovalMaster record) {
   record.updateTime();
   record.synchronizedYn = false;

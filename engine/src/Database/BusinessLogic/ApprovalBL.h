@@ -44,6 +44,9 @@ class ApprovalBL : public BaseBL {
   void releaseParked();
   // How long a parked row waits at most (5 minutes; tests shorten it).
   void setParkLimit(std::chrono::milliseconds limit) { parkLimit_ = limit; }
+  // Whether the log holds, stored or still kept back, a send/receive row of transaction
+  // `transactionNumber` of type `srType` ("0" sent to the terminal, "1" its reply read).
+  bool holdsSrLog(const std::string& transactionNumber, const std::string& srType);
   // A new, unstored send/receive row with a fresh random id.
   entity::ApprovalSrLog getNewApprovalSrLog();
 

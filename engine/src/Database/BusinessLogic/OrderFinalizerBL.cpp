@@ -163,6 +163,9 @@ std::optional<OrderFinalizerBL::Written> OrderFinalizerBL::_finalize(
 
   std::int64_t highestPayment = 0;
   for (entity::SalesAccountHistory& old : order->getSalesAccountHistories()) {
+    // A line given up already went into an earlier sale of this order (a kiosk order keeps
+    // its rows, and a voided sale's order can be paid again): only what paid this sale moves.
+    if (old.stateCode == kDeleted) continue;
     std::optional<entity::SalesAccountHistory> moved =
         sales.getNewSaleAC(sale.commonDate, *sale.saleSerialNumber);
     if (!moved) {

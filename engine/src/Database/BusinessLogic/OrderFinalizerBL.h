@@ -1,7 +1,8 @@
 // Turns a paid open order into a completed sale: the sale header, its lines and discounts,
-// the payment and detail rows copied under the sale's key (the order's own rows kept as
-// deleted ones), the cash-drawer rows re-linked, then, outside kiosk mode, the order's rows
-// removed, the table released and the finalised deletion recorded for the order sync.
+// the payment and detail rows that paid it copied under the sale's key (the order's own
+// rows kept as deleted ones; rows deleted already went into an earlier sale of the order
+// and stay out), the cash-drawer rows re-linked, then, outside kiosk mode, the order's
+// rows removed, the table released and the finalised deletion recorded for the order sync.
 //
 // All writes of one finalisation are one transaction: a failure leaves no half sale and the
 // error reaches the caller. The deletion push runs after the commit; a failed push is

@@ -97,6 +97,41 @@ TEST_F(OrderFinalizerTest, KioskFinalisationWritesTheSaleAndKeepsTheOrder) {
   EXPECT_EQ(tableState("T1")->tableProcessStateCode, tableBefore->tableProcessStateCode);
 }
 
+// A kiosk order keeps its rows; once its sale is voided it is paid again. The second sale
+// holds only the payment that paid it: the first payment's row, given up when it went into
+// the first sale, stays where it is, untouched.
+TEST_F(OrderFinalizerTest, ASecondSaleOfTheOrderTakesOnlyThePaymentThatPaidIt) {
+  OrderCheck check = paidOrder("T1");
+  const std::string day = *check.orderHistory->commonDate;
+  const std::int64_t number = *check.orderHistory->commonSerialNumber;
+  std::optional<Json> first = finalize(check);
+  ASSERT_TRUE(first);
+  const entity::SalesAccountHistory givenUp = paymentsOf(day, number).front();
+  ASSERT_EQ(givenUp.stateCode, "99");
+
+  clock_.set(clock_.now() + std::chrono::seconds(65));
+  ResVan van = card(15000, 1000);
+  van.appNo = "A2";
+  van.transactionNo = "T2";
+  ASSERT_TRUE(sales.insertNewSaleACAll(van, check));
+  std::optional<Json> second = finalize(check);
+  ASSERT_TRUE(second);
+  ASSERT_NE((*second)["saleSerialNumber"], (*first)["saleSerialNumber"]);
+  const auto copies = paymentsOf((*second)["saleCommonDate"], (*second)["saleSerialNumber"]);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].approvalTransactionNo, "T2");
+  EXPECT_EQ(copies[0].stateCode, "00");
+  EXPECT_EQ(db_->salesHistoryDao()
+                .findByKey((*second)["saleCommonDate"], (*second)["saleSerialNumber"])
+                ->salesAccountSerialNumber,
+            1);
+  const auto orderRows = paymentsOf(day, number);
+  ASSERT_EQ(orderRows.size(), 2u);
+  EXPECT_EQ(orderRows[0].lastRevisionDatetime, givenUp.lastRevisionDatetime)
+      << "the given-up row is not written again (nor uploaded again)";
+  EXPECT_EQ(orderRows[1].stateCode, "99");
+}
+
 TEST_F(OrderFinalizerTest, PagerTextsAndCarriedLines) {
   OrderCheck wide = paidOrder("9000", 12345, "");
   auto result = finalize(wide);

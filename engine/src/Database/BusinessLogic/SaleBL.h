@@ -110,12 +110,12 @@ class SaleBL : public BaseBL {
                                                        std::optional<std::int64_t> number);
   std::vector<Payment> getSaleACListWithoutCanceled(const std::optional<std::string>& day,
                                                     std::optional<std::int64_t> number);
-  // What the live payments of the sales made from the order `orderId` received (a sale's
-  // check link is the order id without "_"), the order's own sale or rows (`day`, `number`)
+  // What the sales made from the order `orderId` still keep (a sale's check link is the
+  // order id without "_"; its refund sales share the link): what their payments received
+  // less what voids and refunds gave back, the order's own sale or rows (`day`, `number`)
   // left out: a finalised kiosk order keeps its rows while its payments move to the sale.
-  // Voided or given-up payments count nothing.
-  double receivedOnSalesOf(const std::string& orderId, const std::string& day,
-                           std::int64_t number);
+  // Above 0 while any sale of the order keeps money; given-up lines count nothing.
+  double keptBySalesOf(const std::string& orderId, const std::string& day, std::int64_t number);
   std::vector<Payment> getOrderSalesAccountHistoryListIncludeCancel(const std::string& day,
                                                                     std::int64_t number);
   std::optional<Payment> getSalesAccountHistoryById(const std::string& id);

@@ -172,12 +172,12 @@ std::vector<SaleBL::Payment> SaleBL::getSaleACListWithoutCanceled(
   return saleACDao().findAllNotCanceled(*day, *number, kApprovals);
 }
 
-double SaleBL::receivedOnSalesOf(const std::string& orderId, const std::string& day,
-                                 std::int64_t number) {
+double SaleBL::keptBySalesOf(const std::string& orderId, const std::string& day,
+                             std::int64_t number) {
   std::string link = orderId;
   std::erase(link, '_');
   MonetaryCalculator sum;
-  for (const Payment& line : saleACDao().findAllLiveOfCheckLink(link, day, number, kApprovals))
+  for (const Payment& line : saleACDao().findAllKeptOfCheckLink(link, day, number, kNotPayments))
     sum.add(line.getTotalAmount());
   return sum.getValue();
 }

@@ -31,6 +31,14 @@ class ApprovalSrLogDao : public AbstractDao<entity::ApprovalSrLog> {
   std::vector<ApprovalSrLog> findNotSynced() {
     return queryList("SELECT * FROM PA1_APPR_SRLOG WHERE SYNCD_YN = 0");
   }
+  // Whether a row of transaction `transactionNumber` with send/receive type `srType` is
+  // stored ("0" a request telegram, "1" the terminal's reply).
+  bool existsByTransaction(const std::string& transactionNumber, const std::string& srType) {
+    return querySingle(
+               "SELECT * FROM PA1_APPR_SRLOG WHERE APPR_TR_NO = ?1 AND SR_TYPE = ?2 LIMIT 1",
+               transactionNumber, srType)
+        .has_value();
+  }
   std::optional<ApprovalSrLog> findById(const std::string& id) {
     return querySingle("SELECT * FROM PA1_APPR_SRLOG WHERE PA1_APPR_SRLOG_ID = ?1", id);
   }

@@ -121,15 +121,15 @@ std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllBySaleInAppTypes
   });
 }
 
-std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllLiveOfCheckLink(
+std::vector<SalesAccountHistory> SalesAccountHistoryDao::findAllKeptOfCheckLink(
     const std::string& checkLink, const std::string& commonDate, std::int64_t saleSerialNumber,
-    const Codes& approvalTypes) {
+    const Codes& notPaymentTypes) {
   return queryList(
-      "SELECT * FROM SL1_SLS_ACC_HIS p WHERE IFNULL(p.CNCL_SNO, '') = '' AND "
-      "IFNULL(p.STAT_CD, '') <> '99' AND p.APRVL_TP_CD IN (?*) AND "
-      "NOT (p.COM_DT IS ?2 AND p.SL_SNO IS ?3) AND EXISTS (SELECT 1 FROM SL1_SLS_HIS s "
-      "WHERE s.COM_DT = p.COM_DT AND s.SL_SNO = p.SL_SNO AND s.CHECK_LINK = ?1)",
-      checkLink, commonDate, saleSerialNumber, approvalTypes);
+      "SELECT * FROM SL1_SLS_ACC_HIS p WHERE IFNULL(p.STAT_CD, '') <> '99' AND "
+      "p.APRVL_TP_CD NOT IN (?*) AND NOT (p.COM_DT IS ?2 AND p.SL_SNO IS ?3) AND EXISTS "
+      "(SELECT 1 FROM SL1_SLS_HIS s WHERE s.COM_DT = p.COM_DT AND s.SL_SNO = p.SL_SNO AND "
+      "s.CHECK_LINK = ?1 AND IFNULL(s.STAT_CD, '') <> '99')",
+      checkLink, commonDate, saleSerialNumber, notPaymentTypes);
 }
 
 std::vector<SalesAccountHistory>

@@ -81,13 +81,16 @@ class SalesAccountHistoryDao : public AbstractDao<entity::SalesAccountHistory> {
   std::vector<SalesAccountHistory> findAllBySaleInAppTypes(const std::string& commonDate,
                                                            std::int64_t saleSerialNumber,
                                                            const Codes& approvalTypes);
-  // The lines of the given approval types, neither cancelled (a cancel number) nor given up
-  // ("99"; a NULL state counts as live here), of the sales whose check link is `checkLink`,
-  // leaving out the sale or order keyed (`commonDate`, `saleSerialNumber`).
-  std::vector<SalesAccountHistory> findAllLiveOfCheckLink(const std::string& checkLink,
+  // What the sales whose check link is `checkLink` still hold, line by line: every line not
+  // given up ("99"; a NULL state counts as kept) of a sale not given up, whose approval type
+  // is not one of `notPaymentTypes`. Approvals count whether voided or not, next to the
+  // negative lines of their voids and refunds (a refund's lines stand under its refund sale,
+  // which shares the check link), so the lines sum to what was received less what was given
+  // back. The sale or order keyed (`commonDate`, `saleSerialNumber`) is left out.
+  std::vector<SalesAccountHistory> findAllKeptOfCheckLink(const std::string& checkLink,
                                                           const std::string& commonDate,
                                                           std::int64_t saleSerialNumber,
-                                                          const Codes& approvalTypes);
+                                                          const Codes& notPaymentTypes);
   std::vector<SalesAccountHistory> findAllNotCanceled(const std::string& commonDate,
                                                       std::int64_t saleSerialNumber,
                                                       const Codes& approvalTypes) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Database/Dao/SalesHistoryDao.h"
@@ -178,15 +179,19 @@ TEST_F(SalesAccountHistoryDaoTest, ApprovalTypeListsAndTheCancelSerialRule) {
   EXPECT_EQ(lines_.findAllBySaleNotInAppTypes("D", 1, {}).size(), 6u);
 }
 
-// What an order's earlier sales received: a void marks the voided line with a cancel
-// number, a refund gives it up ("99"); neither counts, nor does the order's own sale.
-TEST_F(SalesAccountHistoryDaoTest, LiveLinesOfAnOrdersSalesLeaveOutCancelledGivenUpAndItsOwn) {
-  for (const auto& [sale, link] : {std::pair{1, "L1"}, std::pair{2, "L1"}, std::pair{3, "L2"}}) {
+// What an order's earlier sales keep: every line not given up ("99") of a sale not given up,
+// approvals (voided or not) beside the negative lines of their voids and refunds, leaving
+// out the order's own sale and what is no payment at all.
+TEST_F(SalesAccountHistoryDaoTest, KeptLinesOfAnOrdersSalesLeaveOutGivenUpNotPaymentsAndItsOwn) {
+  for (const auto& [sale, link, state] :
+       {std::tuple{1, "L1", "00"}, std::tuple{2, "L1", "00"}, std::tuple{3, "L2", "00"},
+        std::tuple{5, "L1", "99"}, std::tuple{6, "L1", "00"}}) {
     entity::SalesHistory header;
     header.id = "S" + std::to_string(sale);
     header.commonDate = "D";
     header.saleSerialNumber = sale;
     header.checkLink = link;
+    header.stateCode = state;
     db_->salesHistoryDao().insertOne(header);
   }
   store({{.id = "live"},
@@ -195,14 +200,18 @@ TEST_F(SalesAccountHistoryDaoTest, LiveLinesOfAnOrdersSalesLeaveOutCancelledGive
          {.id = "given-up", .state = "99"},
          {.id = "stateless", .state = std::nullopt},
          {.id = "void-row", .type = "2"},
+         {.id = "info", .type = "8"},
          {.id = "own", .sale = 2},
          {.id = "other-order", .sale = 3},
-         {.id = "no-sale", .sale = 4}});
-  const SalesAccountHistoryDao::Codes approvals = {"1", "3", "6", "11"};
-  EXPECT_EQ(sorted(idsOf(lines_.findAllLiveOfCheckLink("L1", "D", 2, approvals))),
-            (Ids{"live", "null-cancel", "stateless"}));
-  EXPECT_EQ(sorted(idsOf(lines_.findAllLiveOfCheckLink("L1", "D", 1, approvals))), Ids{"own"});
-  EXPECT_TRUE(lines_.findAllLiveOfCheckLink("L3", "D", 9, approvals).empty());
+         {.id = "no-sale", .sale = 4},
+         {.id = "given-up-sale", .sale = 5},
+         {.id = "refund-row", .sale = 6, .type = "5"}});
+  const SalesAccountHistoryDao::Codes notPayments = {"8", "9"};
+  EXPECT_EQ(sorted(idsOf(lines_.findAllKeptOfCheckLink("L1", "D", 2, notPayments))),
+            (Ids{"live", "null-cancel", "refund-row", "stateless", "void-row", "voided"}));
+  EXPECT_EQ(sorted(idsOf(lines_.findAllKeptOfCheckLink("L1", "D", 1, notPayments))),
+            (Ids{"own", "refund-row"}));
+  EXPECT_TRUE(lines_.findAllKeptOfCheckLink("L3", "D", 9, notPayments).empty());
 }
 
 TEST_F(SalesAccountHistoryDaoTest, SoldByPaymentSectionNeedsASupplyValueAndAFalseFlag) {
