@@ -432,7 +432,9 @@ asio::awaitable<Json> Tender::_executeCancel(Method method, SaleBL::Payment paym
     fillFromApprovalLog(van, method.code, *made, payment);
     std::optional<std::string> prefix = std::string();
     asio::awaitable<Json> recording = recordExecuted(std::move(prefix));
-    co_return co_await _settle(made->transactionNo, std::move(recording));
+    // Settled as the terminal's approval it was: the marker stays unless the void is recorded.
+    Json approved{{"tranNo", made->transactionNo}, {"code", 200}};
+    co_return co_await _settle(std::move(approved), std::move(recording));
   }
 
   // A card: the terminal through the payment intent.
