@@ -34,12 +34,6 @@
 
 #include "BackOfficeSim.h"
 #include "DataFolder.h"
-#include "Database/Dao/BasicDataDao.h"
-#include "Database/Dao/BasicDataItemDao.h"
-#include "Database/Dao/ItemDao.h"
-#include "Database/Dao/StoreDao.h"
-#include "Database/Dao/StoreTerminalBasicDataDao.h"
-#include "Database/Dao/StoreTerminalBasicDataItemDao.h"
 #include "Database/DatabaseSlots.h"
 #include "Database/PosDatabase.h"
 #include "Database/Sqlite/Connection.h"
@@ -54,6 +48,7 @@
 #include "pelmo/Pelmo.h"
 #include "pelmo/PelmoPayApiPlatform.h"
 #include "tender/Tender.h"
+#include "tender/testing/CardStore.h"
 
 extern char** environ;
 
@@ -97,60 +92,6 @@ Json startParams() {
   return Json{{"IS_ZUVRA", true}, {"SERVER_REGION", "ALL"}};
 }
 
-// The store's card method, an item and no bill or order sheet on save.
-void storeData(pelmo::PosDatabase& db) {
-  using namespace pelmo;
-  auto basic = [&](const std::string& id, const std::string& group, const std::string& code,
-                   std::optional<std::string> data1, std::optional<std::string> data2) {
-    entity::BasicData header;
-    header.basicDataId = "B-" + group;
-    header.basicDataCodeName = group;
-    db.basicDataDao().insertOne(header);
-    entity::BasicDataItem entry;
-    entry.basicDataItemId = id;
-    entry.basicDataId = header.basicDataId;
-    entry.basicDataItemCodeName = code;
-    entry.data1 = std::move(data1);
-    entry.data2 = std::move(data2);
-    db.basicDataItemDao().insertOne(entry);
-  };
-  basic("BI-CF101", "CF", "CF101", std::nullopt, "10");
-  basic("BI-CF105", "CF", "CF105", std::nullopt, "10");
-  basic("PM-CARD", "PAY_MTHD", "KRB209", "1", std::nullopt);
-  auto group = [&](const std::string& id, const std::string& code) {
-    entity::StoreTerminalBasicData row;
-    row.storeTerminalBasicDataId = id;
-    row.storeTerminalBasicDataCodeName = code;
-    row.storeTerminalId = "TRM1";
-    db.storeTerminalBasicDataDao().insertOne(row);
-  };
-  auto setting = [&](const std::string& groupId, const std::string& code, int serial,
-                     const std::string& data1) {
-    entity::StoreTerminalBasicDataItem row;
-    row.storeTerminalBasicDataItemId = "I-" + groupId + "-" + code;
-    row.storeTerminalBasicDataId = groupId;
-    row.storeTerminalBasicDataItemCodeName = code;
-    row.storeTerminalBasicDataItemSerialNumber = serial;
-    row.data1 = data1;
-    db.storeTerminalBasicDataItemDao().insertOne(row);
-  };
-  group("G-PAY", "PAY");
-  setting("G-PAY", "PM-CARD", 1, "1");
-  group("G-PRINT", "PRINT");
-  setting("G-PRINT", "BILL_YN", 1, "0");
-  setting("G-PRINT", "ORDER_SHEET_YN", 2, "0");
-  entity::Store store;
-  store.storeId = "S1";
-  store.taxSectionCode = "01";
-  db.storeDao().insertOne(store);
-  entity::Item item;
-  item.itemId = "TI";
-  item.itemName = "Burger";
-  item.applyTax0Yn = "2";
-  item.sellingPrice = 11000;
-  item.saleTypeCode = "X";
-  db.itemDao().insertOne(item);
-}
 
 // The engine's own platform, except that once the terminal has answered an approval the
 // engine stops there, before the payment is recorded, and says so in a file.
@@ -220,7 +161,7 @@ int payRole(const fs::path& data, int port, bool holdSale) {
   pelmo::installEngineDomains();
   command("device.initDevice", startParams());
   onEngine([&] {
-    storeData(pelmo::posDatabaseSlot.get());
+    pelmo::testing::storeCardStore(pelmo::posDatabaseSlot.get());
     pelmo::tender::Tender::neighbours().uploadSales = [](bool) {};
     pelmo::payment::ReqVestranPtrm::instance().setPort(port);
     if (holdSale) {
@@ -261,7 +202,7 @@ void startChild(const fs::path& data, int port) {
 // receipt number in `data`/receipt.
 int voidHoldRole(const fs::path& data, int port) {
   startChild(data, port);
-  onEngine([] { storeData(pelmo::posDatabaseSlot.get()); });
+  onEngine([] { pelmo::testing::storeCardStore(pelmo::posDatabaseSlot.get()); });
   auto pages = answerCardPages();
   const Json saved = command("order.saveOrder",
                              Json{{"items", Json::array({Json{{"itemId", "TI"}, {"qty", 1}}})}});
