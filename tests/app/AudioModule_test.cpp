@@ -13,6 +13,11 @@
 #include "testing/Await.h"
 #include "testing/HeldAudio.h"
 
+// The leak checker's built-in suppressions for this program, testing/lsan.supp's that apply:
+// discovered tests do not receive LSAN_OPTIONS from the test properties, and Qt Multimedia
+// keeps its PulseAudio context and GStreamer its registry until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\nleak:libgstreamer-1.0.so\n"; }
+
 namespace {
 
 struct Case {
