@@ -196,6 +196,10 @@ std::string orUnknown(const std::string& text) {
   return text.empty() ? std::string("unknown") : text;
 }
 
+std::string timeOf(const Logged& logged) {
+  return logged.startTime.empty() ? std::string("unknown") : localTime(logged.startTime);
+}
+
 // A marker of an approval from before cancels were described may be a cancel's: its
 // approval log row asked for a cancel, or its data is a stored payment's receipt number.
 void recognizeOldCancel(Marker& marker, const Logged& logged) {
@@ -218,7 +222,7 @@ std::string cancelRecord(const Marker& marker, const std::string& key, const Log
       std::string(what) + ": receipt number " + marker.receiptNo + ", " + key + ", amount " +
       orUnknown(marker.amount.empty() ? logged.amount : marker.amount) +
       ", original approval number " + orUnknown(originalApproval) + ", time " +
-      (logged.startTime.empty() ? std::string("unknown") : localTime(logged.startTime));
+      timeOf(logged);
   if (logged.approved() && !logged.replyApprovalNo.empty())
     record += ", cancel approval number " + logged.replyApprovalNo;
   return record;
@@ -228,7 +232,7 @@ std::string approvalRecord(const Marker& marker, const std::string& key, const L
   std::string record =
       std::string(InterruptedPayment::kRecordText) + ": order id " + orUnknown(marker.orderId) +
       ", " + key + ", amount " + orUnknown(logged.amount) + ", time " +
-      (logged.startTime.empty() ? std::string("unknown") : localTime(logged.startTime));
+      timeOf(logged);
   if (!logged.approvalNo.empty()) record += ", approval number " + logged.approvalNo;
   return record;
 }

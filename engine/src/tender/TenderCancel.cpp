@@ -246,8 +246,8 @@ asio::awaitable<Json> Tender::cancelPayment(Json params) {
   if (!sale) throw ApiException(404, "Sale not found");
   if (sale->cancelTypeCode == "R")
     throw ApiException(400, "Cannot be canceled because it is refunded");
+  if (keepsNothing(*sale)) throw ApiException(400, "Already canceled");
   const double total = sale->getTotalAmount();
-  if (total <= 0) throw ApiException(400, "Already canceled");
   // The sale's own live payments: not voided, not a void, and not given up (a line given up
   // in a sale is a copy of a payment that another sale of the order holds).
   std::vector<SaleBL::Payment> live = sale->getSaleACs();
